@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Source mode of a restore.
+enum Jeden : std::int32_t { kNothingChosen = 0, kOneFile = 1, kFolder = 2 };
+
+// The values a restore run shares between the dialog, the pipeline and the worker. Read and
+// written on the UI thread only; the worker gets copies.
+struct RestoreState {
+    std::u16string ParCesta;          // path from the command line, or empty
+    std::int32_t jeden = kNothingChosen;
+    std::u16string ZdrojCestaSoubor;  // backup file being restored
+    std::u16string Adresar;           // chosen source folder
+    std::u16string nazevSoub;         // file name of the backup, with extension
+    std::u16string pripona;           // up to three characters of the extension
+    std::u16string Soubor;            // file name less its last four characters
+    std::u16string cilsoub;           // target database file name
+    std::u16string Cilcesta;          // target path as handed to gbak (logical root)
+    std::u16string exesparametrem;    // the gbak command line, as recorded
+    std::u16string GlFyzCestaExe;     // program directory, trailing separator
+    std::u16string GlFyzCestaData;    // physical data root
+    std::u16string GlLogCestaData;    // logical data root
+    std::u16string uzivjmeno;         // gbak user
+    std::u16string heslo;             // gbak password
+    std::u16string gfixjmeno = u"SYSDBA";
+    std::u16string gfixheslo = u"plumvexor";
+};
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "app/Settings.h"
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+
+namespace app {
+
+std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16string_view section) {
+    std::vector<std::u16string> names;
+    bool inSection = false;
+    bool sectionSeen = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string_view::npos) end = text.size();
+        const std::u16string line = platform::trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == u';') continue;
+        if (line.front() == u'[') {
+            const size_t close = line.find(u']');
+            const std::u16string name = platform::trimmed(
+                std::u16string_view(line).substr(1, close == std::u16string::npos ? std::u16string::npos
+                                                                                   : close - 1));
+            // A repeated section adds nothing: the first one counts, as with Windows' reader.
+            inSection = !sectionSeen && platform::equalsIgnoringAsciiCase(name, section);
+            sectionSeen = sectionSeen || inSection;
+            continue;
+        }
+        if (!inSection) continue;
+        const std::u16string name = platform::trimmed(std::u16string_view(line).substr(0, line.find(u'=')));
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+void applySettings(RestoreState& state, const std::optional<std::u16string>& text,
+                   const std::u16string& programDirectory) {
+    const std::u16string content = text.value_or(std::u16string());
+    const auto ib = iniEntryNames(content, u"IB");
+    const auto entry = [&ib](size_t i) { return i < ib.size() ? ib[i] : std::u16string(); };
+    state.uzivjmeno = entry(0);
+    state.heslo = entry(1);
+    if (const auto firebird = iniEntryNames(content, u"FIREBIRD"); !firebird.empty()) {
+        state.heslo = firebird.front();
+    }
+    if (platform::trimmed(entry(2)).empty()) {
+        state.GlFyzCestaData = programDirectory;
+        state.GlLogCestaData = programDirectory;
+    } else {
+        state.GlLogCestaData = platform::trimmed(entry(3));
+        state.GlFyzCestaData = platform::trimmed(entry(4));
+    }
+    const auto gfix = iniEntryNames(content, u"GFIX");
+    if (gfix.size() > 0) state.gfixjmeno = gfix[0];
+    if (gfix.size() > 1) state.gfixheslo = gfix[1];
+}
+
+std::u16string settingsFilePath(const std::u16string& programDirectory) {
+    return programDirectory + u"data" + platform::kSeparator + u"Vorn.set";
+}
+
+void loadSettings(RestoreState& state) {
+    state.GlFyzCestaExe = platform::programDirectory();
+    std::optional<std::u16string> text;
+    if (const auto bytes = platform::readFile(settingsFilePath(state.GlFyzCestaExe),
+                                              kMaxSettingsFileBytes)) {
+        text = platform::decodeTextFile(*bytes);
+    }
+    applySettings(state, text, state.GlFyzCestaExe);
+}
+
+}  // namespace app

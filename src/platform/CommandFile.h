@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Line end of a command file: CR LF for the Windows command interpreter; LF for /bin/sh, which
+// would take a CR as part of the last word and so name another file.
+std::string_view commandFileLineEnd();
+
+// The command text in the encoding of command files (the ANSI code page on Windows, the
+// locale's character set on POSIX). Throws OsError when a character has no exact form there.
+std::string encodeCommandText(std::u16string_view text);
+
+// Creates or truncates the file, letting others only read it while it is written, and writes
+// the bytes. Throws OsError with the system's code of the step that failed.
+void writeCommandFileBytes(const std::u16string& path, std::string_view bytes);
+
+// The one line that deletes a database file, unless a process holds it open.
+std::u16string deleteCommandText(const std::u16string& path);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+#ifdef _WIN32
+inline constexpr char16_t kSeparator = u'\\';
+#else
+inline constexpr char16_t kSeparator = u'/';
+#endif
+
+// Full path of the running program file, as the system reports it.
+std::u16string programFilePath();
+// Folder of the program file, with the trailing separator.
+std::u16string programDirectory();
+
+std::u16string currentDirectory();
+// Throws OsError.
+void setCurrentDirectory(const std::u16string& path);
+
+// The raw command line where the platform keeps one (Windows); POSIX has only argv.
+std::optional<std::u16string> rawCommandLine();
+
+// Longest path the command-file writer accepts (259 on Windows, PATH_MAX - 1 on POSIX).
+std::size_t maxPathLength();
+
+}  // namespace platform

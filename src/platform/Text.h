@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// UTF-8 <-> UTF-16. Decoding fails (nullopt) on malformed input; encoding fails on a lone
+// surrogate, which no file system name can hold faithfully.
+std::optional<std::u16string> fromUtf8(std::string_view bytes);
+std::optional<std::string> toUtf8(std::u16string_view text);
+
+// Lossy forms for diagnostics only (U+FFFD in place of what cannot be converted).
+std::u16string fromUtf8Lossy(std::string_view bytes);
+std::string toUtf8Lossy(std::u16string_view text);
+
+// Removes every character with code 32 or below (blank and control characters) from both ends.
+std::u16string trimmed(std::u16string_view text);
+
+// ASCII-only case folding, enough for file-name patterns and section names.
+char16_t asciiLower(char16_t c);
+bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include <climits>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/OsError.h"
+#include "platform/Paths.h"
+#include "platform/posix/PosixText.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+std::u16string programFilePath() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<size_t>(n) < buffer.size()) {
+            return fromUtf8Lossy(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::u16string programDirectory() {
+    std::u16string path = programFilePath();
+    const auto slash = path.rfind(u'/');
+    return slash == std::u16string::npos ? std::u16string(u"./") : path.substr(0, slash + 1);
+}
+
+std::u16string currentDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return fromUtf8Lossy(buffer.data());
+}
+
+void setCurrentDirectory(const std::u16string& path) {
+    if (chdir(nativePath(path).c_str()) != 0) {
+        throw OsError(errno, u"Nelze přejít do složky " + path);
+    }
+}
+
+std::optional<std::u16string> rawCommandLine() { return std::nullopt; }
+
+std::size_t maxPathLength() { return PATH_MAX - 1; }
+
+}  // namespace platform

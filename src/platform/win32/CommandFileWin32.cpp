@@ -1,0 +1,68 @@
+#include <windows.h>
+
+#include "platform/CommandFile.h"
+#include "platform/OsError.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/win32/WinText.h"
+
+namespace platform {
+
+std::string_view commandFileLineEnd() { return "\r\n"; }
+
+std::string encodeCommandText(std::u16string_view text) {
+    const std::u16string action = u"Příkaz nelze zapsat v kódové stránce systému";
+    if (text.empty()) return {};
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8) {
+        if (auto bytes = toUtf8(text)) return *bytes;
+        throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);
+    }
+    const auto* source = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int size = WideCharToMultiByte(codePage, flags, source, length, nullptr, 0, nullptr, nullptr);
+    if (size == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+        flags = 0;
+        size = WideCharToMultiByte(codePage, flags, source, length, nullptr, 0, nullptr, nullptr);
+    }
+    if (size == 0) throw OsError(static_cast<int>(GetLastError()), action);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    BOOL usedDefault = FALSE;
+    if (WideCharToMultiByte(codePage, flags, source, length, bytes.data(), size, nullptr,
+                            &usedDefault) == 0) {
+        throw OsError(static_cast<int>(GetLastError()), action);
+    }
+    // A substitute character in a delete command could name other files.
+    if (usedDefault) throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);
+    return bytes;
+}
+
+void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
+    const std::u16string action = u"Nelze zapsat soubor " + path;
+    if (path.size() > maxPathLength()) throw OsError(ERROR_PATH_NOT_FOUND, action);
+    HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw OsError(static_cast<int>(GetLastError()), action);
+    DWORD written = 0;
+    if (!bytes.empty() &&
+        (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+         written != bytes.size())) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        throw OsError(static_cast<int>(error), action);
+    }
+    if (!CloseHandle(file)) throw OsError(static_cast<int>(GetLastError()), action);
+}
+
+std::u16string deleteCommandText(const std::u16string& path) {
+    // The command interpreter expands %...% even inside quotes; doubled, a % stays itself.
+    std::u16string escaped;
+    for (char16_t c : path) {
+        escaped.push_back(c);
+        if (c == u'%') escaped.push_back(u'%');
+    }
+    return u"del \"" + escaped + u"\"";
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/Process.h"
+#include "platform/win32/WinText.h"
+
+namespace platform {
+namespace {
+
+// The longest command line CreateProcessW takes, terminating zero included.
+constexpr size_t kMaxCommandLine = 32767;
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    ~Handle() {
+        if (valid()) CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            if (valid()) CloseHandle(h_);
+            h_ = other.h_;
+            other.h_ = INVALID_HANDLE_VALUE;
+        }
+        return *this;
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+Handle openInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return Handle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+}  // namespace
+
+RunResult runAndWait(const Command& command, const RunOptions& options) {
+    const std::u16string line = renderWindowsCommandLine(command);
+    if (command.program.empty() || line.size() + 1 > kMaxCommandLine) return {};
+    // CreateProcessW may write into its command line.
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(L'\0');
+
+    Handle input = openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    Handle output;
+    if (!options.outputFile.empty()) {
+        output = openInheritable(wide(options.outputFile), GENERIC_WRITE, CREATE_ALWAYS);
+    }
+    if (!output.valid()) output = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = options.show;
+
+    // Only these two handles reach the child; nothing else of ours is inherited.
+    HANDLE inherited[2] = {input.get(), output.get()};
+    std::vector<char> attributeStorage;
+    DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS;
+    BOOL inherit = FALSE;
+    if (input.valid() && output.valid()) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributeStorage.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStorage.data());
+        if (InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+            UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                      sizeof inherited, nullptr, nullptr)) {
+            startup.lpAttributeList = list;
+            startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+            startup.StartupInfo.hStdInput = input.get();
+            startup.StartupInfo.hStdOutput = output.get();
+            startup.StartupInfo.hStdError = output.get();
+            flags |= EXTENDED_STARTUPINFO_PRESENT;
+            inherit = TRUE;
+        }
+    }
+
+    PROCESS_INFORMATION process{};
+    const BOOL created = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, inherit, flags,
+                                        nullptr, nullptr, &startup.StartupInfo, &process);
+    if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
+    if (!created) return {};
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    const BOOL gotCode = GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    return {true, gotCode ? static_cast<int>(exitCode) : -1};
+}
+
+Command commandFileCommand(const std::u16string& commandFilePath) {
+    return Command{commandFilePath, {}};
+}
+
+std::u16string toolFileName(std::u16string_view baseName) {
+    return std::u16string(baseName) + u".exe";
+}
+
+std::u16string locateTool(const std::u16string& folder, const std::u16string& name) {
+    return folder + name;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "prompt/CommandRunner.h"
+
+#include "platform/CommandFile.h"
+#include "platform/OsError.h"
+#include "platform/Paths.h"
+
+namespace prompt {
+
+platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
+                                const std::u16string& outputFile) {
+    return platform::runAndWait(command, {viditelnost, outputFile});
+}
+
+void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {
+    if (path.size() > platform::maxPathLength()) {
+        throw platform::OsError(platform::pathTooLongCode(), u"Nelze zapsat soubor " + path);
+    }
+    // A second line would be a second command (POSIX names may hold a line break).
+    if (text.find_first_of(u"\r\n") != std::u16string::npos) {
+        throw platform::OsError(platform::invalidParameterCode(),
+                                u"Příkaz pro soubor " + path + u" obsahuje konec řádku");
+    }
+    // Converted before the file is opened, so that a refused text leaves the old file intact.
+    std::string bytes = platform::encodeCommandText(text);
+    bytes += platform::commandFileLineEnd();
+    platform::writeCommandFileBytes(path, bytes);
+}
+
+}  // namespace prompt

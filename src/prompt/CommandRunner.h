@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Process.h"
+
+namespace prompt {
+
+// Starts the command with its console hidden (viditelnost 0) and blocks the calling thread until
+// it has ended. A command that cannot be started returns at once with started == false.
+// outputFile, when given, receives the child's standard output and error.
+platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
+                                const std::u16string& outputFile = {});
+
+// Writes a command file: exactly the one line `text` and the platform's line end, in the
+// encoding of command files, replacing what the file held. Throws platform::OsError with the
+// system's code: a path over the platform's limit (code 3 on Windows) before anything is touched,
+// a text holding a line break, a character the encoding cannot hold exactly, or a failed step.
+void ZapisPrikaz(const std::u16string& path, const std::u16string& text);
+
+}  // namespace prompt

@@ -1,0 +1,54 @@
+#include "restore/RestoreChoice.h"
+
+#include "restore/SourceAnalysis.h"
+
+namespace restore {
+
+RestoreChoice::RestoreChoice(app::RestoreState& state, SourceDialogs& dialogs)
+    : state_(state), dialogs_(dialogs) {}
+
+void RestoreChoice::create(std::u16string parCesta,
+                           const std::function<void(app::RestoreState&)>& loadSettings) {
+    state_.ParCesta = std::move(parCesta);
+    state_.jeden = app::kNothingChosen;
+    if (loadSettings) loadSettings(state_);
+    if (!state_.ParCesta.empty()) applyFile(state_.ParCesta);
+}
+
+void RestoreChoice::activate() {
+    if (activated_) return;
+    activated_ = true;
+    if (state_.ParCesta.empty()) {
+        sourceLabel_.clear();
+        targetLabel_.clear();
+    }
+}
+
+void RestoreChoice::fileButton() {
+    if (state_.ParCesta.empty()) {
+        if (auto chosen = dialogs_.chooseFile(openDialogFileName_)) openDialogFileName_ = *chosen;
+        applyFile(openDialogFileName_);
+    } else {
+        // A command-line source is only applied again; no dialog.
+        applyFile(state_.ParCesta);
+    }
+}
+
+void RestoreChoice::applyFile(const std::u16string& path) {
+    state_.ZdrojCestaSoubor = path;
+    sourceLabel_ = path;
+    RozeberZdroj(state_, path);
+    if (!state_.Soubor.empty()) state_.jeden = app::kOneFile;
+    targetLabel_ = targetLabelText(state_);
+}
+
+void RestoreChoice::folderButton() {
+    if (auto chosen = dialogs_.chooseFolder(selectDirPath_)) selectDirPath_ = *chosen;
+    state_.Adresar = selectDirPath_;
+    sourceLabel_ = state_.Adresar;
+    // No name is derived from a folder: each of its backups gets its own target folder.
+    targetLabel_ = targetLabelText(state_);
+    if (!state_.Adresar.empty()) state_.jeden = app::kFolder;
+}
+
+}  // namespace restore

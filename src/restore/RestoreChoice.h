@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/RestoreState.h"
+#include "restore/SourceDialogs.h"
+
+namespace restore {
+
+// What the restore dialog decides while the operator chooses: the source, the two path labels
+// and whether confirming is allowed. The window only draws what this holds.
+class RestoreChoice {
+public:
+    RestoreChoice(app::RestoreState& state, SourceDialogs& dialogs);
+
+    // Creation: takes the command-line path, resets the mode, loads the settings (after the
+    // command line, before the command-line source is analysed) and applies that source.
+    void create(std::u16string parCesta, const std::function<void(app::RestoreState&)>& loadSettings);
+    // First activation only: with no command-line path both labels are emptied.
+    void activate();
+    void fileButton();
+    void folderButton();
+
+    std::u16string caption() const { return u"Obnova databáze " + state_.ParCesta; }
+    const std::u16string& sourceLabel() const { return sourceLabel_; }
+    const std::u16string& targetLabel() const { return targetLabel_; }
+    // BtnOK and the mode always agree while choosing.
+    bool okEnabled() const { return state_.jeden == app::kOneFile || state_.jeden == app::kFolder; }
+
+private:
+    void applyFile(const std::u16string& path);
+
+    app::RestoreState& state_;
+    SourceDialogs& dialogs_;
+    std::u16string sourceLabel_;
+    std::u16string targetLabel_;
+    // The last confirmed choice of each dialog; a cancel applies it again.
+    std::u16string openDialogFileName_;
+    std::u16string selectDirPath_;
+    bool activated_ = false;
+};
+
+}  // namespace restore

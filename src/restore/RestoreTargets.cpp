@@ -1,0 +1,53 @@
+#include "restore/RestoreTargets.h"
+
+#include "platform/Paths.h"
+#include "platform/Process.h"
+
+namespace restore {
+
+using platform::Argument;
+using platform::kSeparator;
+
+std::u16string cilsoubFor(const std::u16string& Soubor) {
+    return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
+}
+
+TargetPaths targetPaths(const app::RestoreState& s) {
+    const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
+    TargetPaths paths;
+    paths.physicalFolder = s.GlFyzCestaData + relativeFolder;
+    paths.Deletecesta = paths.physicalFolder + kSeparator + s.cilsoub;
+    paths.ZalohaCesta = paths.physicalFolder + kSeparator + u"zal" + s.cilsoub;
+    paths.Cilcesta = s.GlLogCestaData + relativeFolder + kSeparator + s.cilsoub;
+    return paths;
+}
+
+std::u16string deleteCommandFilePath(const app::RestoreState& s) {
+    return s.GlFyzCestaExe + (s.jeden == app::kFolder ? u"ZAL.BAT" : u"MAZE.BAT");
+}
+
+std::u16string gbakRecordPath(const app::RestoreState& s) { return s.GlFyzCestaExe + u"ob.BAT"; }
+std::u16string gbakLogPath(const app::RestoreState& s) { return s.GlFyzCestaExe + u"ob.log"; }
+
+std::u16string gbakProgram(const app::RestoreState& s) {
+    return platform::locateTool(s.GlFyzCestaExe, platform::toolFileName(u"gbak"));
+}
+
+std::u16string gfixProgram(const app::RestoreState& s) {
+    return platform::locateTool(s.GlFyzCestaData, platform::toolFileName(u"gfix"));
+}
+
+platform::Command gbakCommand(const app::RestoreState& s) {
+    return {gbakProgram(s),
+            {Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno),
+             Argument::plain(u"-password"), Argument::plain(s.heslo), Argument::plain(u"-REP"),
+             Argument::path(s.ZdrojCestaSoubor), Argument::path(s.Cilcesta)}};
+}
+
+platform::Command gfixCommand(const app::RestoreState& s, const std::u16string& database) {
+    return {gfixProgram(s),
+            {Argument::plain(u"-online"), Argument::plain(u"-user"), Argument::plain(s.gfixjmeno),
+             Argument::plain(u"-password"), Argument::plain(s.gfixheslo), Argument::path(database)}};
+}
+
+}  // namespace restore

@@ -1,0 +1,40 @@
+#include "restore/SourceAnalysis.h"
+
+#include "platform/Paths.h"
+
+namespace restore {
+
+SourceNames analyseSource(std::u16string_view path, std::u16string_view separators) {
+    const size_t lastSeparator = path.find_last_of(separators);
+    const std::u16string_view name =
+        lastSeparator == std::u16string_view::npos ? path : path.substr(lastSeparator + 1);
+    SourceNames names;
+    names.nazevSoub = std::u16string(name);
+    if (const size_t dot = name.rfind(u'.'); dot != std::u16string_view::npos) {
+        names.pripona = std::u16string(name.substr(dot + 1, 3));
+    }
+    if (name.size() > 4) names.Soubor = std::u16string(name.substr(0, name.size() - 4));
+    return names;
+}
+
+std::u16string_view sourceSeparators() {
+#ifdef _WIN32
+    return u"\\:";
+#else
+    return u"/";
+#endif
+}
+
+void RozeberZdroj(app::RestoreState& state, std::u16string_view path) {
+    SourceNames names = analyseSource(path, sourceSeparators());
+    state.nazevSoub = std::move(names.nazevSoub);
+    state.pripona = std::move(names.pripona);
+    state.Soubor = std::move(names.Soubor);
+}
+
+std::u16string targetLabelText(const app::RestoreState& state) {
+    return state.GlLogCestaData + u"data" + platform::kSeparator + state.Soubor +
+           platform::kSeparator;
+}
+
+}  // namespace restore

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace restore {
+
+// A bar whose filled part is a 32-step horizontal gradient between two colours, with one line of
+// text centred over the whole bar. Repaints only when what it shows changes.
+class BiProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BiProgressBar(QWidget* parent = nullptr);
+
+    int scale() const { return scale_; }
+    void setScale(int scale);
+    int darkValue() const { return darkValue_; }
+    // Unbounded: 0 or less fills nothing, scale or more fills the whole bar.
+    void setDarkValue(int value);
+    const QString& darkText() const { return darkText_; }
+    void setDarkText(const QString& text);
+    void setColours(const QColor& start, const QColor& end);
+    QColor startColour() const { return start_; }
+    QColor endColour() const { return end_; }
+
+    // Width in pixels of the filled part for the current value.
+    int filledWidth() const;
+    int repaintCount() const { return repaints_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int scale_ = 110;
+    int darkValue_ = 60;
+    QString darkText_ = QStringLiteral("Caption");
+    QColor start_ = Qt::blue;
+    QColor end_ = Qt::white;
+    int repaints_ = 0;
+};
+
+}  // namespace restore

@@ -1,0 +1,254 @@
+#include "restore/ui/FrObnova.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include "prompt/ui/Info.h"
+#include "prompt/ui/MessageDialog.h"
+#include "restore/ui/FrVlObnova.h"
+
+namespace restore {
+namespace {
+
+QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+QColor colourFromValue(unsigned value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+QFont sansSerif(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame* makePanel(QWidget* parent, const char* name, bool paintsBackground) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    // Panel1 and PanHl show their parent's face where visual styles are on; the strips paint
+    // their own beige.
+    panel->setAutoFillBackground(paintsBackground);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colourFromValue(kBarvaA));
+    panel->setPalette(palette);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setWordWrap(false);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    // Enter is the dialog's business (keyPressEvent), as on the platform this tool comes from.
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16string parCesta,
+                     const std::function<void(app::RestoreState&)>& loadSettings, QWidget* parent)
+    : QDialog(parent), state_(state), choice_(state, dialogs) {
+    setObjectName(QStringLiteral("FrObnova"));
+    // A title bar without system menu, minimise, maximise or close box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(sansSerif(11));
+    setSizeGripEnabled(false);
+
+    Panel1_ = makePanel(this, "Panel1", false);
+    BtnCancel_ = makeButton(Panel1_, "BtnCancel", QStringLiteral("Storno"));
+    BtnCancel_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // Kept as hints, which this dialog does not show.
+    BtnCancel_->setProperty("hint", QStringLiteral("Stornovat změny v záznamu"));
+    BtnOK_ = makeButton(Panel1_, "BtnOK", QStringLiteral("Potvrdit"));
+    BtnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BtnOK_->setProperty("hint", QStringLiteral("Potvrdit změny v záznamu"));
+
+    PanHl_ = makePanel(this, "PanHl", false);
+    LbPracuji_ = makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), sansSerif(53, true), {48, 81});
+    PanA_ = makePanel(PanHl_, "PanA", true);
+    LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), sansSerif(13), {17, 16});
+    LbObnovaCesta_ = makeLabel(PanA_, "LbObnovaCesta", QString(), sansSerif(13), {103, 16});
+    PanB_ = makePanel(PanHl_, "PanB", true);
+    Label1_ = makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), sansSerif(15, true), {17, 16});
+    LbObnovado_ = makeLabel(PanB_, "LbObnovado", QString(), sansSerif(15, true), {103, 16});
+    PanC_ = makePanel(PanHl_, "PanC", true);
+    BtnNalistujSoubor_ = makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
+    BtnNalistujSoubor_->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    BtnNalistujSoubor_->setIconSize(QSize(32, 32));
+    BtnNalistujSlozku_ = makeButton(PanC_, "BtnNalistujSlozku", QStringLiteral("Nalistovat zdrojovou složku"));
+    BtnNalistujSlozku_->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    BtnNalistujSlozku_->setIconSize(QSize(32, 32));
+    CbZaloha_ = new QCheckBox(QStringLiteral("Před obnovou zálohovat stávající databázi"), PanC_);
+    CbZaloha_->setObjectName(QStringLiteral("CbZaloha"));
+    CbZaloha_->setFont(sansSerif(16));
+    CbZaloha_->setGeometry(103, 89, 337, 17);
+    setTabOrder(BtnCancel_, BtnOK_);
+    setTabOrder(BtnOK_, BtnNalistujSoubor_);
+    setTabOrder(BtnNalistujSoubor_, BtnNalistujSlozku_);
+    setTabOrder(BtnNalistujSlozku_, CbZaloha_);
+
+    connect(BtnCancel_, &QPushButton::clicked, this, &TFrObnova::BtnCancelClick);
+    connect(BtnOK_, &QPushButton::clicked, this, &TFrObnova::BtnOKClick);
+    connect(BtnNalistujSoubor_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSouborClick);
+    connect(BtnNalistujSlozku_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSlozkuClick);
+
+    resize(564, 265);
+
+    // FormCreate.
+    LbPracuji_->hide();
+    CbZaloha_->setChecked(true);
+    choice_.create(std::move(parCesta), loadSettings);
+    setWindowTitle(toQString(choice_.caption()));
+    showChoice();
+    BtnCancel_->setFocus();
+}
+
+void TFrObnova::showChoice() {
+    LbObnovaCesta_->setText(toQString(choice_.sourceLabel()));
+    LbObnovaCesta_->adjustSize();
+    LbObnovado_->setText(toQString(choice_.targetLabel()));
+    LbObnovado_->adjustSize();
+    BtnOK_->setEnabled(choice_.okEnabled());
+}
+
+void TFrObnova::layoutControls() {
+    const int w = width();
+    const int h = height();
+    Panel1_->setGeometry(0, h - 28, w, 28);
+    BtnCancel_->setGeometry(0, 0, 75, 28);
+    BtnOK_->setGeometry(75, 0, std::max(0, w - 75), 28);
+    PanHl_->setGeometry(0, 0, w, std::max(0, h - 28));
+    PanA_->setGeometry(0, 0, w, 50);
+    PanB_->setGeometry(0, 50, w, 50);
+    PanC_->setGeometry(0, 100, w, std::max(0, PanHl_->height() - 100));
+    BtnNalistujSoubor_->setGeometry(0, 0, w, 35);
+    BtnNalistujSlozku_->setGeometry(0, 35, w, 35);
+}
+
+void TFrObnova::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+void TFrObnova::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TFrObnova::FormActivate() {
+    choice_.activate();
+    showChoice();
+}
+
+void TFrObnova::BtnNalistujSouborClick() {
+    choice_.fileButton();
+    showChoice();
+}
+
+void TFrObnova::BtnNalistujSlozkuClick() {
+    choice_.folderButton();
+    showChoice();
+}
+
+void TFrObnova::BtnOKClick() {
+    RestorePipeline pipeline(state_, *this);
+    allRestored_ = pipeline.run();
+}
+
+void TFrObnova::BtnCancelClick() { close(); }
+
+void TFrObnova::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            if (BtnCancel_->isEnabled()) BtnCancel_->click();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            if (focused && focused->isEnabled()) {
+                focused->click();
+            } else if (BtnOK_->isEnabled()) {
+                BtnOK_->click();
+            }
+            return;
+        }
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void TFrObnova::reject() {
+    // Esc is handled in keyPressEvent; this is the road of close(), open only while choosing
+    // or when the pipeline itself closes the dialog.
+    if (!working_ || closing_) QDialog::reject();
+}
+
+void TFrObnova::closeEvent(QCloseEvent* event) {
+    // In the working state only the pipeline closes the dialog.
+    if (working_ && !closing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFrObnova::enterWorkingState() {
+    working_ = true;
+    LbZdroj_->hide();
+    LbObnovaCesta_->hide();
+    BtnNalistujSoubor_->hide();
+    BtnNalistujSlozku_->hide();
+    CbZaloha_->hide();
+    LbPracuji_->show();
+    PanA_->hide();
+    PanB_->hide();
+    PanC_->hide();
+    repaintNow();
+    BtnOK_->setEnabled(false);
+    BtnCancel_->setEnabled(false);
+}
+
+void TFrObnova::repaintNow() {
+    if (isVisible()) repaint();
+}
+
+bool TFrObnova::safetyCopyWanted() const { return CbZaloha_->isChecked(); }
+
+RestoreJobOutcome TFrObnova::runProgress(const RestoreJobInput& input) {
+    TFrVlObnova window(input, this);
+    window.exec();
+    return window.outcome();
+}
+
+void TFrObnova::showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) {
+    prompt::Info(caption, lines, 1, -1, -1, 0, u"");
+}
+
+void TFrObnova::showError(const std::u16string& text) {
+    prompt::MessageDlgPosHelp(text, prompt::mtError, {prompt::mbOK}, 0, -1, -1, u"");
+}
+
+void TFrObnova::closeDialog() {
+    closing_ = true;
+    close();
+}
+
+}  // namespace restore

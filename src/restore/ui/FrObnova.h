@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+#include "app/RestoreState.h"
+#include "restore/RestoreChoice.h"
+#include "restore/RestorePipeline.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace restore {
+
+// The restore dialog, the program's main window: the operator chooses one backup or a folder,
+// sees where it goes, and confirms. Draws what RestoreChoice decides and lets the pipeline drive
+// it through RestoreView.
+class TFrObnova : public QDialog, public RestoreView {
+    Q_OBJECT
+public:
+    TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16string parCesta,
+              const std::function<void(app::RestoreState&)>& loadSettings, QWidget* parent = nullptr);
+
+    // Handlers.
+    void FormActivate();
+    void BtnNalistujSouborClick();
+    void BtnNalistujSlozkuClick();
+    void BtnOKClick();
+    void BtnCancelClick();
+
+    // RestoreView.
+    void enterWorkingState() override;
+    void repaintNow() override;
+    bool safetyCopyWanted() const override;
+    RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
+    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override;
+    void showError(const std::u16string& text) override;
+    void closeDialog() override;
+
+    // Whether the last pipeline run restored everything it took up.
+    bool allRestored() const { return allRestored_; }
+
+    QPushButton* btnOK() const { return BtnOK_; }
+    QPushButton* btnCancel() const { return BtnCancel_; }
+    QPushButton* btnFile() const { return BtnNalistujSoubor_; }
+    QPushButton* btnFolder() const { return BtnNalistujSlozku_; }
+    QCheckBox* cbZaloha() const { return CbZaloha_; }
+    QLabel* sourceLabel() const { return LbObnovaCesta_; }
+    QLabel* targetLabel() const { return LbObnovado_; }
+    QLabel* workingLabel() const { return LbPracuji_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override;
+
+private:
+    void showChoice();
+    void layoutControls();
+
+    app::RestoreState& state_;
+    RestoreChoice choice_;
+    bool working_ = false;
+    bool closing_ = false;
+    bool allRestored_ = true;
+
+    QFrame* Panel1_;
+    QPushButton* BtnCancel_;
+    QPushButton* BtnOK_;
+    QFrame* PanHl_;
+    QLabel* LbPracuji_;
+    QFrame* PanA_;
+    QLabel* LbZdroj_;
+    QLabel* LbObnovaCesta_;
+    QFrame* PanB_;
+    QLabel* Label1_;
+    QLabel* LbObnovado_;
+    QFrame* PanC_;
+    QPushButton* BtnNalistujSoubor_;
+    QPushButton* BtnNalistujSlozku_;
+    QCheckBox* CbZaloha_;
+};
+
+// The panels' beige (red 242, green 232, blue 208).
+inline constexpr unsigned kBarvaA = 0x00D0E8F2;
+
+}  // namespace restore

@@ -1,0 +1,197 @@
+#include "restore/ui/FrVlObnova.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <random>
+
+#include "restore/ui/BiProgressBar.h"
+
+namespace restore {
+namespace {
+
+QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+std::mt19937& generator() {
+    static std::mt19937 engine([] {
+        std::random_device device;
+        const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+        std::seed_seq seed{device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32)};
+        return std::mt19937(seed);
+    }());
+    return engine;
+}
+
+QColor colourFromValue(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+// The worker's requests, each a queued call on the window: dropped if the window is gone.
+class QueuedSink : public RestoreJobSink {
+public:
+    explicit QueuedSink(TFrVlObnova* window) : window_(window) {}
+    void setCaption(const std::u16string& text) override {
+        post([text](TFrVlObnova* w) { w->setWindowTitle(toQString(text)); });
+    }
+    void setHeading(const std::u16string& text) override {
+        post([text](TFrVlObnova* w) { w->setHeading(toQString(text)); });
+    }
+    void setBarText(const std::u16string& text) override {
+        post([text](TFrVlObnova* w) { w->setBarText(toQString(text)); });
+    }
+    void requestClose() override {
+        post([](TFrVlObnova* w) { w->requestClose(); });
+    }
+
+private:
+    template <typename F>
+    void post(F request) {
+        TFrVlObnova* window = window_;
+        QMetaObject::invokeMethod(window, [window, request] { request(window); }, Qt::QueuedConnection);
+    }
+    TFrVlObnova* window_;
+};
+
+QLabel* makeBand(QWidget* parent, bool bold, const QColor& textColour, const QString& text) {
+    auto* band = new QLabel(text, parent);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(16);
+    font.setBold(bold);
+    band->setFont(font);
+    band->setAlignment(Qt::AlignCenter);
+    band->setFixedHeight(33);
+    band->setWordWrap(false);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, QColor(219, 251, 227));
+    palette.setColor(QPalette::WindowText, textColour);
+    band->setPalette(palette);
+    // A long path must not widen the window; it is cut instead.
+    band->setMinimumWidth(1);
+    band->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return band;
+}
+
+}  // namespace
+
+std::uint32_t randomColourValue() {
+    std::uniform_int_distribution<std::uint32_t> channel(0, 254);
+    const std::uint32_t red = channel(generator());
+    const std::uint32_t green = channel(generator());
+    const std::uint32_t blue = channel(generator());
+    return red | (green << 8) | (blue << 16);
+}
+
+TVypocetVlakno::TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window)
+    : input_(std::move(input)), window_(window) {}
+
+void TVypocetVlakno::run() {
+    QueuedSink sink(window_);
+    outcome_ = runRestoreJob(input_, sink);
+}
+
+TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("FrVlObnova"));
+    setWindowTitle(QStringLiteral("Obnova dat"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    resize(508, 103);
+
+    PanNadpis1_ = makeBand(this, false, palette().color(QPalette::WindowText),
+                           QStringLiteral("Posílám data z adresáře"));
+    PanNadpis1_->setObjectName(QStringLiteral("PanNadpis1"));
+    pbProgress_ = new BiProgressBar(this);
+    pbProgress_->setObjectName(QStringLiteral("pbProgress"));
+    PanNadpis3_ = makeBand(this, true, QColor(0x80, 0, 0),
+                           QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"));
+    PanNadpis3_->setObjectName(QStringLiteral("PanNadpis3"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanNadpis1_);
+    layout->addWidget(pbProgress_, 1);
+    layout->addWidget(PanNadpis3_);
+
+    const std::uint32_t start = randomColourValue();
+    const std::uint32_t end = randomColourValue();
+    pbProgress_->setColours(colourFromValue(start), colourFromValue(end));
+
+    Vlakno_ = new TVypocetVlakno(std::move(input), this);
+    connect(Vlakno_, &QThread::finished, this, [this] { workerDone_ = true; });
+    Vlakno_->start();
+    max = 5000;
+    krok = 1;
+
+    ProgressTimer_.setSingleShot(true);
+    ProgressTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&ProgressTimer_, &QTimer::timeout, this, &TFrVlObnova::ProgressTimerTimer);
+    elapsed_.start();
+    ProgressTimer_.start(kTickMilliseconds);
+}
+
+TFrVlObnova::~TFrVlObnova() {
+    // The window never dies before its worker: gbak's end is what closes it.
+    Vlakno_->wait();
+    delete Vlakno_;
+}
+
+RestoreJobOutcome TFrVlObnova::outcome() {
+    Vlakno_->wait();
+    return Vlakno_->outcome();
+}
+
+void TFrVlObnova::setHeading(const QString& text) { PanNadpis1_->setText(text); }
+void TFrVlObnova::setBarText(const QString& text) { pbProgress_->setDarkText(text); }
+
+void TFrVlObnova::requestClose() {
+    workerDone_ = true;
+    if (isVisible()) {
+        accept();
+    } else {
+        // Takes effect the moment the window is shown.
+        closeRequested_ = true;
+    }
+}
+
+void TFrVlObnova::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (closeRequested_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+}
+
+void TFrVlObnova::closeEvent(QCloseEvent* event) {
+    // While gbak runs, closing would let the pipeline go on over a restore in progress.
+    if (workerDone_) {
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}
+
+void TFrVlObnova::reject() {
+    if (workerDone_) QDialog::reject();
+}
+
+void TFrVlObnova::ProgressTimerTimer() {
+    krok = 1 + static_cast<std::int32_t>(elapsed_.elapsed() / kTickMilliseconds);
+    aktpozice = static_cast<std::int32_t>(100.0 / max * krok);
+    pbProgress_->setDarkValue(aktpozice);
+    scheduleNextTick();
+}
+
+void TFrVlObnova::scheduleNextTick() {
+    // Once the bar is full nothing it shows changes any more.
+    if (aktpozice >= pbProgress_->scale()) return;
+    // The first tick whose position is one more than now.
+    const std::int64_t nextKrok = (static_cast<std::int64_t>(aktpozice) + 1) * max / 100 +
+                                  (((aktpozice + 1) * static_cast<std::int64_t>(max)) % 100 != 0);
+    const std::int64_t due = (nextKrok - 1) * kTickMilliseconds - elapsed_.elapsed();
+    ProgressTimer_.start(static_cast<int>(std::max<std::int64_t>(due, 1)));
+}
+
+}  // namespace restore

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+
+#include "restore/RestoreJob.h"
+
+class QLabel;
+
+namespace restore {
+
+class BiProgressBar;
+class TFrVlObnova;
+
+// The worker: runs the restore job on its own thread and reaches its window only through
+// queued calls, which are dropped once the window is gone.
+class TVypocetVlakno : public QThread {
+    Q_OBJECT
+public:
+    TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window);
+    // Valid once the thread has finished.
+    const RestoreJobOutcome& outcome() const { return outcome_; }
+
+protected:
+    void run() override;
+
+private:
+    const RestoreJobInput input_;
+    TFrVlObnova* const window_;
+    RestoreJobOutcome outcome_;
+};
+
+// The progress window: shown modally while gbak restores one backup; closes itself when the
+// worker has ended.
+class TFrVlObnova : public QDialog {
+    Q_OBJECT
+public:
+    TFrVlObnova(RestoreJobInput input, QWidget* owner);
+    ~TFrVlObnova() override;
+
+    // Waits for the worker, then gives what its job ended with.
+    RestoreJobOutcome outcome();
+
+    // Requests of the worker (UI thread).
+    void setHeading(const QString& text);
+    void setBarText(const QString& text);
+    void requestClose();
+
+    // Tick counters: ticks that make 100, the tick counter, and the last position.
+    std::int32_t max = 5000;
+    std::int32_t krok = 1;
+    std::int32_t aktpozice = 0;
+
+    BiProgressBar* bar() const { return pbProgress_; }
+    QLabel* heading() const { return PanNadpis1_; }
+    QLabel* footer() const { return PanNadpis3_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void ProgressTimerTimer();
+    void scheduleNextTick();
+
+    QLabel* PanNadpis1_;
+    QLabel* PanNadpis3_;
+    BiProgressBar* pbProgress_;
+    QTimer ProgressTimer_;
+    QElapsedTimer elapsed_;
+    TVypocetVlakno* Vlakno_;
+    std::atomic<bool> workerDone_{false};
+    bool closeRequested_ = false;
+};
+
+// Ticks arrive at the pace of the Windows timer this tool was made for (10 ms); the window only
+// wakes when the bar's position changes.
+inline constexpr int kTickMilliseconds = 10;
+
+// The generator of the bar colours, seeded once per process.
+std::uint32_t randomColourValue();
+
+}  // namespace restore

@@ -1,0 +1,32 @@
+#include "restore/ui/SourceDialogsQt.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace restore {
+
+std::optional<std::u16string> SourceDialogsQt::chooseFile(const std::u16string& current) {
+    QFileDialog dialog(parent_);
+    // One type whose name is "*.*"; its pattern takes every file, dotted or not.
+    dialog.setNameFilter(QStringLiteral("*.* (*)"));
+    // The dialog does not insist that a typed name exists; the pipeline reports a missing file.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!current.empty()) dialog.selectFile(QString::fromStdU16String(current));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdU16String();
+}
+
+std::optional<std::u16string> SourceDialogsQt::chooseFolder(const std::u16string& current) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent_, QString(), QString::fromStdU16String(current), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) return std::nullopt;
+    QString path = QDir::toNativeSeparators(chosen);
+    // No trailing separator, except for a root.
+    while (path.size() > 1 && path.endsWith(QDir::separator()) && !path.endsWith(QStringLiteral(":\\"))) {
+        path.chop(1);
+    }
+    return path.toStdU16String();
+}
+
+}  // namespace restore

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "restore/SourceDialogs.h"
+
+class QWidget;
+
+namespace restore {
+
+// Qt's own file-open and folder-browse dialogs.
+class SourceDialogsQt : public SourceDialogs {
+public:
+    explicit SourceDialogsQt(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    std::optional<std::u16string> chooseFile(const std::u16string& current) override;
+    std::optional<std::u16string> chooseFolder(const std::u16string& current) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace restore
