@@ -6,6 +6,18 @@
 #include "platform/TextFile.h"
 
 namespace app {
+namespace {
+
+// Windows' INI reader trims blanks and tabs around names; other control characters stay.
+std::u16string trimBlanks(std::u16string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r')) --end;
+    return std::u16string(text.substr(begin, end - begin));
+}
+
+}  // namespace
 
 std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16string_view section) {
     std::vector<std::u16string> names;
@@ -15,12 +27,12 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
     while (start <= text.size()) {
         size_t end = text.find(u'\n', start);
         if (end == std::u16string_view::npos) end = text.size();
-        const std::u16string line = platform::trimmed(text.substr(start, end - start));
+        const std::u16string line = trimBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == u';') continue;
         if (line.front() == u'[') {
             const size_t close = line.find(u']');
-            const std::u16string name = platform::trimmed(
+            const std::u16string name = trimBlanks(
                 std::u16string_view(line).substr(1, close == std::u16string::npos ? std::u16string::npos
                                                                                    : close - 1));
             // A repeated section adds nothing: the first one counts, as with Windows' reader.
@@ -29,7 +41,7 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
             continue;
         }
         if (!inSection) continue;
-        const std::u16string name = platform::trimmed(std::u16string_view(line).substr(0, line.find(u'=')));
+        const std::u16string name = trimBlanks(std::u16string_view(line).substr(0, line.find(u'=')));
         if (!name.empty()) names.push_back(name);
     }
     return names;

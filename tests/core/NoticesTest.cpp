@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "prompt/Notices.h"
+
+namespace {
+
+struct CentrujCase {
+    const char* name;
+    std::u16string text;
+    int width;
+    std::u16string expected;
+};
+
+class Centruj : public ::testing::TestWithParam<CentrujCase> {};
+
+TEST_P(Centruj, TrimsAndPadsBothSides) {
+    EXPECT_EQ(prompt::Centruj(GetParam().text, GetParam().width), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Centruj,
+    ::testing::Values(CentrujCase{"evenDifference", u"abcd", 8, u"  abcd  "},
+                      CentrujCase{"oddDifferenceComesOutShorter", u"abc", 6, u" abc "},
+                      CentrujCase{"blankLineBecomesBlanks", u"    ", 10, u"          "},
+                      CentrujCase{"controlCharactersDisappear", u"\t\x01xy\r", 6, u"  xy  "},
+                      CentrujCase{"widerThanWidth", u"abcdef", 4, u"abcdef"},
+                      CentrujCase{"negativeWidth", u"ab", -5, u"ab"},
+                      CentrujCase{"exactWidth", u" ab ", 2, u"ab"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct RozradkujCase {
+    const char* name;
+    std::vector<std::u16string> lines;
+    std::u16string expected;
+};
+
+class Rozradkuj : public ::testing::TestWithParam<RozradkujCase> {};
+
+TEST_P(Rozradkuj, CentresInTheWidthOfTheLongestUntrimmedLine) {
+    EXPECT_EQ(prompt::Rozradkuj(GetParam().lines), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rozradkuj,
+    ::testing::Values(
+        RozradkujCase{"noLines", {}, u""},
+        RozradkujCase{"oneLineUnchanged", {u"Obnova se podařila"}, u"Obnova se podařila"},
+        RozradkujCase{"oneLineKeepsPaddingOfItsOwnBlanks", {u" ab\t"}, u" ab "},
+        RozradkujCase{"untrimmedLengthsCount", {u"abcd", u"ab      "}, u"  abcd  \r\n   ab   "},
+        RozradkujCase{"blankLine", {u"0123456789", u"    "}, u"0123456789\r\n          "},
+        RozradkujCase{"noLineEndAfterLast", {u"a", u"b"}, u"a\r\nb"},
+        RozradkujCase{"missingSource",
+                      {u"Archivační soubor neexistuje", u"Obnova neproběhla"},
+                      u"Archivační soubor neexistuje\r\n     Obnova neproběhla     "}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

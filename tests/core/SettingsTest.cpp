@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Settings.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+const std::u16string kProgramDir = std::u16string(u"/opt/obnova") + platform::kSeparator;
+
+struct SettingsCase {
+    const char* name;
+    std::optional<std::u16string> text;
+    std::u16string uzivjmeno, heslo, logRoot, physRoot, gfixUser, gfixPassword;
+};
+
+class Settings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(Settings, GiveCredentialsAndRoots) {
+    const SettingsCase& c = GetParam();
+    app::RestoreState state;
+    app::applySettings(state, c.text, kProgramDir);
+    EXPECT_EQ(state.uzivjmeno, c.uzivjmeno);
+    EXPECT_EQ(state.heslo, c.heslo);
+    EXPECT_EQ(state.GlLogCestaData, c.logRoot);
+    EXPECT_EQ(state.GlFyzCestaData, c.physRoot);
+    EXPECT_EQ(state.gfixjmeno, c.gfixUser);
+    EXPECT_EQ(state.gfixheslo, c.gfixPassword);
+}
+
+const std::u16string P = kProgramDir;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Settings,
+    ::testing::Values(
+        SettingsCase{"missingFile", std::nullopt, u"", u"", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"emptyFile", u"", u"", u"", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"otherSectionsOnly", u"[X]\nSYSDBA=\n", u"", u"", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"twoEntries", u"[IB]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo", P, P,
+                     u"SYSDBA", u"plumvexor"},
+        SettingsCase{"fiveEntries", u"[IB]\nSYSDBA\nheslo\nserver\nD:\\Data\\\nS:\\Data\\\nextra\n",
+                     u"SYSDBA", u"heslo", u"D:\\Data\\", u"S:\\Data\\", u"SYSDBA", u"plumvexor"},
+        SettingsCase{"firebirdOverridesPassword",
+                     u"[IB]\nSYSDBA=\nheslo=\n[FIREBIRD]\njine=\ndalsi=\n", u"SYSDBA", u"jine", P, P,
+                     u"SYSDBA", u"plumvexor"},
+        SettingsCase{"emptyFirebirdSectionKeepsPassword", u"[IB]\nSYSDBA=\nheslo=\n[FIREBIRD]\n",
+                     u"SYSDBA", u"heslo", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"valueNeverRead", u"[IB]\nSYSDBA=masterkey\nheslo=x=y\n", u"SYSDBA", u"heslo", P,
+                     P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"serverWithoutPaths", u"[IB]\nu\np\nserver\n", u"u", u"p", u"", u"", u"SYSDBA",
+                     u"plumvexor"},
+        SettingsCase{"blankServerMeansProgramFolder", u"[IB]\nu\np\n\x01\x02=\nD:\\\nS:\\\n", u"u", u"p", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"rootsTrimmedOfBlanksAndControls",
+                     u"[IB]\nu\np\nsrv\n  localhost:/srv/fb/ \x01=\n\t/mnt/fb/\x1f\n", u"u", u"p",
+                     u"localhost:/srv/fb/", u"/mnt/fb/", u"SYSDBA", u"plumvexor"},
+        SettingsCase{"crlfLineEnds", u"[IB]\r\nSYSDBA=\r\nheslo=\r\n", u"SYSDBA", u"heslo", P, P,
+                     u"SYSDBA", u"plumvexor"},
+        SettingsCase{"sectionNameCaseAndBlanks", u"[ ib ]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo", P,
+                     P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"commentsAndBlankLinesAreNotEntries",
+                     u"; komentar\n[IB]\n; uzivatel\n\nSYSDBA=\n\nheslo=\n", u"SYSDBA", u"heslo", P, P,
+                     u"SYSDBA", u"plumvexor"},
+        SettingsCase{"firstOfRepeatedSectionsCounts", u"[IB]\na=\nb=\n[IB]\nc=\nd=\n", u"a", u"b", P,
+                     P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"gfixSection", u"[GFIX]\nADMIN=\ntajne=\n", u"", u"", P, P, u"ADMIN", u"tajne"},
+        SettingsCase{"gfixUserOnly", u"[GFIX]\nADMIN=\n", u"", u"", P, P, u"ADMIN", u"plumvexor"},
+        SettingsCase{"namesKeepInnerBlanks", u"[IB]\n  my user = x\n\tpass word\t\n", u"my user",
+                     u"pass word", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"nonAsciiNames", u"[IB]\nSPRÁVCE=\nhesloČ=\n", u"SPRÁVCE", u"hesloČ", P, P,
+                     u"SYSDBA", u"plumvexor"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SettingsFile, LivesInTheDataFolderBesideTheProgram) {
+    EXPECT_EQ(app::settingsFilePath(kProgramDir),
+              kProgramDir + u"data" + platform::kSeparator + u"Vorn.set");
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::optional<std::u16string> expected;
+};
+
+class DecodeSettings : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeSettings, TakesTextAndRefusesBinary) {
+    EXPECT_EQ(platform::decodeTextFile(GetParam().bytes), GetParam().expected);
+}
+
+const DecodeCase kDecodeCases[] = {
+    {"empty", "", u""},
+    {"ascii", "[IB]\nA=\n", u"[IB]\nA=\n"},
+    {"utf8Bom", "\xEF\xBB\xBF[IB]", u"[IB]"},
+    {"binaryWithNul", std::string("[IB]\0\x01\x02", 7), std::nullopt},
+#ifdef _WIN32
+    {"utf16LeBom", std::string("\xFF\xFE[\0I\0B\0]\0", 10), u"[IB]"},
+    {"ansiCodePage1250", "\xE8", u"\u010D"},
+#else
+    {"utf8NonAscii", "heslo\xC4\x8D", u"heslo\u010D"},
+    {"malformedUtf8", "\xC4(", std::nullopt},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeSettings, ::testing::ValuesIn(kDecodeCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+class SettingsOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("obnova-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::u16string write(const std::string& bytes) {
+        const auto path = dir_ / "Vorn.set";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.u16string();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(SettingsOnDisk, HugeFileYieldsNothingRatherThanAWait) {
+    const std::u16string path = write("[IB]\nSYSDBA=\n" + std::string(app::kMaxSettingsFileBytes, 'x'));
+    EXPECT_FALSE(platform::readFile(path, app::kMaxSettingsFileBytes).has_value());
+}
+
+TEST_F(SettingsOnDisk, FileAtTheLimitIsRead) {
+    std::string bytes = "[IB]\nSYSDBA=\n";
+    bytes.resize(app::kMaxSettingsFileBytes, ' ');
+    const std::u16string path = write(bytes);
+    EXPECT_EQ(platform::readFile(path, app::kMaxSettingsFileBytes), bytes);
+}
+
+TEST_F(SettingsOnDisk, FolderInPlaceOfTheFileYieldsNothing) {
+    const auto folder = dir_ / "Vorn.set";
+    std::filesystem::create_directories(folder);
+    EXPECT_FALSE(platform::readFile(folder.u16string(), app::kMaxSettingsFileBytes).has_value());
+}
+
+TEST(LoadSettings, ProgramFolderEndsWithTheSeparator) {
+    app::RestoreState state;
+    app::loadSettings(state);
+    ASSERT_FALSE(state.GlFyzCestaExe.empty());
+    EXPECT_EQ(state.GlFyzCestaExe.back(), platform::kSeparator);
+}
+
+}  // namespace

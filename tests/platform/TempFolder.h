@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+// A fresh folder per test, removed afterwards. Its name holds blanks and a non-ASCII letter, so
+// that every path built on it needs quoting.
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() /
+                std::filesystem::path(u"obnova test složka " +
+                                      platform::fromUtf8Lossy(std::string(info->test_suite_name()) + "." + info->name()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    // Path of a name in the folder, as the code under test takes it.
+    std::u16string path(const std::u16string& name) const { return (root_ / name).u16string(); }
+    std::u16string folder() const { return root_.u16string() + platform::kSeparator; }
+
+    void writeFile(const std::u16string& name, const std::string& bytes) const {
+        std::ofstream(root_ / name, std::ios::binary) << bytes;
+    }
+    std::string readFile(const std::u16string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool exists(const std::u16string& name) const { return std::filesystem::exists(root_ / name); }
+
+    std::filesystem::path root_;
+};
+
+// The argument-printing helper built beside the tests.
+inline std::u16string printArgsProgram() {
+    return platform::programDirectory() + u".." + platform::kSeparator + u"helpers" + platform::kSeparator +
+#ifdef _WIN32
+           u"printargs.exe";
+#else
+           u"printargs";
+#endif
+}
