@@ -25,6 +25,11 @@ const std::string kLineEnd(platform::commandFileLineEnd());
 // Command files take the locale's character set on POSIX; the tests want one that holds Czech.
 class CommandFile : public TempFolder {
 protected:
+#ifdef _WIN32
+    // The command interpreter reads a command file in the console's code page, not in the ANSI
+    // one it is written in, so only ASCII folder names reach it unchanged.
+    CommandFile() { prefix_ = u"obnova test slozka "; }
+#endif
     void SetUp() override {
         TempFolder::SetUp();
 #ifndef _WIN32

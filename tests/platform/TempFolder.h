@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
-                std::filesystem::path(u"obnova test složka " +
+                std::filesystem::path(prefix_ +
                                       platform::fromUtf8Lossy(std::string(info->test_suite_name()) + "." + info->name()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
@@ -40,6 +40,7 @@ protected:
     bool exists(const std::u16string& name) const { return std::filesystem::exists(root_ / name); }
 
     std::filesystem::path root_;
+    std::u16string prefix_ = u"obnova test složka ";
 };
 
 // The argument-printing helper built beside the tests.
