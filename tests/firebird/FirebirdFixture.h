@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RecordingView.h"
+#include "app/RestoreState.h"
+
+namespace fs = std::filesystem;
+
+// Runs a shell command, returning its exit status and standard output.
+struct ShellResult {
+    int status;
+    std::string output;
+};
+ShellResult shell(const std::string& command);
+std::string quoted(const fs::path& path);  // single-quoted for /bin/sh
+
+// A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
+// state pointing at it with both data roots in the program folder.
+class FirebirdTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();  // makes the sample backups once
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates a database at `path` with table firma holding `rows` rows.
+    static void createDatabase(const fs::path& path, int rows);
+    // Number of rows in table firma, or -1 when the database cannot be read.
+    static int rowCount(const fs::path& database);
+    static std::string bytesOf(const fs::path& file);
+
+    // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
+    bool restoreFile(const fs::path& backup);
+    bool restoreFolder(const fs::path& folder);
+
+    fs::path database(const std::string& soubor, const std::string& file) const {
+        return program_ / "data" / soubor / file;
+    }
+
+    static fs::path samples_;  // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows)
+    fs::path root_, program_, backups_;
+    app::RestoreState state_;
+    RecordingView view_;
+};

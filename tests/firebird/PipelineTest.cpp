@@ -1,0 +1,289 @@
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "FirebirdFixture.h"
+#include "platform/Text.h"
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+std::u16string u16(const fs::path& p) { return p.u16string(); }
+
+const RecordingView::Notice kSuccess{u"V pořádku", {u"Obnova se podařila"}};
+const RecordingView::Notice kFailure{u"CHYBA", {u"Obnova se nepodařila"}};
+const RecordingView::Notice kMissingSource{u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"}};
+
+MATCHER_P(IsNotice, expected, "") { return arg.caption == expected.caption && arg.lines == expected.lines; }
+
+// An isql-fb session attached to a database, as an operator's program would be.
+class HeldOpen {
+public:
+    explicit HeldOpen(const fs::path& database) {
+        const auto r = shell("setsid sh -c 'echo \"shell sleep 120;\" | exec isql-fb -q \"$1\"' sh " +
+                             quoted(database) + " >/dev/null 2>&1 & echo $!");
+        pgid_ = std::atoi(r.output.c_str());
+        // Firebird takes its flock once attached.
+        for (int i = 0; i < 100; ++i) {
+            if (shell("flock -n " + quoted(database) + " true").status != 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "isql-fb never attached to " << database;
+    }
+    ~HeldOpen() {
+        if (pgid_ > 0) ::kill(-pgid_, SIGKILL);
+    }
+
+private:
+    int pgid_ = -1;
+};
+
+TEST_F(FirebirdTest, BaseGoesToVornWithItsRows) {
+    fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "base.gbk"));
+    EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_THAT(view_.notices[0], IsNotice(kSuccess));
+    EXPECT_EQ(view_.closes, 1);
+    EXPECT_EQ(view_.workingStates, 1);
+}
+
+TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.GBK");
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.GBK"));
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
+    // The delete command names the physical database path; ob.BAT keeps gbak's line, masked.
+    EXPECT_NE(bytesOf(program_ / "MAZE.BAT").find(database("Firma", "talux.gdb").string()), std::string::npos);
+    const std::string record = bytesOf(program_ / "ob.BAT");
+    EXPECT_NE(record.find(" -password ******** -REP "), std::string::npos) << record;
+    EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
+    EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos) << record;
+    EXPECT_TRUE(fs::exists(program_ / "ob.log"));
+    // The window was told what to show, then to close.
+    const Lines requests = {u"caption:Obnova dat", u"heading:Obnovuji data z " + u16(backups_ / "Firma.GBK"),
+                            u"bar:Obnovuji data do " + u16(database("Firma", "talux.gdb")), u"close"};
+    EXPECT_EQ(view_.windowRequests, requests);
+}
+
+TEST_F(FirebirdTest, OtherExtensionsAreLeftAloneInSingleFileMode) {
+    for (const char* name : {"Firma.Gbk", "Firma.fbk"}) {
+        view_ = RecordingView();
+        fs::copy_file(samples_ / "Firma.gbk", backups_ / name, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(restoreFile(backups_ / name)) << name;
+        EXPECT_TRUE(view_.notices.empty()) << name;
+        EXPECT_TRUE(view_.jobs.empty()) << name;
+        EXPECT_EQ(view_.closes, 1) << name;
+        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << name;
+        EXPECT_FALSE(fs::exists(program_ / "data" / "Firma")) << name;
+    }
+}
+
+TEST_F(FirebirdTest, FolderModeRestoresEveryBackupQuietly) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.Gbk");
+    fs::copy_file(samples_ / "base.gbk", backups_ / "BASE.gbk");
+    fs::copy_file(samples_ / "base.gbk", backups_ / ".skryta.gbk");
+    fs::copy_file(samples_ / "base.gbk", backups_ / "poznamky.txt");
+    EXPECT_TRUE(restoreFolder(backups_));
+    EXPECT_TRUE(view_.notices.empty());
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_EQ(rowCount(database("BASE", "vorn.gdb")), 5);
+    EXPECT_FALSE(fs::exists(program_ / "data" / ".skryta"));
+    EXPECT_FALSE(fs::exists(program_ / "data" / "poznamky"));
+    EXPECT_EQ(view_.restoredQuietly.size(), 2u);
+    EXPECT_TRUE(fs::exists(program_ / "ZAL.BAT"));
+    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_EQ(view_.closes, 1);
+}
+
+TEST_F(FirebirdTest, FolderModeReportsASubFolderNamedLikeABackupAndGoesOn) {
+    fs::create_directory(backups_ / "old.gbk");
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "zeta.gbk");
+    EXPECT_FALSE(restoreFolder(backups_));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_THAT(view_.notices[0], IsNotice(kMissingSource));
+    EXPECT_EQ(rowCount(database("zeta", "talux.gdb")), 3);
+}
+
+TEST_F(FirebirdTest, EmptyFolderClosesAtOnceWithoutCommandFiles) {
+    EXPECT_TRUE(restoreFolder(backups_));
+    EXPECT_TRUE(view_.notices.empty());
+    EXPECT_EQ(view_.closes, 1);
+    EXPECT_FALSE(fs::exists(program_ / "ZAL.BAT"));
+}
+
+TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
+    EXPECT_FALSE(restoreFolder(root_ / "neni"));
+    ASSERT_EQ(view_.errors.size(), 1u);
+    EXPECT_NE(view_.errors[0].find(u"neni"), std::u16string::npos);
+    EXPECT_EQ(view_.closes, 1);
+}
+
+TEST_F(FirebirdTest, SafetyCopyIsMadeReplacedOrLeftAlone) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    std::ofstream(database("Firma", "zaltalux.gdb")) << "an older safety copy";
+
+    view_.safetyCopy = false;
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == "an older safety copy") << "the file changed";
+
+    createDatabase(database("Firma2", "talux.gdb"), 7);
+    fs::remove(database("Firma", "talux.gdb"));
+    fs::rename(database("Firma2", "talux.gdb"), database("Firma", "talux.gdb"));
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    view_ = RecordingView();
+    view_.safetyCopy = true;
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == before) << "the file changed";
+    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+}
+
+TEST_F(FirebirdTest, FirstRestoreHasNothingToCopyAndGoesOn) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+    EXPECT_TRUE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
+}
+
+TEST_F(FirebirdTest, OpenDatabaseIsLeftByteForByteWithTheLockedNotice) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    {
+        HeldOpen held(database("Firma", "talux.gdb"));
+        // Attaching writes to the header; from then on the restore must not change a byte.
+        const std::string before = bytesOf(database("Firma", "talux.gdb"));
+        EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+        EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
+    }
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 7);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+    ASSERT_EQ(view_.notices[0].lines.size(), 9u);
+    EXPECT_EQ(view_.notices[0].lines[0], u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
+    EXPECT_EQ(view_.notices[0].lines[7], u"Najděte FirebirdServerDefaultInstance");
+    EXPECT_TRUE(view_.jobs.empty());
+}
+
+TEST_F(FirebirdTest, FolderModeGoesOnPastAnOpenDatabase) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    {
+        HeldOpen held(database("Firma", "talux.gdb"));
+        EXPECT_FALSE(restoreFolder(backups_));
+    }
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.size(), 9u);
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 7);
+    EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
+}
+
+TEST_F(FirebirdTest, MissingBackupCostsNothing) {
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_THAT(view_.notices[0], IsNotice(kMissingSource));
+    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+}
+
+TEST_F(FirebirdTest, FileThatIsNotABackupFailsWithoutHanging) {
+    std::ofstream(backups_ / "Firma.gbk") << "this is not a backup";
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_THAT(view_.notices[0], IsNotice(kFailure));
+    // The safety copy holds what was there.
+    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+}
+
+TEST_F(FirebirdTest, TruncatedBackupIsAFailureEvenWithAPartialFileLeft) {
+    const std::string full = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_THAT(view_.notices[0], IsNotice(kFailure));
+    EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
+}
+
+TEST_F(FirebirdTest, MissingGbakIsReportedBeforeTheDatabaseIsTouched) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", "", 1);
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+    EXPECT_NE(view_.notices[0].lines[0].find(u"gbak"), std::u16string::npos);
+    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
+}
+
+TEST_F(FirebirdTest, UnwritableCommandFileShowsTheErrorAndLeavesTheDatabase) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    // A folder where the command file should be: nothing can write it, not even root.
+    fs::create_directory(program_ / "MAZE.BAT");
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.errors.size(), 1u);
+    EXPECT_NE(view_.errors[0].find(u"MAZE.BAT"), std::u16string::npos);
+    EXPECT_TRUE(view_.notices.empty());
+    EXPECT_EQ(view_.closes, 1);
+    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
+}
+
+TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
+    // gbak exits 2 when it restored the data but could not activate every index; this stand-in
+    // runs the real gbak and then answers as it would then.
+    std::ofstream(program_ / "gbak") << "#!/bin/sh\n"
+                                        "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\nexit 2\n";
+    fs::permissions(program_ / "gbak", fs::perms::owner_all);
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+}
+
+// Through a running server: the logical root is how the server names the folder, the physical
+// root how this machine reaches it.
+TEST_F(FirebirdTest, RestoreThroughARunningServer) {
+    const std::string password =
+        shell("sed -n 's/^ISC_PASSWORD=\"\\{0,1\\}\\([^\"]*\\)\"\\{0,1\\}$/\\1/p' /etc/firebird/3.0/SYSDBA.password")
+            .output;
+    ASSERT_FALSE(password.empty()) << "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password";
+    const std::string secret = password.substr(0, password.find('\n'));
+    const bool started = shell("pgrep -x firebird >/dev/null").status != 0;
+    if (started) {
+        ASSERT_EQ(shell("/usr/sbin/fbguard -daemon -forever").status, 0);
+    }
+    const std::string guardPid = shell("pgrep -n -x fbguard").output;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    state_.GlLogCestaData = u"localhost:" + state_.GlFyzCestaData;
+    state_.heslo = platform::fromUtf8Lossy(secret);
+    state_.gfixheslo = state_.heslo;
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    if (started && !guardPid.empty()) {
+        shell("kill " + guardPid + "; sleep 1; pkill -x firebird");
+    }
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
+    EXPECT_EQ(view_.jobs.at(0).target, u"localhost:" + u16(database("Firma", "talux.gdb")));
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+}
+
+}  // namespace

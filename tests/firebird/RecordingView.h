@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "restore/RestoreJob.h"
+#include "restore/RestorePipeline.h"
+
+// Stands in for the restore dialog: runs the worker's job on the calling thread and writes down
+// every notice, error and request.
+class RecordingView : public restore::RestoreView {
+public:
+    struct Notice {
+        std::u16string caption;
+        std::vector<std::u16string> lines;
+    };
+
+    void enterWorkingState() override { ++workingStates; }
+    void repaintNow() override {}
+    bool safetyCopyWanted() const override { return safetyCopy; }
+    restore::RestoreJobOutcome runProgress(const restore::RestoreJobInput& input) override {
+        jobs.push_back(input);
+        Sink sink(*this);
+        return restore::runRestoreJob(input, sink);
+    }
+    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override {
+        notices.push_back({caption, lines});
+    }
+    void showError(const std::u16string& text) override { errors.push_back(text); }
+    void restored(const std::u16string& source, const std::u16string& database) override {
+        restoredQuietly.push_back(source + u" -> " + database);
+    }
+    void closeDialog() override { ++closes; }
+
+    bool safetyCopy = true;
+    int workingStates = 0;
+    int closes = 0;
+    std::vector<restore::RestoreJobInput> jobs;
+    std::vector<Notice> notices;
+    std::vector<std::u16string> errors;
+    std::vector<std::u16string> restoredQuietly;
+    std::vector<std::u16string> windowRequests;
+
+private:
+    struct Sink : restore::RestoreJobSink {
+        explicit Sink(RecordingView& v) : view(v) {}
+        void setCaption(const std::u16string& t) override { view.windowRequests.push_back(u"caption:" + t); }
+        void setHeading(const std::u16string& t) override { view.windowRequests.push_back(u"heading:" + t); }
+        void setBarText(const std::u16string& t) override { view.windowRequests.push_back(u"bar:" + t); }
+        void requestClose() override { view.windowRequests.push_back(u"close"); }
+        RecordingView& view;
+    };
+};
