@@ -1,0 +1,313 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "UiTestSupport.h"
+#include "prompt/ui/Info.h"
+#include "prompt/ui/MessageDialog.h"
+
+using namespace prompt;
+
+Q_DECLARE_METATYPE(prompt::TZavelDlgButtons)
+
+namespace {
+
+QList<QPushButton*> buttonsInOrder(QWidget* form) {
+    QList<QPushButton*> buttons = form->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+QStringList names(const QList<QPushButton*>& buttons) {
+    QStringList out;
+    for (auto* b : buttons) out << b->objectName();
+    return out;
+}
+
+class RecordingHelp : public HelpSystem {
+public:
+    void showHelp(int context, const QString& file) override {
+        ++calls;
+        lastContext = context;
+        lastFile = file;
+    }
+    int calls = 0;
+    int lastContext = -1;
+    QString lastFile;
+};
+
+}  // namespace
+
+class MessageDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        PromptFormCaption.clear();
+        AnyKey = false;
+        VCapB1 = u"B1";
+    }
+
+    void buttonSets_data() {
+        QTest::addColumn<TZavelDlgButtons>("buttons");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::addColumn<QString>("cancelButton");
+        QTest::newRow("ok") << TZavelDlgButtons{mbOK} << QStringList{"OK"} << QStringList{"OK"} << "OK" << "OK";
+        QTest::newRow("yesNo") << TZavelDlgButtons{mbYes, mbNo} << QStringList{"Yes", "No"}
+                               << QStringList{"&Ano", "&Ne"} << "Yes" << "No";
+        QTest::newRow("yesNoCancel") << mbYesNoCancel << QStringList{"Yes", "No", "Cancel"}
+                                     << QStringList{"&Ano", "&Ne", "Storno"} << "Yes" << "Cancel";
+        QTest::newRow("okCancel") << mbOKCancel << QStringList{"OK", "Cancel"} << QStringList{"OK", "Storno"}
+                                  << "OK" << "Cancel";
+        QTest::newRow("abortRetryIgnore") << mbAbortRetryIgnore << QStringList{"Abort", "Retry", "Ignore"}
+                                          << QStringList{"&Přerušit", "&Opakovat", "&Ignorovat"} << "Retry" << "";
+        QTest::newRow("allAndHelp") << TZavelDlgButtons{mbAll, mbNoToAll, mbYesToAll, mbHelp}
+                                    << QStringList{"All", "NoToAll", "YesToAll", "Help"}
+                                    << QStringList{"&Vše", "N&e pro vše", "Ano pro &vše", "Ná&pověda"} << "" << "";
+        QTest::newRow("custom") << mbMyButtons << QStringList{"B1", "B2", "B3", "B4", "B5"}
+                                << QStringList{"B1", "B2", "B3", "B4", "B5"} << "" << "";
+        QTest::newRow("empty") << TZavelDlgButtons{} << QStringList{} << QStringList{} << "" << "";
+    }
+    void buttonSets() {
+        QFETCH(TZavelDlgButtons, buttons);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, defaultButton);
+        QFETCH(QString, cancelButton);
+        auto form = CreateMessageDialog(u"Zpráva", mtWarning, buttons);
+        const auto ordered = buttonsInOrder(form.get());
+        QCOMPARE(::names(ordered), names);
+        QStringList shown;
+        for (auto* b : ordered) shown << b->text();
+        QCOMPARE(shown, captions);
+        QCOMPARE(form->defaultButton() ? form->defaultButton()->objectName() : QString(), defaultButton);
+        QCOMPARE(form->cancelButton() ? form->cancelButton()->objectName() : QString(), cancelButton);
+        // One shared width, one row, spaced evenly and centred.
+        for (auto* b : ordered) QCOMPARE(b->width(), ordered.first()->width());
+        if (!ordered.isEmpty()) {
+            const int left = ordered.first()->x();
+            const int right = form->width() - (ordered.last()->x() + ordered.last()->width());
+            QVERIFY(std::abs(left - right) <= 1);
+        }
+    }
+
+    void keysGiveResults_data() {
+        QTest::addColumn<TZavelDlgButtons>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("okEnter") << TZavelDlgButtons{mbOK} << int(Qt::Key_Return) << mrOk;
+        QTest::newRow("okEsc") << TZavelDlgButtons{mbOK} << int(Qt::Key_Escape) << mrOk;
+        QTest::newRow("yesNoEnter") << TZavelDlgButtons{mbYes, mbNo} << int(Qt::Key_Return) << mrYes;
+        QTest::newRow("yesNoEsc") << TZavelDlgButtons{mbYes, mbNo} << int(Qt::Key_Escape) << mrNo;
+        QTest::newRow("okCancelEsc") << mbOKCancel << int(Qt::Key_Escape) << mrCancel;
+        QTest::newRow("retryEnter") << mbAbortRetryIgnore << int(Qt::Key_Return) << mrRetry;
+    }
+    void keysGiveResults() {
+        QFETCH(TZavelDlgButtons, buttons);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        whenModalShown([key](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key(key)); });
+        QCOMPARE(MessageDlgPosHelp(u"Zpráva", mtConfirmation, buttons, 0, -1, -1, u""), result);
+    }
+
+    void escapeWithoutCancelButtonDoesNothing() {
+        bool stillOpen = false;
+        whenModalShown([&stillOpen](QWidget* dialog) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            stillOpen = dialog->isVisible();
+            dialog->findChild<QPushButton*>(QStringLiteral("Ignore"))->click();
+        });
+        QCOMPARE(MessageDlgPosHelp(u"Zpráva", mtWarning, mbAbortRetryIgnore, 0, -1, -1, u""), mrIgnore);
+        QVERIFY(stillOpen);
+    }
+
+    void customButtonsReturnTheirResults() {
+        const int expected[] = {mrB1, mrB2, mrB3, mrB4, mrB5};
+        const char* names[] = {"B1", "B2", "B3", "B4", "B5"};
+        for (int i = 0; i < 5; ++i) {
+            const QString name = QLatin1String(names[i]);
+            whenModalShown([name](QWidget* d) { d->findChild<QPushButton*>(name)->click(); });
+            QCOMPARE(MessageDlgPosHelp(u"x", mtCustom, mbMyButtons, 0, -1, -1, u""), expected[i]);
+        }
+    }
+
+    void helpButtonShowsHelpAndKeepsTheDialogOpen() {
+        RecordingHelp help;
+        setHelpSystem(&help);
+        bool stillOpen = false;
+        whenModalShown([&stillOpen](QWidget* d) {
+            d->findChild<QPushButton*>(QStringLiteral("Help"))->click();
+            stillOpen = d->isVisible();
+            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        QCOMPARE(MessageDlgPosHelp(u"x", mtInformation, {mbOK, mbHelp}, 42, -1, -1, u"napoveda.hlp"), mrOk);
+        setHelpSystem(nullptr);
+        QVERIFY(stillOpen);
+        QCOMPARE(help.calls, 1);
+        QCOMPARE(help.lastContext, 42);
+        QCOMPARE(help.lastFile, QStringLiteral("napoveda.hlp"));
+    }
+
+    void anyKeyClosesWithCancel() {
+        AnyKey = true;
+        whenModalShown([](QWidget* d) {
+            auto* button = d->findChild<QPushButton*>(QStringLiteral("Yes"));
+            QTest::keyRelease(button, Qt::Key_A);
+        });
+        QCOMPARE(MessageDlgPosHelp(u"x", mtWarning, {mbYes, mbNo}, 0, -1, -1, u""), mrCancel);
+    }
+
+    void emptySetKeepsTheButtonRow() {
+        auto form = CreateMessageDialog(u"Zpráva", mtCustom, {});
+        const QPoint units = GetAveCharSize(QFontMetrics(form->font()));
+        auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
+        QVERIFY(message);
+        const int expected = message->height() + MulDiv(mcButtonHeight, units.y(), 8) +
+                             MulDiv(mcVertSpacing, units.y(), 8) + 2 * MulDiv(mcVertMargin, units.y(), 8);
+        QCOMPARE(form->height(), expected);
+        QCOMPARE(form->width(), message->width() + 2 * MulDiv(mcHorzMargin, units.x(), 4));
+        QVERIFY(form->findChildren<QPushButton*>().isEmpty());
+    }
+
+    void iconRaisesAShortTextTo32() {
+        auto form = CreateMessageDialog(u"x", mtWarning, {mbOK});
+        auto* image = form->findChild<QLabel*>(QStringLiteral("Image"));
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(32, 32));
+        const QPoint units = GetAveCharSize(QFontMetrics(form->font()));
+        const int vertMargin = MulDiv(mcVertMargin, units.y(), 8);
+        auto* ok = form->findChild<QPushButton*>(QStringLiteral("OK"));
+        QCOMPARE(ok->y(), 32 + vertMargin + MulDiv(mcVertSpacing, units.y(), 8));
+        auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
+        QCOMPARE(message->x(), MulDiv(mcHorzMargin, units.x(), 4) + MulDiv(mcHorzSpacing, units.x(), 4) + 32);
+    }
+
+    void customTypeHasNoIconAndTheApplicationTitle() {
+        auto form = CreateMessageDialog(u"x", mtCustom, {mbOK});
+        QVERIFY(!form->findChild<QLabel*>(QStringLiteral("Image")));
+        QCOMPARE(form->windowTitle(), QApplication::applicationDisplayName());
+        const QPoint units = GetAveCharSize(QFontMetrics(form->font()));
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Message"))->x(), MulDiv(mcHorzMargin, units.x(), 4));
+    }
+
+    void captionsPerTypeAndOverride() {
+        const std::pair<TZavelDlgType, QString> cases[] = {{mtWarning, "Upozornění"}, {mtError, "Chyba"},
+                                                           {mtInformation, "Informace"},
+                                                           {mtConfirmation, "Potvrzení"}};
+        for (const auto& [type, caption] : cases) {
+            QCOMPARE(CreateMessageDialog(u"x", type, {mbOK})->windowTitle(), caption);
+            PromptFormCaption = u"Vlastní";
+            QCOMPARE(CreateMessageDialog(u"x", type, {mbOK})->windowTitle(), QStringLiteral("Vlastní"));
+            PromptFormCaption.clear();
+        }
+    }
+
+    void longTextWrapsAtHalfTheScreen() {
+        std::u16string text;
+        for (int i = 0; i < 80; ++i) text += u"slovo\t";
+        auto form = CreateMessageDialog(text, mtWarning, {mbOK});
+        auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
+        const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
+        QVERIFY(message->width() <= half);
+        QVERIFY(message->width() > half / 2);
+        QVERIFY(message->height() > 2 * QFontMetrics(form->font()).height());
+    }
+
+    void longCustomCaptionWidensEveryButton() {
+        ButtonWidths.fill(0);
+        VCapB1 = u"Velmi dlouhý popis vlastního tlačítka";
+        auto form = CreateMessageDialog(u"x", mtWarning, {mbOK, mbB1});
+        const QFontMetrics metrics(form->font());
+        const int expected = metrics.horizontalAdvance(QString::fromStdU16String(VCapB1)) + 8;
+        QCOMPARE(form->findChild<QPushButton*>(QStringLiteral("OK"))->width(), expected);
+        QCOMPARE(form->findChild<QPushButton*>(QStringLiteral("B1"))->width(), expected);
+        // Measured once per process: a later caption does not change the stored width.
+        VCapB1 = u"B1";
+        auto again = CreateMessageDialog(u"x", mtWarning, {mbB1});
+        QCOMPARE(again->findChild<QPushButton*>(QStringLiteral("B1"))->width(), expected);
+        QCOMPARE(ButtonWidths[static_cast<int>(mbB1)], expected);
+        ButtonWidths.fill(0);
+    }
+
+    void explicitLeftEdgeKeepsTheCentredTop() {
+        int left = -1;
+        int top = -1;
+        int centredTop = -2;
+        whenModalShown([&](QWidget* d) {
+            left = d->x();
+            top = d->y();
+            centredTop = QGuiApplication::primaryScreen()->geometry().height() / 2 - d->height() / 2;
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        MessageDlgPosHelp(u"x", mtWarning, {mbOK}, 0, 10, -1, u"");
+        QCOMPARE(left, 10);
+        QVERIFY(std::abs(top - centredTop) <= 1);
+    }
+
+    void bothNegativeCentresOverTheMainForm() {
+        QWidget main;
+        main.setGeometry(100, 100, 600, 400);
+        main.show();
+        setMainForm(&main);
+        QPoint centre;
+        whenModalShown([&](QWidget* d) {
+            centre = d->frameGeometry().center();
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        MessageDlgPosHelp(u"x", mtWarning, {mbOK}, 0, -1, -1, u"");
+        setMainForm(nullptr);
+        QVERIFY((centre - main.frameGeometry().center()).manhattanLength() <= 2);
+    }
+
+    void info_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("warning") << 1 << "Upozornění" << true << true;
+        QTest::newRow("error") << 2 << "Chyba" << true << true;
+        QTest::newRow("information") << 3 << "Informace" << true << true;
+        QTest::newRow("confirmation") << 4 << "Potvrzení" << true << true;
+        QTest::newRow("custom") << 5 << QApplication::applicationDisplayName() << true << false;
+        QTest::newRow("zero") << 0 << "" << false << false;
+        QTest::newRow("six") << 6 << "" << false << false;
+        QTest::newRow("negative") << -1 << "" << false << false;
+    }
+    void info() {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(bool, shown);
+        QFETCH(bool, icon);
+        QString seenCaption;
+        bool seenIcon = false;
+        if (shown) {
+            whenModalShown([&](QWidget* d) {
+                seenCaption = d->windowTitle();
+                seenIcon = d->findChild<QLabel*>(QStringLiteral("Image")) != nullptr;
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+        }
+        const int result = Info(u" \t", {u"řádek"}, kind, -1, -1, 0, u"");
+        QCOMPARE(result, shown ? mrOk : 0);
+        QCOMPARE(seenCaption, caption);
+        QCOMPARE(seenIcon, icon);
+        QVERIFY(PromptFormCaption.empty());
+    }
+
+    void infoShowsTheTrimmedCaptionAndCentredLines() {
+        QString seenCaption;
+        whenModalShown([&](QWidget* d) {
+            seenCaption = d->windowTitle();
+            d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
+        QCOMPARE(Info(u"  V pořádku ", {u"Obnova se podařila"}, 1, -1, -1, 0, u""), mrOk);
+        QCOMPARE(seenCaption, QStringLiteral("V pořádku"));
+        QVERIFY(PromptFormCaption.empty());
+    }
+};
+
+QTEST_MAIN(MessageDialogTest)
+#include "MessageDialogTest.moc"

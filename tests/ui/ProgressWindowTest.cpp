@@ -1,0 +1,191 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "UiTestSupport.h"
+#include "platform/Paths.h"
+#include "restore/ui/BiProgressBar.h"
+#include "restore/ui/FrVlObnova.h"
+
+using namespace restore;
+
+namespace {
+
+std::u16string helperProgram() {
+    return platform::programDirectory() + u"../helpers/printargs";
+}
+
+RestoreJobInput job(const QTemporaryDir& dir, std::vector<std::u16string> arguments) {
+    RestoreJobInput input;
+    input.source = u"/zálohy/Firma.gbk";
+    input.target = u"localhost:/data/Firma/talux.gdb";
+    input.command.program = helperProgram();
+    for (auto& a : arguments) input.command.arguments.push_back(platform::Argument::plain(std::move(a)));
+    const std::u16string folder = dir.path().toStdU16String() + u"/";
+    input.recordPath = folder + u"ob.BAT";
+    input.logPath = folder + u"ob.log";
+    return input;
+}
+
+}  // namespace
+
+class ProgressWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void barFillsByValueWithoutLimit_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("filled");
+        QTest::newRow("negative") << -5 << 0;
+        QTest::newRow("zero") << 0 << 0;
+        QTest::newRow("half") << 55 << 54;
+        QTest::newRow("full") << 110 << 108;
+        QTest::newRow("beyond") << 5000 << 108;
+    }
+    void barFillsByValueWithoutLimit() {
+        QFETCH(int, value);
+        QFETCH(int, filled);
+        BiProgressBar bar;
+        bar.resize(110, 37);  // inner width 108
+        bar.setDarkValue(value);
+        QCOMPARE(bar.filledWidth(), filled);
+    }
+
+    void barRepaintsOnlyWhenItsLookChanges() {
+        BiProgressBar bar;
+        bar.resize(508, 37);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.setDarkValue(200);
+        QTest::qWait(50);
+        const int before = bar.repaintCount();
+        for (int v = 200; v < 400; ++v) bar.setDarkValue(v);  // full all along
+        QTest::qWait(50);
+        QCOMPARE(bar.repaintCount(), before);
+        bar.setDarkValue(10);
+        QTRY_VERIFY(bar.repaintCount() > before);
+    }
+
+    void windowAsDesigned() {
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"0"}), nullptr);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Obnova dat"));
+        QCOMPARE(window.size(), QSize(508, 103));
+        QCOMPARE(window.heading()->text(), QStringLiteral("Posílám data z adresáře"));
+        QCOMPARE(window.footer()->text(), QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"));
+        QVERIFY(window.footer()->font().bold());
+        QCOMPARE(window.footer()->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+        QCOMPARE(window.heading()->palette().color(QPalette::Window), QColor(219, 251, 227));
+        QCOMPARE(window.bar()->scale(), 110);
+        QCOMPARE(window.bar()->darkValue(), 60);  // until the first tick
+        QCOMPARE(window.bar()->darkText(), QStringLiteral("Caption"));
+        QCOMPARE(window.max, 5000);
+        QCOMPARE(window.krok, 1);
+        for (const QColor& c : {window.bar()->startColour(), window.bar()->endColour()}) {
+            QVERIFY(c.red() <= 254 && c.green() <= 254 && c.blue() <= 254);
+        }
+        window.outcome();
+    }
+
+    void coloursDifferFromWindowToWindow() {
+        QSet<std::uint32_t> seen;
+        for (int i = 0; i < 10; ++i) seen.insert(randomColourValue());
+        QVERIFY(seen.size() > 1);
+        for (std::uint32_t v : seen) {
+            QVERIFY((v & 0xFF) <= 254 && ((v >> 8) & 0xFF) <= 254 && ((v >> 16) & 0xFF) <= 254);
+            QCOMPARE(v >> 24, 0u);
+        }
+    }
+
+    void workerShowsSourceAndTargetAndClosesWhenDone() {
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"-user", u"SYSDBA", u"-password", u"tajne", u"--exit", u"0"}), nullptr);
+        QString heading;
+        QString barText;
+        QObject::connect(&window, &QDialog::finished, [&] {
+            heading = window.heading()->text();
+            barText = window.bar()->darkText();
+        });
+        window.exec();
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(outcome.run.started);
+        QCOMPARE(heading, QStringLiteral("Obnovuji data z /zálohy/Firma.gbk"));
+        QCOMPARE(barText, QStringLiteral("Obnovuji data do localhost:/data/Firma/talux.gdb"));
+        QFile record(dir.filePath(QStringLiteral("ob.BAT")));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QByteArray line = record.readAll();
+        QVERIFY2(line.contains(" -password ******** "), line.constData());
+        QVERIFY(!line.contains("tajne"));
+    }
+
+    void exitStatusReachesThePipeline() {
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"--exit", u"2"}), nullptr);
+        window.exec();
+        QCOMPARE(window.outcome().run.exitCode, 2);
+    }
+
+    void missingProgramClosesAtOnce() {
+        QTemporaryDir dir;
+        RestoreJobInput input = job(dir, {});
+        input.command.program = u"/neni/gbak";
+        TFrVlObnova window(input, nullptr);
+        window.exec();
+        QVERIFY(!window.outcome().run.started);
+    }
+
+    void unwritableRecordSkipsGbakAndCloses() {
+        QTemporaryDir dir;
+        RestoreJobInput input = job(dir, {u"--exit", u"0"});
+        input.recordPath = u"/neni/slozka/ob.BAT";
+        TFrVlObnova window(input, nullptr);
+        window.exec();
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(!outcome.run.started);
+        QVERIFY(outcome.error.has_value());
+    }
+
+    void closeIsRefusedWhileGbakRuns() {
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"1500"}), nullptr);
+        bool refused = false;
+        whenModalShown([&](QWidget* w) {
+            QTest::qWait(200);
+            w->close();
+            QTest::keyClick(w, Qt::Key_Escape);
+            refused = w->isVisible();
+        });
+        window.exec();
+        QVERIFY(refused);
+        QCOMPARE(QFile(dir.filePath(QStringLiteral("ob.log"))).exists(), true);
+    }
+
+    void requestsForAWindowThatIsGoneAreDropped() {
+        QTemporaryDir dir;
+        {
+            TFrVlObnova window(job(dir, {u"--sleep-ms", u"100"}), nullptr);
+            // Never shown: its destruction waits for the worker, whose requests are still queued.
+        }
+        QTest::qWait(100);  // would deliver them to freed memory if they were not dropped
+        QVERIFY(true);
+    }
+
+    void barAdvancesWithTime() {
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"1200"}), nullptr);
+        int valueSeen = -1;
+        whenModalShown([&](QWidget*) {
+            QTest::qWait(1100);
+            valueSeen = window.bar()->darkValue();
+        });
+        window.exec();
+        // 10 ms ticks, 50 ticks a step: about 2 after a second.
+        QVERIFY2(valueSeen >= 1 && valueSeen <= 3, QByteArray::number(valueSeen).constData());
+        QVERIFY(window.krok > 50);
+    }
+};
+
+QTEST_MAIN(ProgressWindowTest)
+#include "ProgressWindowTest.moc"

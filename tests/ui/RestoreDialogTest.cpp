@@ -1,0 +1,261 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+#include "UiTestSupport.h"
+#include "prompt/ui/MessageDialog.h"
+#include "restore/ui/FrObnova.h"
+
+using namespace restore;
+
+namespace {
+
+class ScriptedDialogs : public SourceDialogs {
+public:
+    std::deque<std::optional<std::u16string>> answers;
+    int shown = 0;
+    std::optional<std::u16string> chooseFile(const std::u16string&) override { return next(); }
+    std::optional<std::u16string> chooseFolder(const std::u16string&) override { return next(); }
+
+private:
+    std::optional<std::u16string> next() {
+        ++shown;
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// Settings as a program folder in `root` would give them.
+std::function<void(app::RestoreState&)> settingsIn(const QString& root) {
+    const std::u16string dir = root.toStdU16String() + u"/";
+    return [dir](app::RestoreState& s) {
+        s.GlFyzCestaExe = dir;
+        s.GlFyzCestaData = dir;
+        s.GlLogCestaData = dir;
+        s.uzivjmeno = u"SYSDBA";
+        s.heslo = u"masterkey";
+    };
+}
+
+struct Fixture {
+    app::RestoreState state;
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TFrObnova> form;
+
+    explicit Fixture(const std::u16string& parCesta = {}) {
+        form = std::make_unique<TFrObnova>(state, dialogs, parCesta, settingsIn(dir.path()));
+    }
+    void show() {
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+}  // namespace
+
+class RestoreDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createdWithoutSource() {
+        Fixture f;
+        f.show();
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Obnova databáze "));
+        QVERIFY(!f.form->btnOK()->isEnabled());
+        QVERIFY(f.form->cbZaloha()->isChecked());
+        QVERIFY(!f.form->workingLabel()->isVisible());
+        QCOMPARE(f.form->sourceLabel()->text(), QString());
+        QCOMPARE(f.form->targetLabel()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.form->btnCancel());
+        QCOMPARE(f.state.jeden, 0);
+    }
+
+    void createdWithCommandLineSource() {
+        Fixture f(u"/zal/firma.gbk");
+        f.show();
+        QCOMPARE(f.form->windowTitle(), QStringLiteral("Obnova databáze /zal/firma.gbk"));
+        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zal/firma.gbk"));
+        QCOMPARE(f.form->targetLabel()->text(), f.dir.path() + QStringLiteral("/data/firma/"));
+        QVERIFY(f.form->btnOK()->isEnabled());
+        QCOMPARE(f.state.jeden, 1);
+    }
+
+    void layoutAsDesignedAndOnResize() {
+        Fixture f;
+        f.show();
+        QCOMPARE(f.form->size(), QSize(564, 265));
+        auto* panel1 = f.form->findChild<QWidget*>(QStringLiteral("Panel1"));
+        QCOMPARE(panel1->geometry(), QRect(0, 237, 564, 28));
+        QCOMPARE(f.form->btnCancel()->geometry(), QRect(0, 0, 75, 28));
+        QCOMPARE(f.form->btnOK()->geometry(), QRect(75, 0, 489, 28));
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(), QRect(0, 100, 564, 137));
+        QCOMPARE(f.form->cbZaloha()->geometry(), QRect(103, 89, 337, 17));
+        QCOMPARE(f.form->workingLabel()->pos(), QPoint(48, 81));
+        f.form->resize(800, 400);
+        QCOMPARE(panel1->geometry(), QRect(0, 372, 800, 28));
+        QCOMPARE(f.form->btnCancel()->width(), 75);
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanA"))->geometry(), QRect(0, 0, 800, 50));
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(), QRect(0, 100, 800, 272));
+        QCOMPARE(f.form->btnFile()->width(), 800);
+    }
+
+    void beigePanelsAndFonts() {
+        Fixture f;
+        for (const char* name : {"PanA", "PanB", "PanC"}) {
+            auto* panel = f.form->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY(panel->autoFillBackground());
+            QCOMPARE(panel->palette().color(QPalette::Window), QColor(0xF2, 0xE8, 0xD0));
+        }
+        QCOMPARE(f.form->workingLabel()->font().pixelSize(), 53);
+        QVERIFY(f.form->workingLabel()->font().bold());
+        QVERIFY(f.form->targetLabel()->font().bold());
+        QCOMPARE(f.form->targetLabel()->font().pixelSize(), 15);
+        QCOMPARE(f.form->sourceLabel()->font().pixelSize(), 13);
+        QVERIFY(!f.form->sourceLabel()->font().bold());
+        QCOMPARE(f.form->btnOK()->property("hint").toString(), QStringLiteral("Potvrdit změny v záznamu"));
+        QCOMPARE(f.form->btnOK()->toolTip(), QString());
+        const Qt::WindowFlags flags = f.form->windowFlags();
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+        QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+    }
+
+    void tabOrder() {
+        Fixture f(u"/zal/firma.gbk");
+        f.show();
+        QList<QWidget*> order;
+        QWidget* w = f.form->btnCancel();
+        for (int i = 0; i < 5; ++i) {
+            order << w;
+            w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+        }
+        QCOMPARE(order, (QList<QWidget*>{f.form->btnCancel(), f.form->btnOK(), f.form->btnFile(),
+                                         f.form->btnFolder(), f.form->cbZaloha()}));
+    }
+
+    void keys_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("works");
+        QTest::newRow("enterOnCancel") << "BtnCancel" << int(Qt::Key_Return) << true << false;
+        QTest::newRow("escOnCancel") << "BtnCancel" << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("escOnCheckBox") << "CbZaloha" << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("enterOnCheckBoxPressesOk") << "CbZaloha" << int(Qt::Key_Return) << true << true;
+        QTest::newRow("enterOnOkPressesOk") << "BtnOK" << int(Qt::Key_Enter) << true << true;
+    }
+    void keys() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        QFETCH(bool, works);
+        // A file the pipeline turns away without touching anything: it only closes the dialog.
+        Fixture f(u"/zal/firma.txt");
+        f.show();
+        auto* target = f.form->findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(!f.form->isVisible(), closes);
+        QCOMPARE(f.form->workingLabel()->isVisibleTo(f.form.get()), works);
+    }
+
+    void enterOnCheckBoxWithNothingChosenDoesNothing() {
+        Fixture f;
+        f.show();
+        f.form->cbZaloha()->setFocus();
+        QTest::keyClick(f.form->cbZaloha(), Qt::Key_Return);
+        QVERIFY(f.form->isVisible());
+    }
+
+    void fileAndFolderButtons() {
+        Fixture f;
+        f.show();
+        f.dialogs.answers = {u"/zal/Base.gbk", u"/zalohy", std::nullopt};
+        f.form->btnFile()->click();
+        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zal/Base.gbk"));
+        QCOMPARE(f.form->targetLabel()->text(), f.dir.path() + QStringLiteral("/data/Base/"));
+        QVERIFY(f.form->btnOK()->isEnabled());
+        f.form->btnFolder()->click();
+        QCOMPARE(f.state.jeden, 2);
+        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zalohy"));
+        // A cancel applies the last confirmed folder again.
+        f.form->btnFolder()->click();
+        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zalohy"));
+        QCOMPARE(f.dialogs.shown, 3);
+    }
+
+    void workingStateShowsOnlyTheWordAndDisabledButtons() {
+        Fixture f(u"/zal/firma.gbk");
+        f.show();
+        f.form->enterWorkingState();
+        QVERIFY(f.form->workingLabel()->isVisible());
+        QVERIFY(!f.form->sourceLabel()->isVisible());
+        QVERIFY(!f.form->btnFile()->isVisible());
+        QVERIFY(!f.form->cbZaloha()->isVisible());
+        QVERIFY(!f.form->findChild<QWidget*>(QStringLiteral("PanA"))->isVisible());
+        QVERIFY(!f.form->btnOK()->isEnabled());
+        QVERIFY(!f.form->btnCancel()->isEnabled());
+        QTest::keyClick(f.form.get(), Qt::Key_Escape);
+        f.form->close();
+        QVERIFY(f.form->isVisible());
+        QVERIFY(f.form->cbZaloha()->isChecked());
+        f.form->closeDialog();
+        QVERIFY(!f.form->isVisible());
+    }
+
+    // The whole road through the real window: a real backup restored by the real gbak, the
+    // progress window shown, the success notice answered.
+    void restoresARealBackupThroughTheWindow() {
+        QTemporaryDir samples;
+        const QString sql = samples.filePath(QStringLiteral("create.sql"));
+        const QString db = samples.filePath(QStringLiteral("Firma.fdb"));
+        const QString backup = samples.filePath(QStringLiteral("Firma.gbk"));
+        QFile script(sql);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("create database '%1';\ncreate table firma (id integer);\n"
+                                    "insert into firma values (1);\ncommit;\n").arg(db).toUtf8());
+        script.close();
+        QCOMPARE(QProcess::execute(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), sql}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("gbak"), {QStringLiteral("-b"), db, backup}), 0);
+
+        Fixture f(backup.toStdU16String());
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("data")));  // where Vorn.set lives
+        prompt::setMainForm(f.form.get());
+        f.show();
+        QString noticeCaption;
+        bool progressShown = false;
+        // The progress window comes first, then the notice.
+        std::function<void(QWidget*)> answer = [&](QWidget* w) {
+            if (w->objectName() == QStringLiteral("FrVlObnova")) {
+                progressShown = true;
+                whenModalShown(answer, w);
+                return;
+            }
+            noticeCaption = w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Return);
+        };
+        whenModalShown(answer);
+        f.form->btnOK()->click();
+        prompt::setMainForm(nullptr);
+        QVERIFY(progressShown);
+        QCOMPARE(noticeCaption, QStringLiteral("V pořádku"));
+        QVERIFY(!f.form->isVisible());
+        QVERIFY(f.form->allRestored());
+        QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("data/Firma/talux.gdb"))));
+    }
+};
+
+QTEST_MAIN(RestoreDialogTest)
+#include "RestoreDialogTest.moc"
