@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QFont>
 
-#include <clocale>
+#include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
 #include "platform/Paths.h"
+#include "platform/CommandFile.h"
+#include "restore/BatchRestore.h"
 #include "prompt/ui/MessageDialog.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
@@ -25,8 +27,11 @@ void substituteWindowsFonts() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Command files are written in the locale's character set.
-    std::setlocale(LC_ALL, "");
+    platform::useSystemLocale();
+    // The unattended form needs no display: it is answered before Qt is started.
+    if (const auto status = restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
+        return *status;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("obnova"));
     QApplication::setApplicationDisplayName(QStringLiteral("obnova"));

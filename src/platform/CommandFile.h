@@ -20,4 +20,9 @@ void writeCommandFileBytes(const std::u16string& path, std::string_view bytes);
 // The one line that deletes a database file, unless a process holds it open.
 std::u16string deleteCommandText(const std::u16string& path);
 
+// Takes the user's locale, whose character set command files are written in. A bare C or POSIX
+// locale becomes C.UTF-8, as Qt makes it for the window, so that both forms of the program write
+// the same bytes.
+void useSystemLocale();
+
 }  // namespace platform

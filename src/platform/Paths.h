@@ -18,6 +18,8 @@ std::u16string programFilePath();
 std::u16string programDirectory();
 
 std::u16string currentDirectory();
+// The path made absolute against the current directory (unchanged when it is absolute already).
+std::u16string absolutePath(const std::u16string& path);
 // Throws OsError.
 void setCurrentDirectory(const std::u16string& path);
 

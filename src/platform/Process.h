@@ -14,7 +14,8 @@ inline constexpr ShowWindow kHidden = 0;
 
 struct RunOptions {
     ShowWindow show = kHidden;
-    // When set, the child's standard output and error go to this file, replaced.
+    // When set, the child's standard output and error go to this file, replaced; otherwise (and
+    // when the file cannot be opened) to the null device.
     std::u16string outputFile;
 };
 

@@ -79,7 +79,7 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
     const bool folderMode = state_.jeden == app::kFolder;
     view_.repaintNow();
     state_.cilsoub = cilsoubFor(state_.Soubor);
-    if (!folderMode && state_.pripona != u"GBK" && state_.pripona != u"gbk") return Outcome::Skipped;
+    if (!folderMode && !isBackupExtension(state_.pripona)) return Outcome::Skipped;
 
     const TargetPaths paths = targetPaths(state_);
     // Everything that can be known before the current database is touched is checked first: a
@@ -138,14 +138,13 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
         // gfix's exit status says nothing: it fails on a database that is online already.
         prompt::SpustACekej(gfixCommand(state_, paths.Deletecesta), platform::kHidden);
     }
+    view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
     if (offline) {
         notice(u"Upozornění", {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
                                u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
                                u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
     } else if (!folderMode) {
         notice(u"V pořádku", {u"Obnova se podařila"});
-    } else {
-        view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
     }
     return Outcome::Restored;
 }

@@ -22,7 +22,7 @@ public:
     virtual void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) = 0;
     // An error that ends the pipeline early.
     virtual void showError(const std::u16string& text) = 0;
-    // A backup restored without a notice of its own (folder mode), for whoever keeps a log.
+    // A backup restored, for whoever keeps a log (folder mode shows no notice for it).
     virtual void restored(const std::u16string& source, const std::u16string& database) {
         (void)source;
         (void)database;

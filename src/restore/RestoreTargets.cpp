@@ -12,6 +12,8 @@ std::u16string cilsoubFor(const std::u16string& Soubor) {
     return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
 }
 
+bool isBackupExtension(const std::u16string& pripona) { return pripona == u"gbk" || pripona == u"GBK"; }
+
 TargetPaths targetPaths(const app::RestoreState& s) {
     const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
     TargetPaths paths;

@@ -10,6 +10,9 @@ namespace restore {
 // "vorn.gdb" for a backup named exactly base, Base or BASE; "talux.gdb" for any other.
 std::u16string cilsoubFor(const std::u16string& Soubor);
 
+// Single-file mode restores only backups whose extension is exactly "gbk" or "GBK".
+bool isBackupExtension(const std::u16string& pripona);
+
 // Where one backup goes, for the current Soubor and cilsoub of the state.
 struct TargetPaths {
     std::u16string Deletecesta;     // current database as this machine reaches it

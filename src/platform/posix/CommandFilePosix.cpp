@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 #include "platform/CommandFile.h"
@@ -17,6 +18,15 @@
 namespace platform {
 
 std::string_view commandFileLineEnd() { return "\n"; }
+
+void useSystemLocale() {
+    std::setlocale(LC_ALL, "");
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (ctype && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
 
 namespace {
 

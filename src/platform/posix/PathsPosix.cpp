@@ -38,6 +38,13 @@ std::u16string currentDirectory() {
     return fromUtf8Lossy(buffer.data());
 }
 
+std::u16string absolutePath(const std::u16string& path) {
+    if (path.empty() || path.front() == u'/') return path;
+    std::u16string base = currentDirectory();
+    if (base.empty() || base.back() != u'/') base.push_back(u'/');
+    return base + path;
+}
+
 void setCurrentDirectory(const std::u16string& path) {
     if (chdir(nativePath(path).c_str()) != 0) {
         throw OsError(errno, u"Nelze přejít do složky " + path);

@@ -64,6 +64,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
             output = UniqueFd(open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         }
     }
+    // A hidden program shows nothing, on a terminal neither.
+    if (!output) output = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
 
     FileActions actions;
     // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.

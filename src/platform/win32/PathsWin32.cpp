@@ -31,6 +31,15 @@ std::u16string currentDirectory() {
     return fromWide(buffer.data(), m);
 }
 
+std::u16string absolutePath(const std::u16string& path) {
+    if (path.empty()) return path;
+    const DWORD n = GetFullPathNameW(wide(path), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::vector<wchar_t> buffer(n);
+    const DWORD m = GetFullPathNameW(wide(path), n, buffer.data(), nullptr);
+    return m == 0 || m >= n ? path : fromWide(buffer.data(), m);
+}
+
 void setCurrentDirectory(const std::u16string& path) {
     if (!SetCurrentDirectoryW(wide(path))) {
         throw OsError(static_cast<int>(GetLastError()), u"Nelze přejít do složky " + path);

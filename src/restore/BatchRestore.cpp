@@ -1,0 +1,131 @@
+#include "restore/BatchRestore.h"
+
+#include "app/RestoreState.h"
+#include "app/Settings.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "restore/RestorePipeline.h"
+#include "restore/RestoreTargets.h"
+#include "restore/SourceAnalysis.h"
+
+#ifndef OBNOVA_VERSION
+#define OBNOVA_VERSION "unknown"
+#endif
+
+namespace restore {
+namespace {
+
+constexpr const char* kUsage =
+    "Použití: obnova [ZÁLOHA.gbk]\n"
+    "         obnova --batch CESTA [--no-safety-copy]\n"
+    "\n"
+    "Bez --batch otevře okno obnovy (s cestou k záloze z příkazové řádky).\n"
+    "S --batch obnoví bez okna jednu zálohu (CESTA je soubor) nebo všechny zálohy\n"
+    "složky (CESTA je složka) a hlášení vypíše na standardní chybový výstup.\n"
+    "  --no-safety-copy  před obnovou nezálohovat stávající databázi\n"
+    "  --help            tato nápověda\n"
+    "  --version         verze programu\n"
+    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry.\n";
+
+std::string utf8(const std::u16string& text) { return platform::toUtf8Lossy(text); }
+
+// The pipeline's view without a window: notices and errors become lines on standard error.
+class ConsoleView : public RestoreView {
+public:
+    ConsoleView(std::ostream& err, bool safetyCopy) : err_(err), safetyCopy_(safetyCopy) {}
+
+    void enterWorkingState() override {}
+    void repaintNow() override {}
+    bool safetyCopyWanted() const override { return safetyCopy_; }
+    RestoreJobOutcome runProgress(const RestoreJobInput& input) override {
+        struct Silent : RestoreJobSink {
+            void setCaption(const std::u16string&) override {}
+            void setHeading(const std::u16string&) override {}
+            void setBarText(const std::u16string&) override {}
+            void requestClose() override {}
+        } sink;
+        return runRestoreJob(input, sink);
+    }
+    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override {
+        std::u16string text = caption + u":";
+        for (const auto& line : lines) text += u" " + platform::trimmed(line);
+        err_ << utf8(text) << '\n' << std::flush;
+    }
+    void showError(const std::u16string& text) override {
+        err_ << utf8(u"Chyba: " + text) << '\n' << std::flush;
+    }
+    void restored(const std::u16string& source, const std::u16string& database) override {
+        err_ << utf8(u"Obnoveno: " + source + u" -> " + database) << '\n' << std::flush;
+    }
+    void closeDialog() override {}
+
+private:
+    std::ostream& err_;
+    bool safetyCopy_;
+};
+
+int usageError(std::ostream& err, const std::string& what) {
+    err << "obnova: " << what << "\n\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
+                                  std::ostream& err) {
+    // arguments[0] is the program.
+    if (arguments.size() == 2 && arguments[1] == u"--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (arguments.size() == 2 && arguments[1] == u"--version") {
+        out << "obnova " << OBNOVA_VERSION << '\n';
+        return 0;
+    }
+    if (arguments.size() < 2 || arguments[1] != u"--batch") return std::nullopt;
+
+    std::u16string given;
+    bool safetyCopy = true;
+    for (size_t i = 2; i < arguments.size(); ++i) {
+        const std::u16string& a = arguments[i];
+        if (a == u"--no-safety-copy") {
+            safetyCopy = false;
+        } else if (a == u"--help") {
+            out << kUsage;
+            return 0;
+        } else if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') {
+            return usageError(err, "neznámý přepínač " + utf8(a));
+        } else if (given.empty()) {
+            given = a;
+        } else {
+            return usageError(err, "zadejte jen jednu cestu");
+        }
+    }
+    if (given.empty()) return usageError(err, "chybí cesta k záloze nebo ke složce");
+    // Folder mode moves into the source folder, where a relative path would no longer lead.
+    const std::u16string path = platform::absolutePath(given);
+
+    app::RestoreState state;
+    app::loadSettings(state);
+    if (platform::fileExists(path)) {
+        state.jeden = app::kOneFile;
+        state.ZdrojCestaSoubor = path;
+        RozeberZdroj(state, path);
+        // The window arms itself only for a name that gives a database folder.
+        if (state.Soubor.empty()) return usageError(err, "z názvu " + utf8(path) + " nelze odvodit databázi");
+        if (!isBackupExtension(state.pripona)) {
+            err << utf8(u"Vynecháno: " + path + u" nemá příponu .gbk") << '\n';
+            return 1;
+        }
+    } else {
+        // A folder, or a path that is gone: the listing reports which.
+        state.jeden = app::kFolder;
+        state.Adresar = path;
+    }
+    ConsoleView view(err, safetyCopy);
+    RestorePipeline pipeline(state, view);
+    return pipeline.run() ? 0 : 1;
+}
+
+}  // namespace restore
