@@ -1,0 +1,4 @@
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_PACKAGING_INSTALL_PREFIX "/opt/obnova")
+    set(CPACK_SET_DESTDIR OFF)
+endif()
