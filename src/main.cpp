@@ -6,10 +6,10 @@
 #include "app/CommandLine.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
-#include "platform/Paths.h"
 #include "platform/CommandFile.h"
-#include "restore/BatchRestore.h"
+#include "platform/Paths.h"
 #include "prompt/ui/MessageDialog.h"
+#include "restore/BatchRestore.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
 
@@ -29,7 +29,8 @@ void substituteWindowsFonts() {
 int main(int argc, char* argv[]) {
     platform::useSystemLocale();
     // The unattended form needs no display: it is answered before Qt is started.
-    if (const auto status = restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
+    if (const auto status =
+            restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
         return *status;
     }
     QApplication application(argc, argv);

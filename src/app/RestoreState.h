@@ -11,7 +11,7 @@ enum Jeden : std::int32_t { kNothingChosen = 0, kOneFile = 1, kFolder = 2 };
 // The values a restore run shares between the dialog, the pipeline and the worker. Read and
 // written on the UI thread only; the worker gets copies.
 struct RestoreState {
-    std::u16string ParCesta;          // path from the command line, or empty
+    std::u16string ParCesta;  // path from the command line, or empty
     std::int32_t jeden = kNothingChosen;
     std::u16string ZdrojCestaSoubor;  // backup file being restored
     std::u16string Adresar;           // chosen source folder

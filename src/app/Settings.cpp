@@ -13,7 +13,9 @@ std::u16string trimBlanks(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r')) --end;
+    while (end > begin &&
+           (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r'))
+        --end;
     return std::u16string(text.substr(begin, end - begin));
 }
 
@@ -32,16 +34,16 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
         if (line.empty() || line.front() == u';') continue;
         if (line.front() == u'[') {
             const size_t close = line.find(u']');
-            const std::u16string name = trimBlanks(
-                std::u16string_view(line).substr(1, close == std::u16string::npos ? std::u16string::npos
-                                                                                   : close - 1));
+            const std::u16string name = trimBlanks(std::u16string_view(line).substr(
+                1, close == std::u16string::npos ? std::u16string::npos : close - 1));
             // A repeated section adds nothing: the first one counts, as with Windows' reader.
             inSection = !sectionSeen && platform::equalsIgnoringAsciiCase(name, section);
             sectionSeen = sectionSeen || inSection;
             continue;
         }
         if (!inSection) continue;
-        const std::u16string name = trimBlanks(std::u16string_view(line).substr(0, line.find(u'=')));
+        const std::u16string name =
+            trimBlanks(std::u16string_view(line).substr(0, line.find(u'=')));
         if (!name.empty()) names.push_back(name);
     }
     return names;
@@ -76,8 +78,8 @@ std::u16string settingsFilePath(const std::u16string& programDirectory) {
 void loadSettings(RestoreState& state) {
     state.GlFyzCestaExe = platform::programDirectory();
     std::optional<std::u16string> text;
-    if (const auto bytes = platform::readFile(settingsFilePath(state.GlFyzCestaExe),
-                                              kMaxSettingsFileBytes)) {
+    if (const auto bytes =
+            platform::readFile(settingsFilePath(state.GlFyzCestaExe), kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);
     }
     applySettings(state, text, state.GlFyzCestaExe);

@@ -9,11 +9,31 @@
 // toolkit so that the notices' text and the tables can be tested and shared on every platform.
 namespace prompt {
 
-enum class TZavelDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TZavelDlgType : std::uint8_t {
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
 
 enum class TZavelDlgBtn : std::uint8_t {
-    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
-    mbHelp, mbB1, mbB2, mbB3, mbB4, mbB5
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbB1,
+    mbB2,
+    mbB3,
+    mbB4,
+    mbB5
 };
 inline constexpr int kButtonCount = 16;
 
@@ -64,17 +84,20 @@ inline constexpr std::array<std::u16string_view, 4> Captions = {u"Upozornění",
 inline constexpr std::array<int, 5> IconIDs = {32515, 32513, 32516, 32514, 0};
 
 inline constexpr std::array<std::u16string_view, kButtonCount> ButtonNames = {
-    u"Yes", u"No", u"OK", u"Cancel", u"Abort", u"Retry", u"Ignore", u"All",
-    u"NoToAll", u"YesToAll", u"Help", u"B1", u"B2", u"B3", u"B4", u"B5"};
+    u"Yes",     u"No",       u"OK",   u"Cancel", u"Abort", u"Retry", u"Ignore", u"All",
+    u"NoToAll", u"YesToAll", u"Help", u"B1",     u"B2",    u"B3",    u"B4",     u"B5"};
 inline constexpr std::array<std::u16string_view, kButtonCount> ButtonCaptions = {
-    u"&Ano", u"&Ne", u"OK", u"Storno", u"&Přerušit", u"&Opakovat", u"&Ignorovat", u"&Vše",
-    u"N&e pro vše", u"Ano pro &vše", u"Ná&pověda", u"B1", u"B2", u"B3", u"B4", u"B5"};
+    u"&Ano",        u"&Ne",          u"OK",         u"Storno",
+    u"&Přerušit",   u"&Opakovat",    u"&Ignorovat", u"&Vše",
+    u"N&e pro vše", u"Ano pro &vše", u"Ná&pověda",  u"B1",
+    u"B2",          u"B3",           u"B4",         u"B5"};
 inline constexpr std::array<int, kButtonCount> ModalResults = {
-    mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll, mrYesToAll,
-    mrNone, mrB1, mrB2, mrB3, mrB4, mrB5};
+    mrYes,     mrNo,       mrOk,   mrCancel, mrAbort, mrRetry, mrIgnore, mrAll,
+    mrNoToAll, mrYesToAll, mrNone, mrB1,     mrB2,    mrB3,    mrB4,     mrB5};
 
 // Process-wide settings read each time a dialog is built (UI thread only).
-inline std::u16string VCapB1 = u"B1", VCapB2 = u"B2", VCapB3 = u"B3", VCapB4 = u"B4", VCapB5 = u"B5";
+inline std::u16string VCapB1 = u"B1", VCapB2 = u"B2", VCapB3 = u"B3", VCapB4 = u"B4",
+                      VCapB5 = u"B5";
 inline std::u16string PromptFormCaption;
 inline bool AnyKey = false;
 
@@ -84,12 +107,18 @@ inline std::array<std::int32_t, kButtonCount> ButtonWidths{};
 // The caption a button shows now: the custom captions for B1..B5, the table's for the others.
 inline std::u16string buttonCaption(TZavelDlgBtn b) {
     switch (b) {
-        case mbB1: return VCapB1;
-        case mbB2: return VCapB2;
-        case mbB3: return VCapB3;
-        case mbB4: return VCapB4;
-        case mbB5: return VCapB5;
-        default: return std::u16string(ButtonCaptions[static_cast<size_t>(b)]);
+        case mbB1:
+            return VCapB1;
+        case mbB2:
+            return VCapB2;
+        case mbB3:
+            return VCapB3;
+        case mbB4:
+            return VCapB4;
+        case mbB5:
+            return VCapB5;
+        default:
+            return std::u16string(ButtonCaptions[static_cast<size_t>(b)]);
     }
 }
 

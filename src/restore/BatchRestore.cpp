@@ -47,7 +47,8 @@ public:
         } sink;
         return runRestoreJob(input, sink);
     }
-    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override {
+    void showNotice(const std::u16string& caption,
+                    const std::vector<std::u16string>& lines) override {
         std::u16string text = caption + u":";
         for (const auto& line : lines) text += u" " + platform::trimmed(line);
         err_ << utf8(text) << '\n' << std::flush;
@@ -113,7 +114,8 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         state.ZdrojCestaSoubor = path;
         RozeberZdroj(state, path);
         // The window arms itself only for a name that gives a database folder.
-        if (state.Soubor.empty()) return usageError(err, "z názvu " + utf8(path) + " nelze odvodit databázi");
+        if (state.Soubor.empty())
+            return usageError(err, "z názvu " + utf8(path) + " nelze odvodit databázi");
         if (!isBackupExtension(state.pripona)) {
             err << utf8(u"Vynecháno: " + path + u" nemá příponu .gbk") << '\n';
             return 1;

@@ -16,7 +16,8 @@ public:
 
     // Creation: takes the command-line path, resets the mode, loads the settings (after the
     // command line, before the command-line source is analysed) and applies that source.
-    void create(std::u16string parCesta, const std::function<void(app::RestoreState&)>& loadSettings);
+    void create(std::u16string parCesta,
+                const std::function<void(app::RestoreState&)>& loadSettings);
     // First activation only: with no command-line path both labels are emptied.
     void activate();
     void fileButton();

@@ -18,7 +18,7 @@ struct RestoreJobInput {
 };
 
 struct RestoreJobOutcome {
-    platform::RunResult run;            // started == false also when the record could not be written
+    platform::RunResult run;  // started == false also when the record could not be written
     std::optional<std::u16string> error;  // why the record could not be written
 };
 

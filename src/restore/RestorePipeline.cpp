@@ -18,7 +18,8 @@ constexpr int kGbakRestoredOffline = 2;
 
 std::vector<std::u16string> lockedFileLines(const std::u16string& path) {
     return {u"Soubor " + path + u" nejde přepsat. Je otevřený.",
-            u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se do jiné databáze",
+            u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se do "
+            u"jiné databáze",
             u"nebo je tam někdo jiný - musí se přepnout jinam",
             u"a nebo tam nikdo není, pak se musí resetovat firebird server.",
             u"Postup: Alt + Gtrl + Delete",
@@ -121,9 +122,9 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
 
     const platform::Command gbakCmd = gbakCommand(state_);
     state_.exesparametrem = platform::renderWindowsCommandLine(gbakCmd);
-    const RestoreJobOutcome job = view_.runProgress(
-        {state_.ZdrojCestaSoubor, state_.Cilcesta, gbakCmd, gbakRecordPath(state_),
-         gbakLogPath(state_)});
+    const RestoreJobOutcome job =
+        view_.runProgress({state_.ZdrojCestaSoubor, state_.Cilcesta, gbakCmd,
+                           gbakRecordPath(state_), gbakLogPath(state_)});
 
     // gbak's own verdict counts as well: a failed restore can leave a partial file behind.
     const bool gbakSucceeded =
@@ -140,9 +141,10 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
     }
     view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
     if (offline) {
-        notice(u"Upozornění", {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-                               u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
-                               u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
+        notice(u"Upozornění",
+               {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
+                u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
+                u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
     } else if (!folderMode) {
         notice(u"V pořádku", {u"Obnova se podařila"});
     }

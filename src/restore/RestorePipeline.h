@@ -19,7 +19,8 @@ public:
     // Shows the progress window modally while its worker runs the job; returns when it closed.
     virtual RestoreJobOutcome runProgress(const RestoreJobInput& input) = 0;
     // A notice: warning icon, centred over the dialog, one OK button.
-    virtual void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) = 0;
+    virtual void showNotice(const std::u16string& caption,
+                            const std::vector<std::u16string>& lines) = 0;
     // An error that ends the pipeline early.
     virtual void showError(const std::u16string& text) = 0;
     // A backup restored, for whoever keeps a log (folder mode shows no notice for it).

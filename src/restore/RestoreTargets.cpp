@@ -12,7 +12,9 @@ std::u16string cilsoubFor(const std::u16string& Soubor) {
     return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
 }
 
-bool isBackupExtension(const std::u16string& pripona) { return pripona == u"gbk" || pripona == u"GBK"; }
+bool isBackupExtension(const std::u16string& pripona) {
+    return pripona == u"gbk" || pripona == u"GBK";
+}
 
 TargetPaths targetPaths(const app::RestoreState& s) {
     const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
@@ -47,9 +49,10 @@ platform::Command gbakCommand(const app::RestoreState& s) {
 }
 
 platform::Command gfixCommand(const app::RestoreState& s, const std::u16string& database) {
-    return {gfixProgram(s),
-            {Argument::plain(u"-online"), Argument::plain(u"-user"), Argument::plain(s.gfixjmeno),
-             Argument::plain(u"-password"), Argument::plain(s.gfixheslo), Argument::path(database)}};
+    return {
+        gfixProgram(s),
+        {Argument::plain(u"-online"), Argument::plain(u"-user"), Argument::plain(s.gfixjmeno),
+         Argument::plain(u"-password"), Argument::plain(s.gfixheslo), Argument::path(database)}};
 }
 
 }  // namespace restore

@@ -20,17 +20,22 @@ TEST_P(SplitCommandLine, SplitsAsTheWindowsRuleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLine,
     ::testing::Values(
-        SplitCase{"empty", u"", {}},
-        SplitCase{"blanksOnly", u" \t  ", {}},
+        SplitCase{"empty", u"", {}}, SplitCase{"blanksOnly", u" \t  ", {}},
         SplitCase{"programOnly", u"C:\\obnova\\obnova.exe", {u"C:\\obnova\\obnova.exe"}},
         SplitCase{"twoArguments", u"prog a b", {u"prog", u"a", u"b"}},
-        SplitCase{"unquotedBlank", u"prog C:\\Moje zalohy\\base.gbk",
+        SplitCase{"unquotedBlank",
+                  u"prog C:\\Moje zalohy\\base.gbk",
                   {u"prog", u"C:\\Moje", u"zalohy\\base.gbk"}},
-        SplitCase{"quotedBlank", u"prog \"C:\\Moje zalohy\\base.gbk\"",
+        SplitCase{"quotedBlank",
+                  u"prog \"C:\\Moje zalohy\\base.gbk\"",
                   {u"prog", u"C:\\Moje zalohy\\base.gbk"}},
-        SplitCase{"quotesInsideWord", u"prog C:\\\"Moje zalohy\"\\x.gbk",
+        SplitCase{"quotesInsideWord",
+                  u"prog C:\\\"Moje zalohy\"\\x.gbk",
                   {u"prog", u"C:\\Moje zalohy\\x.gbk"}},
-        SplitCase{"controlCharactersSeparate", u"prog\x01" u"a\x1f" u"b\r\nc",
+        SplitCase{"controlCharactersSeparate",
+                  u"prog\x01"
+                  u"a\x1f"
+                  u"b\r\nc",
                   {u"prog", u"a", u"b", u"c"}},
         SplitCase{"trailingBackslashKept", u"prog \"C:\\Zal\\\"", {u"prog", u"C:\\Zal\\"}},
         SplitCase{"unclosedQuoteRunsToEnd", u"prog \"a b", {u"prog", u"a b"}},
@@ -47,7 +52,8 @@ struct ParCestaCase {
 class ParCesta : public ::testing::TestWithParam<ParCestaCase> {};
 
 TEST_P(ParCesta, IsTheLastArgumentUnlessItIsTheProgram) {
-    EXPECT_EQ(app::parCestaFrom(GetParam().arguments, u"C:\\obnova\\obnova.exe"), GetParam().expected);
+    EXPECT_EQ(app::parCestaFrom(GetParam().arguments, u"C:\\obnova\\obnova.exe"),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParCestaCase{"programOnly", {u"C:\\obnova\\obnova.exe"}, u""},
         ParCestaCase{"twoArguments", {u"C:\\obnova\\obnova.exe", u"a", u"b"}, u"b"},
         ParCestaCase{"argumentEqualToProgram", {u"x", u"C:\\obnova\\obnova.exe"}, u""},
-        ParCestaCase{"programPathCaseCounts", {u"x", u"c:\\obnova\\obnova.exe"}, u"c:\\obnova\\obnova.exe"},
-        ParCestaCase{"programStartedByShortName", {u"obnova", u"C:\\Zal\\firma.gbk"}, u"C:\\Zal\\firma.gbk"}),
+        ParCestaCase{
+            "programPathCaseCounts", {u"x", u"c:\\obnova\\obnova.exe"}, u"c:\\obnova\\obnova.exe"},
+        ParCestaCase{"programStartedByShortName",
+                     {u"obnova", u"C:\\Zal\\firma.gbk"},
+                     u"C:\\Zal\\firma.gbk"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 #ifndef _WIN32

@@ -39,34 +39,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettingsCase{"missingFile", std::nullopt, u"", u"", P, P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"emptyFile", u"", u"", u"", P, P, u"SYSDBA", u"plumvexor"},
-        SettingsCase{"otherSectionsOnly", u"[X]\nSYSDBA=\n", u"", u"", P, P, u"SYSDBA", u"plumvexor"},
-        SettingsCase{"twoEntries", u"[IB]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo", P, P,
-                     u"SYSDBA", u"plumvexor"},
+        SettingsCase{"otherSectionsOnly", u"[X]\nSYSDBA=\n", u"", u"", P, P, u"SYSDBA",
+                     u"plumvexor"},
+        SettingsCase{"twoEntries", u"[IB]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo", P, P, u"SYSDBA",
+                     u"plumvexor"},
         SettingsCase{"fiveEntries", u"[IB]\nSYSDBA\nheslo\nserver\nD:\\Data\\\nS:\\Data\\\nextra\n",
                      u"SYSDBA", u"heslo", u"D:\\Data\\", u"S:\\Data\\", u"SYSDBA", u"plumvexor"},
         SettingsCase{"firebirdOverridesPassword",
-                     u"[IB]\nSYSDBA=\nheslo=\n[FIREBIRD]\njine=\ndalsi=\n", u"SYSDBA", u"jine", P, P,
-                     u"SYSDBA", u"plumvexor"},
+                     u"[IB]\nSYSDBA=\nheslo=\n[FIREBIRD]\njine=\ndalsi=\n", u"SYSDBA", u"jine", P,
+                     P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"emptyFirebirdSectionKeepsPassword", u"[IB]\nSYSDBA=\nheslo=\n[FIREBIRD]\n",
                      u"SYSDBA", u"heslo", P, P, u"SYSDBA", u"plumvexor"},
-        SettingsCase{"valueNeverRead", u"[IB]\nSYSDBA=masterkey\nheslo=x=y\n", u"SYSDBA", u"heslo", P,
-                     P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"valueNeverRead", u"[IB]\nSYSDBA=masterkey\nheslo=x=y\n", u"SYSDBA", u"heslo",
+                     P, P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"serverWithoutPaths", u"[IB]\nu\np\nserver\n", u"u", u"p", u"", u"", u"SYSDBA",
                      u"plumvexor"},
-        SettingsCase{"blankServerMeansProgramFolder", u"[IB]\nu\np\n\x01\x02=\nD:\\\nS:\\\n", u"u", u"p", P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"blankServerMeansProgramFolder", u"[IB]\nu\np\n\x01\x02=\nD:\\\nS:\\\n", u"u",
+                     u"p", P, P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"rootsTrimmedOfBlanksAndControls",
                      u"[IB]\nu\np\nsrv\n  localhost:/srv/fb/ \x01=\n\t/mnt/fb/\x1f\n", u"u", u"p",
                      u"localhost:/srv/fb/", u"/mnt/fb/", u"SYSDBA", u"plumvexor"},
         SettingsCase{"crlfLineEnds", u"[IB]\r\nSYSDBA=\r\nheslo=\r\n", u"SYSDBA", u"heslo", P, P,
                      u"SYSDBA", u"plumvexor"},
-        SettingsCase{"sectionNameCaseAndBlanks", u"[ ib ]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo", P,
-                     P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"sectionNameCaseAndBlanks", u"[ ib ]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo",
+                     P, P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"commentsAndBlankLinesAreNotEntries",
-                     u"; komentar\n[IB]\n; uzivatel\n\nSYSDBA=\n\nheslo=\n", u"SYSDBA", u"heslo", P, P,
-                     u"SYSDBA", u"plumvexor"},
-        SettingsCase{"firstOfRepeatedSectionsCounts", u"[IB]\na=\nb=\n[IB]\nc=\nd=\n", u"a", u"b", P,
+                     u"; komentar\n[IB]\n; uzivatel\n\nSYSDBA=\n\nheslo=\n", u"SYSDBA", u"heslo", P,
                      P, u"SYSDBA", u"plumvexor"},
-        SettingsCase{"gfixSection", u"[GFIX]\nADMIN=\ntajne=\n", u"", u"", P, P, u"ADMIN", u"tajne"},
+        SettingsCase{"firstOfRepeatedSectionsCounts", u"[IB]\na=\nb=\n[IB]\nc=\nd=\n", u"a", u"b",
+                     P, P, u"SYSDBA", u"plumvexor"},
+        SettingsCase{"gfixSection", u"[GFIX]\nADMIN=\ntajne=\n", u"", u"", P, P, u"ADMIN",
+                     u"tajne"},
         SettingsCase{"gfixUserOnly", u"[GFIX]\nADMIN=\n", u"", u"", P, P, u"ADMIN", u"plumvexor"},
         SettingsCase{"namesKeepInnerBlanks", u"[IB]\n  my user = x\n\tpass word\t\n", u"my user",
                      u"pass word", P, P, u"SYSDBA", u"plumvexor"},
@@ -112,7 +115,8 @@ class SettingsOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("obnova-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ("obnova-settings-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
@@ -126,7 +130,8 @@ protected:
 };
 
 TEST_F(SettingsOnDisk, HugeFileYieldsNothingRatherThanAWait) {
-    const std::u16string path = write("[IB]\nSYSDBA=\n" + std::string(app::kMaxSettingsFileBytes, 'x'));
+    const std::u16string path =
+        write("[IB]\nSYSDBA=\n" + std::string(app::kMaxSettingsFileBytes, 'x'));
     EXPECT_FALSE(platform::readFile(path, app::kMaxSettingsFileBytes).has_value());
 }
 

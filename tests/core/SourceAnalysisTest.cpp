@@ -37,9 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"empty", u"", u"", u"", u""},
         SourceCase{"slashIsOrdinary", u"C:\\Zal/firma.gbk", u"Zal/firma.gbk", u"gbk", u"Zal/firma"},
         SourceCase{"dotAlone", u"C:\\Zal\\firma.", u"firma.", u"", u"fi"},
-        SourceCase{"blanksKept", u"C:\\Moje zálohy\\ firma .gbk", u" firma .gbk", u"gbk", u" firma "},
+        SourceCase{"blanksKept", u"C:\\Moje zálohy\\ firma .gbk", u" firma .gbk", u"gbk",
+                   u" firma "},
         // A character outside the BMP counts as two code units.
-        SourceCase{"surrogatePair", u"C:\\\U0001F600x.gbk", u"\U0001F600x.gbk", u"gbk", u"\U0001F600x"}),
+        SourceCase{"surrogatePair", u"C:\\\U0001F600x.gbk", u"\U0001F600x.gbk", u"gbk",
+                   u"\U0001F600x"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 class PosixSource : public ::testing::TestWithParam<SourceCase> {};
@@ -57,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"fourCharacters", u"/zal/abcd", u"abcd", u"", u""},
         SourceCase{"trailingSeparator", u"/zal/", u"", u"", u""},
         SourceCase{"colonIsOrdinary", u"/zal/c:firma.gbk", u"c:firma.gbk", u"gbk", u"c:firma"},
-        SourceCase{"backslashIsOrdinary", u"/zal/a\\firma.gbk", u"a\\firma.gbk", u"gbk", u"a\\firma"},
+        SourceCase{"backslashIsOrdinary", u"/zal/a\\firma.gbk", u"a\\firma.gbk", u"gbk",
+                   u"a\\firma"},
         SourceCase{"relative", u"firma.gbk", u"firma.gbk", u"gbk", u"firma"}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -11,9 +11,9 @@ const std::u16string S(1, kSeparator);
 
 TEST(TargetName, VornOnlyForTheThreeSpellingsOfBase) {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"base", u"vorn.gdb"},   {u"Base", u"vorn.gdb"},   {u"BASE", u"vorn.gdb"},
-        {u"bASE", u"talux.gdb"},  {u"baSe", u"talux.gdb"},  {u"base ", u"talux.gdb"},
-        {u"Firma", u"talux.gdb"}, {u"", u"talux.gdb"},      {u"[old.", u"talux.gdb"}};
+        {u"base", u"vorn.gdb"},   {u"Base", u"vorn.gdb"},  {u"BASE", u"vorn.gdb"},
+        {u"bASE", u"talux.gdb"},  {u"baSe", u"talux.gdb"}, {u"base ", u"talux.gdb"},
+        {u"Firma", u"talux.gdb"}, {u"", u"talux.gdb"},     {u"[old.", u"talux.gdb"}};
     for (const auto& [soubor, expected] : cases) EXPECT_EQ(restore::cilsoubFor(soubor), expected);
 }
 
@@ -35,9 +35,12 @@ app::RestoreState firmaState() {
 TEST(TargetPaths, PhysicalForTheMachineLogicalForTheServer) {
     const app::RestoreState s = firmaState();
     const restore::TargetPaths p = restore::targetPaths(s);
-    EXPECT_EQ(p.Deletecesta, S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
-    EXPECT_EQ(p.ZalohaCesta, S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"zaltalux.gdb");
-    EXPECT_EQ(p.Cilcesta, u"server:" + S + u"srv" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
+    EXPECT_EQ(p.Deletecesta,
+              S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
+    EXPECT_EQ(p.ZalohaCesta,
+              S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"zaltalux.gdb");
+    EXPECT_EQ(p.Cilcesta,
+              u"server:" + S + u"srv" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
     EXPECT_EQ(p.physicalFolder, S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma");
 }
 
@@ -55,15 +58,16 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     s.Cilcesta = restore::targetPaths(s).Cilcesta;
     const platform::Command gbak = restore::gbakCommand(s);
     ASSERT_EQ(gbak.arguments.size(), 8u);
-    const std::u16string expected[] = {u"-r", u"-user", u"SYSDBA", u"-password", u"masterkey", u"-REP",
-                                       s.ZdrojCestaSoubor, s.Cilcesta};
+    const std::u16string expected[] = {u"-r",        u"-user", u"SYSDBA",          u"-password",
+                                       u"masterkey", u"-REP",  s.ZdrojCestaSoubor, s.Cilcesta};
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(gbak.arguments[i].text, expected[i]);
     EXPECT_TRUE(gbak.arguments[6].isPath);
     EXPECT_TRUE(gbak.arguments[7].isPath);
 
     const std::u16string database = restore::targetPaths(s).Deletecesta;
     const platform::Command gfix = restore::gfixCommand(s, database);
-    const std::u16string gfixExpected[] = {u"-online", u"-user", u"GFIXU", u"-password", u"gfixp", database};
+    const std::u16string gfixExpected[] = {u"-online",   u"-user", u"GFIXU",
+                                           u"-password", u"gfixp", database};
     ASSERT_EQ(gfix.arguments.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(gfix.arguments[i].text, gfixExpected[i]);
 }

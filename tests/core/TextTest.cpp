@@ -31,7 +31,7 @@ struct MulDivCase {
 };
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroAsWin32Does) {
-    const MulDivCase cases[] = {{8, 6, 4, 12}, {10, 7, 4, 18}, {7, 1, 2, 4}, {-7, 1, 2, -4},
+    const MulDivCase cases[] = {{8, 6, 4, 12}, {10, 7, 4, 18}, {7, 1, 2, 4},    {-7, 1, 2, -4},
                                 {5, 1, 2, 3},  {50, 5, 4, 63}, {14, 13, 8, 23}, {1, 1, 0, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(prompt::MulDiv(c.n, c.u, c.d), c.expected) << c.n << "*" << c.u << "/" << c.d;

@@ -16,7 +16,8 @@ protected:
         fs::copy_file(OBNOVA_BINARY, program_ / "obnova");
     }
     ShellResult batch(const std::string& arguments) {
-        return shell("cd " + quoted(root_) + " && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none " +
+        return shell("cd " + quoted(root_) +
+                     " && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none " +
                      quoted(program_ / "obnova") + " " + arguments + " 2>&1");
     }
 };
@@ -27,10 +28,14 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
     std::ofstream(backups_ / "Rozbita.gbk") << "not a backup";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Zamcena.gbk");
     createDatabase(database("Zamcena", "talux.gdb"), 7);
-    const std::string lock = "setsid sh -c 'echo \"shell sleep 60;\" | exec isql-fb -q \"$1\"' sh " +
-                             quoted(database("Zamcena", "talux.gdb")) + " >/dev/null 2>&1 & echo $!";
+    const std::string lock =
+        "setsid sh -c 'echo \"shell sleep 60;\" | exec isql-fb -q \"$1\"' sh " +
+        quoted(database("Zamcena", "talux.gdb")) + " >/dev/null 2>&1 & echo $!";
     const int pgid = std::atoi(shell(lock).output.c_str());
-    for (int i = 0; i < 100 && shell("flock -n " + quoted(database("Zamcena", "talux.gdb")) + " true").status == 0; ++i) {
+    for (int i = 0;
+         i < 100 &&
+         shell("flock -n " + quoted(database("Zamcena", "talux.gdb")) + " true").status == 0;
+         ++i) {
         shell("sleep 0.1");
     }
     // A relative path, as an operator types it.

@@ -32,24 +32,27 @@ std::string quoted(const fs::path& path) {
 void FirebirdTest::createDatabase(const fs::path& path, int rows) {
     fs::create_directories(path.parent_path());
     const fs::path script = path.string() + ".sql";
-    std::ofstream(script) << "create database '" << path.string() << "';\n"
-                          << "create table firma (id integer not null primary key, nazev varchar(200));\n"
-                          << "set term ^;\n"
-                          << "execute block as declare i int = 0; begin while (i < " << rows
-                          << ") do begin insert into firma values (:i, lpad('', 200, 'x')); i = i + 1; end end^\n"
-                          << "set term ;^\ncommit;\n";
+    std::ofstream(script)
+        << "create database '" << path.string() << "';\n"
+        << "create table firma (id integer not null primary key, nazev varchar(200));\n"
+        << "set term ^;\n"
+        << "execute block as declare i int = 0; begin while (i < " << rows
+        << ") do begin insert into firma values (:i, lpad('', 200, 'x')); i = i + 1; end end^\n"
+        << "set term ;^\ncommit;\n";
     const auto r = shell("isql-fb -q -i " + quoted(script) + " 2>&1");
     fs::remove(script);
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
 int FirebirdTest::rowCount(const fs::path& database) {
-    const auto r = shell("echo 'select count(*) from firma;' | isql-fb -q " + quoted(database) + " 2>/dev/null");
+    const auto r = shell("echo 'select count(*) from firma;' | isql-fb -q " + quoted(database) +
+                         " 2>/dev/null");
     if (r.status != 0) return -1;
     std::istringstream in(r.output);
     std::string word;
     while (in >> word) {
-        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
+            return std::stoi(word);
     }
     return -1;
 }
@@ -66,10 +69,12 @@ void FirebirdTest::SetUpTestSuite() {
     samples_ = fs::temp_directory_path() / "obnova firebird samples";
     fs::remove_all(samples_);
     fs::create_directories(samples_);
-    for (const auto& [name, rows] : {std::pair<std::string, int>{"Firma", 3}, {"base", 5}, {"big", 20000}}) {
+    for (const auto& [name, rows] :
+         {std::pair<std::string, int>{"Firma", 3}, {"base", 5}, {"big", 20000}}) {
         const fs::path db = samples_ / (name + ".fdb");
         createDatabase(db, rows);
-        const auto r = shell("gbak -b " + quoted(db) + " " + quoted(samples_ / (name + ".gbk")) + " 2>&1");
+        const auto r =
+            shell("gbak -b " + quoted(db) + " " + quoted(samples_ / (name + ".gbk")) + " 2>&1");
         ASSERT_EQ(r.status, 0) << r.output;
         fs::remove(db);
     }

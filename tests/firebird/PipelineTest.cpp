@@ -16,16 +16,20 @@ std::u16string u16(const fs::path& p) { return p.u16string(); }
 
 const RecordingView::Notice kSuccess{u"V pořádku", {u"Obnova se podařila"}};
 const RecordingView::Notice kFailure{u"CHYBA", {u"Obnova se nepodařila"}};
-const RecordingView::Notice kMissingSource{u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"}};
+const RecordingView::Notice kMissingSource{u"Chyba",
+                                           {u"Archivační soubor neexistuje", u"Obnova neproběhla"}};
 
-MATCHER_P(IsNotice, expected, "") { return arg.caption == expected.caption && arg.lines == expected.lines; }
+MATCHER_P(IsNotice, expected, "") {
+    return arg.caption == expected.caption && arg.lines == expected.lines;
+}
 
 // An isql-fb session attached to a database, as an operator's program would be.
 class HeldOpen {
 public:
     explicit HeldOpen(const fs::path& database) {
-        const auto r = shell("setsid sh -c 'echo \"shell sleep 120;\" | exec isql-fb -q \"$1\"' sh " +
-                             quoted(database) + " >/dev/null 2>&1 & echo $!");
+        const auto r =
+            shell("setsid sh -c 'echo \"shell sleep 120;\" | exec isql-fb -q \"$1\"' sh " +
+                  quoted(database) + " >/dev/null 2>&1 & echo $!");
         pgid_ = std::atoi(r.output.c_str());
         // Firebird takes its flock once attached.
         for (int i = 0; i < 100; ++i) {
@@ -58,22 +62,26 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
     // The delete command names the physical database path; ob.BAT keeps gbak's line, masked.
-    EXPECT_NE(bytesOf(program_ / "MAZE.BAT").find(database("Firma", "talux.gdb").string()), std::string::npos);
+    EXPECT_NE(bytesOf(program_ / "MAZE.BAT").find(database("Firma", "talux.gdb").string()),
+              std::string::npos);
     const std::string record = bytesOf(program_ / "ob.BAT");
     EXPECT_NE(record.find(" -password ******** -REP "), std::string::npos) << record;
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
-    EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos) << record;
+    EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos)
+        << record;
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
     // The window was told what to show, then to close.
-    const Lines requests = {u"caption:Obnova dat", u"heading:Obnovuji data z " + u16(backups_ / "Firma.GBK"),
-                            u"bar:Obnovuji data do " + u16(database("Firma", "talux.gdb")), u"close"};
+    const Lines requests = {
+        u"caption:Obnova dat", u"heading:Obnovuji data z " + u16(backups_ / "Firma.GBK"),
+        u"bar:Obnovuji data do " + u16(database("Firma", "talux.gdb")), u"close"};
     EXPECT_EQ(view_.windowRequests, requests);
 }
 
 TEST_F(FirebirdTest, OtherExtensionsAreLeftAloneInSingleFileMode) {
     for (const char* name : {"Firma.Gbk", "Firma.fbk"}) {
         view_ = RecordingView();
-        fs::copy_file(samples_ / "Firma.gbk", backups_ / name, fs::copy_options::overwrite_existing);
+        fs::copy_file(samples_ / "Firma.gbk", backups_ / name,
+                      fs::copy_options::overwrite_existing);
         EXPECT_TRUE(restoreFile(backups_ / name)) << name;
         EXPECT_TRUE(view_.notices.empty()) << name;
         EXPECT_TRUE(view_.jobs.empty()) << name;
@@ -130,7 +138,8 @@ TEST_F(FirebirdTest, SafetyCopyIsMadeReplacedOrLeftAlone) {
 
     view_.safetyCopy = false;
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == "an older safety copy") << "the file changed";
+    EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == "an older safety copy")
+        << "the file changed";
 
     createDatabase(database("Firma2", "talux.gdb"), 7);
     fs::remove(database("Firma", "talux.gdb"));
@@ -166,7 +175,8 @@ TEST_F(FirebirdTest, OpenDatabaseIsLeftByteForByteWithTheLockedNotice) {
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
     ASSERT_EQ(view_.notices[0].lines.size(), 9u);
-    EXPECT_EQ(view_.notices[0].lines[0], u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
+    EXPECT_EQ(view_.notices[0].lines[0],
+              u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
     EXPECT_EQ(view_.notices[0].lines[7], u"Najděte FirebirdServerDefaultInstance");
     EXPECT_TRUE(view_.jobs.empty());
 }
@@ -247,8 +257,9 @@ TEST_F(FirebirdTest, UnwritableCommandFileShowsTheErrorAndLeavesTheDatabase) {
 TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
     // gbak exits 2 when it restored the data but could not activate every index; this stand-in
     // runs the real gbak and then answers as it would then.
-    std::ofstream(program_ / "gbak") << "#!/bin/sh\n"
-                                        "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\nexit 2\n";
+    std::ofstream(program_ / "gbak")
+        << "#!/bin/sh\n"
+           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\nexit 2\n";
     fs::permissions(program_ / "gbak", fs::perms::owner_all);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
@@ -261,7 +272,9 @@ TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
 // root how this machine reaches it.
 TEST_F(FirebirdTest, RestoreThroughARunningServer) {
     const std::string password =
-        shell("sed -n 's/^ISC_PASSWORD=\"\\{0,1\\}\\([^\"]*\\)\"\\{0,1\\}$/\\1/p' /etc/firebird/3.0/SYSDBA.password")
+        shell(
+            "sed -n 's/^ISC_PASSWORD=\"\\{0,1\\}\\([^\"]*\\)\"\\{0,1\\}$/\\1/p' "
+            "/etc/firebird/3.0/SYSDBA.password")
             .output;
     ASSERT_FALSE(password.empty()) << "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password";
     const std::string secret = password.substr(0, password.find('\n'));

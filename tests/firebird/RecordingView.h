@@ -23,7 +23,8 @@ public:
         Sink sink(*this);
         return restore::runRestoreJob(input, sink);
     }
-    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override {
+    void showNotice(const std::u16string& caption,
+                    const std::vector<std::u16string>& lines) override {
         notices.push_back({caption, lines});
     }
     void showError(const std::u16string& text) override { errors.push_back(text); }
@@ -44,9 +45,15 @@ public:
 private:
     struct Sink : restore::RestoreJobSink {
         explicit Sink(RecordingView& v) : view(v) {}
-        void setCaption(const std::u16string& t) override { view.windowRequests.push_back(u"caption:" + t); }
-        void setHeading(const std::u16string& t) override { view.windowRequests.push_back(u"heading:" + t); }
-        void setBarText(const std::u16string& t) override { view.windowRequests.push_back(u"bar:" + t); }
+        void setCaption(const std::u16string& t) override {
+            view.windowRequests.push_back(u"caption:" + t);
+        }
+        void setHeading(const std::u16string& t) override {
+            view.windowRequests.push_back(u"heading:" + t);
+        }
+        void setBarText(const std::u16string& t) override {
+            view.windowRequests.push_back(u"bar:" + t);
+        }
         void requestClose() override { view.windowRequests.push_back(u"close"); }
         RecordingView& view;
     };

@@ -10,9 +10,11 @@
 #include <vector>
 
 #ifdef _WIN32
+// windows.h first: shellapi.h builds on it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 
 static std::vector<std::string> arguments(int, char**) {

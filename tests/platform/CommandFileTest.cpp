@@ -48,7 +48,9 @@ protected:
     void deleteThroughCommandFile(const std::u16string& name) {
         const std::u16string commandFile = path(u"MAZE.BAT");
         prompt::ZapisPrikaz(commandFile, platform::deleteCommandText(path(name)));
-        EXPECT_TRUE(prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden).started);
+        EXPECT_TRUE(
+            prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden)
+                .started);
     }
 
     std::string previous_;
@@ -132,7 +134,8 @@ TEST_F(CommandFile, PercentInAPathSurvivesTheInterpreter) {
 TEST_F(CommandFile, DeleteLineIsTheInterpretersOwn) {
     EXPECT_EQ(platform::deleteCommandText(u"C:\\Data\\data\\Firma\\talux.gdb"),
               u"del \"C:\\Data\\data\\Firma\\talux.gdb\"");
-    prompt::ZapisPrikaz(path(u"MAZE.BAT"), platform::deleteCommandText(u"C:\\Data\\data\\Firma\\talux.gdb"));
+    prompt::ZapisPrikaz(path(u"MAZE.BAT"),
+                        platform::deleteCommandText(u"C:\\Data\\data\\Firma\\talux.gdb"));
     EXPECT_EQ(readFile(u"MAZE.BAT").size(), 36u);
     EXPECT_EQ(platform::deleteCommandText(u"C:\\a%b%.gdb"), u"del \"C:\\a%%b%%.gdb\"");
 }
@@ -156,8 +159,9 @@ TEST_F(CommandFile, CharacterOutsideTheCodePageIsRefused) {
 
 TEST_F(CommandFile, FileOpenWithoutDeleteSharingIsLeftInPlace) {
     writeFile(u"talux.gdb", "data");
-    HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()),
+                              GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     deleteThroughCommandFile(u"talux.gdb");
     CloseHandle(held);

@@ -54,20 +54,24 @@ TEST_F(Files, FolderCreationIsOneLevel) {
 }
 
 TEST_F(Files, ListingTakesBackupsOfAnyCaseAndFoldersSorted) {
-    for (const char16_t* name : {u"firma.gbk", u"Base.GBK", u"zeta.Gbk", u"poznamky.txt", u"a.gbk.bak", u"x.gbkx"}) {
+    for (const char16_t* name :
+         {u"firma.gbk", u"Base.GBK", u"zeta.Gbk", u"poznamky.txt", u"a.gbk.bak", u"x.gbkx"}) {
         writeFile(name, "x");
     }
     std::filesystem::create_directory(root_ / u"old.gbk");
     std::filesystem::create_directory(root_ / u"jina");
 #ifdef _WIN32
     writeFile(u"skryta.gbk", "x");
-    SetFileAttributesW(reinterpret_cast<const wchar_t*>(path(u"skryta.gbk").c_str()), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(reinterpret_cast<const wchar_t*>(path(u"skryta.gbk").c_str()),
+                       FILE_ATTRIBUTE_HIDDEN);
     writeFile(u"systemova.gbk", "x");
-    SetFileAttributesW(reinterpret_cast<const wchar_t*>(path(u"systemova.gbk").c_str()), FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW(reinterpret_cast<const wchar_t*>(path(u"systemova.gbk").c_str()),
+                       FILE_ATTRIBUTE_SYSTEM);
 #else
     writeFile(u".skryta.gbk", "x");
 #endif
-    const std::vector<std::u16string> expected = {u"[old.gbk]", u"Base.GBK", u"firma.gbk", u"zeta.Gbk"};
+    const std::vector<std::u16string> expected = {u"[old.gbk]", u"Base.GBK", u"firma.gbk",
+                                                  u"zeta.Gbk"};
     EXPECT_EQ(platform::listEntries(root_.u16string(), u".gbk"), expected);
 }
 
@@ -82,7 +86,8 @@ TEST_F(Files, ListingOfAFolderThatIsGoneRaisesTheSystemsError) {
 TEST(ListingOrder, LetterCaseDoesNotCount) {
     std::vector<std::u16string> names = {u"b.gbk", u"A.gbk", u"a.gbk", u"[c.gbk]", u"B.gbk"};
     std::sort(names.begin(), names.end(), platform::listingLess);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"[c.gbk]", u"A.gbk", u"a.gbk", u"B.gbk", u"b.gbk"}));
+    EXPECT_EQ(names,
+              (std::vector<std::u16string>{u"[c.gbk]", u"A.gbk", u"a.gbk", u"B.gbk", u"b.gbk"}));
 }
 
 }  // namespace

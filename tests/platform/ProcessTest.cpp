@@ -17,13 +17,15 @@ protected:
         TempFolder::SetUp();
         // Started from a folder with blanks, as a program folder under "Program Files" is.
         helper_ = path(u"pomocný program") + u".exe";
-        std::filesystem::copy_file(std::filesystem::path(printArgsProgram()), std::filesystem::path(helper_));
+        std::filesystem::copy_file(std::filesystem::path(printArgsProgram()),
+                                   std::filesystem::path(helper_));
 #ifndef _WIN32
         std::filesystem::permissions(helper_, std::filesystem::perms::owner_all);
 #endif
     }
 
-    std::vector<std::string> run(const std::vector<std::u16string>& arguments, int* exitCode = nullptr) {
+    std::vector<std::string> run(const std::vector<std::u16string>& arguments,
+                                 int* exitCode = nullptr) {
         Command command{helper_, {}};
         for (const auto& a : arguments) command.arguments.push_back(Argument::plain(a));
         const auto result = prompt::SpustACekej(command, platform::kHidden, path(u"out.txt"));
@@ -60,22 +62,17 @@ TEST_P(HostileArgument, ArrivesUnchangedAndRunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileArgument,
-    ::testing::Values(HostileCase{"blanks", u"a b  c"},
-                      HostileCase{"tab", u"a\tb"},
-                      HostileCase{"doubleQuotes", u"\"quoted\" \"x"},
-                      HostileCase{"singleQuotes", u"it's 'x'"},
-                      HostileCase{"commandSubstitution", u"$(touch pwned)"},
-                      HostileCase{"backticks", u"`touch pwned`"},
-                      HostileCase{"semicolon", u"a; touch pwned"},
-                      HostileCase{"ampersand", u"a & touch pwned"},
-                      HostileCase{"percentVariable", u"%PATH% %%x%%"},
-                      HostileCase{"glob", u"*"},
-                      HostileCase{"leadingDash", u"-password"},
-                      HostileCase{"backslashesBeforeQuote", u"a\\\\\"b\\"},
-                      HostileCase{"trailingBackslash", u"C:\\Zal\\"},
-                      HostileCase{"empty", u""},
-                      HostileCase{"nonAscii", u"zálohy čeština žluťoučký"},
-                      HostileCase{"redirect", u"> pwned"}),
+    ::testing::Values(
+        HostileCase{"blanks", u"a b  c"}, HostileCase{"tab", u"a\tb"},
+        HostileCase{"doubleQuotes", u"\"quoted\" \"x"}, HostileCase{"singleQuotes", u"it's 'x'"},
+        HostileCase{"commandSubstitution", u"$(touch pwned)"},
+        HostileCase{"backticks", u"`touch pwned`"}, HostileCase{"semicolon", u"a; touch pwned"},
+        HostileCase{"ampersand", u"a & touch pwned"},
+        HostileCase{"percentVariable", u"%PATH% %%x%%"}, HostileCase{"glob", u"*"},
+        HostileCase{"leadingDash", u"-password"},
+        HostileCase{"backslashesBeforeQuote", u"a\\\\\"b\\"},
+        HostileCase{"trailingBackslash", u"C:\\Zal\\"}, HostileCase{"empty", u""},
+        HostileCase{"nonAscii", u"zálohy čeština žluťoučký"}, HostileCase{"redirect", u"> pwned"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Runner, HandsBackTheExitStatus) {
@@ -88,8 +85,8 @@ TEST_F(Runner, HandsBackTheExitStatus) {
 
 TEST_F(Runner, WaitsForTheEnd) {
     const auto result = prompt::SpustACekej(
-        Command{helper_, {Argument::plain(u"--sleep-ms"), Argument::plain(u"300")}}, platform::kHidden,
-        path(u"out.txt"));
+        Command{helper_, {Argument::plain(u"--sleep-ms"), Argument::plain(u"300")}},
+        platform::kHidden, path(u"out.txt"));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(readFile(u"out.txt"), "done");
 }
@@ -114,23 +111,27 @@ TEST_F(Runner, EmptyProgramIsNotStarted) {
 TEST_F(Runner, LongCommandLineArrivesIntact) {
     // Well past the 512 characters of the original buffer.
     std::vector<std::u16string> arguments;
-    for (int i = 0; i < 40; ++i) arguments.push_back(u"argument-" + std::u16string(20, static_cast<char16_t>(u'a' + i % 26)));
+    for (int i = 0; i < 40; ++i)
+        arguments.push_back(u"argument-" +
+                            std::u16string(20, static_cast<char16_t>(u'a' + i % 26)));
     const auto received = run(arguments);
     ASSERT_EQ(received.size(), arguments.size());
-    for (size_t i = 0; i < arguments.size(); ++i) EXPECT_EQ(platform::fromUtf8(received[i]), arguments[i]);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        EXPECT_EQ(platform::fromUtf8(received[i]), arguments[i]);
 }
 
 TEST_F(Runner, UnwritableOutputFileCostsOnlyTheOutput) {
-    const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--exit"), Argument::plain(u"4")}},
-                                            platform::kHidden, path(u"no such folder") + platform::kSeparator + u"x");
+    const auto result = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(u"--exit"), Argument::plain(u"4")}}, platform::kHidden,
+        path(u"no such folder") + platform::kSeparator + u"x");
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 4);
 }
 
 #ifdef _WIN32
 TEST_F(Runner, CommandLineOverThePlatformLimitIsRefusedCleanly) {
-    const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(std::u16string(40000, u'x'))}},
-                                            platform::kHidden);
+    const auto result = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(std::u16string(40000, u'x'))}}, platform::kHidden);
     EXPECT_FALSE(result.started);
 }
 #endif

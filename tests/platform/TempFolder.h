@@ -17,7 +17,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
                 std::filesystem::path(prefix_ +
-                                      platform::fromUtf8Lossy(std::string(info->test_suite_name()) + "." + info->name()));
+                                      platform::fromUtf8Lossy(std::string(info->test_suite_name()) +
+                                                              "." + info->name()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
     }
@@ -45,7 +46,8 @@ protected:
 
 // The argument-printing helper built beside the tests.
 inline std::u16string printArgsProgram() {
-    return platform::programDirectory() + u".." + platform::kSeparator + u"helpers" + platform::kSeparator +
+    return platform::programDirectory() + u".." + platform::kSeparator + u"helpers" +
+           platform::kSeparator +
 #ifdef _WIN32
            u"printargs.exe";
 #else

@@ -55,21 +55,32 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QString>("defaultButton");
         QTest::addColumn<QString>("cancelButton");
-        QTest::newRow("ok") << TZavelDlgButtons{mbOK} << QStringList{"OK"} << QStringList{"OK"} << "OK" << "OK";
+        QTest::newRow("ok") << TZavelDlgButtons{mbOK} << QStringList{"OK"} << QStringList{"OK"}
+                            << "OK"
+                            << "OK";
         QTest::newRow("yesNo") << TZavelDlgButtons{mbYes, mbNo} << QStringList{"Yes", "No"}
-                               << QStringList{"&Ano", "&Ne"} << "Yes" << "No";
+                               << QStringList{"&Ano", "&Ne"} << "Yes"
+                               << "No";
         QTest::newRow("yesNoCancel") << mbYesNoCancel << QStringList{"Yes", "No", "Cancel"}
-                                     << QStringList{"&Ano", "&Ne", "Storno"} << "Yes" << "Cancel";
-        QTest::newRow("okCancel") << mbOKCancel << QStringList{"OK", "Cancel"} << QStringList{"OK", "Storno"}
-                                  << "OK" << "Cancel";
-        QTest::newRow("abortRetryIgnore") << mbAbortRetryIgnore << QStringList{"Abort", "Retry", "Ignore"}
-                                          << QStringList{"&Přerušit", "&Opakovat", "&Ignorovat"} << "Retry" << "";
-        QTest::newRow("allAndHelp") << TZavelDlgButtons{mbAll, mbNoToAll, mbYesToAll, mbHelp}
-                                    << QStringList{"All", "NoToAll", "YesToAll", "Help"}
-                                    << QStringList{"&Vše", "N&e pro vše", "Ano pro &vše", "Ná&pověda"} << "" << "";
+                                     << QStringList{"&Ano", "&Ne", "Storno"} << "Yes"
+                                     << "Cancel";
+        QTest::newRow("okCancel") << mbOKCancel << QStringList{"OK", "Cancel"}
+                                  << QStringList{"OK", "Storno"} << "OK"
+                                  << "Cancel";
+        QTest::newRow("abortRetryIgnore")
+            << mbAbortRetryIgnore << QStringList{"Abort", "Retry", "Ignore"}
+            << QStringList{"&Přerušit", "&Opakovat", "&Ignorovat"} << "Retry"
+            << "";
+        QTest::newRow("allAndHelp")
+            << TZavelDlgButtons{mbAll, mbNoToAll, mbYesToAll, mbHelp}
+            << QStringList{"All", "NoToAll", "YesToAll", "Help"}
+            << QStringList{"&Vše", "N&e pro vše", "Ano pro &vše", "Ná&pověda"} << ""
+            << "";
         QTest::newRow("custom") << mbMyButtons << QStringList{"B1", "B2", "B3", "B4", "B5"}
-                                << QStringList{"B1", "B2", "B3", "B4", "B5"} << "" << "";
-        QTest::newRow("empty") << TZavelDlgButtons{} << QStringList{} << QStringList{} << "" << "";
+                                << QStringList{"B1", "B2", "B3", "B4", "B5"} << ""
+                                << "";
+        QTest::newRow("empty") << TZavelDlgButtons{} << QStringList{} << QStringList{} << ""
+                               << "";
     }
     void buttonSets() {
         QFETCH(TZavelDlgButtons, buttons);
@@ -83,8 +94,10 @@ private slots:
         QStringList shown;
         for (auto* b : ordered) shown << b->text();
         QCOMPARE(shown, captions);
-        QCOMPARE(form->defaultButton() ? form->defaultButton()->objectName() : QString(), defaultButton);
-        QCOMPARE(form->cancelButton() ? form->cancelButton()->objectName() : QString(), cancelButton);
+        QCOMPARE(form->defaultButton() ? form->defaultButton()->objectName() : QString(),
+                 defaultButton);
+        QCOMPARE(form->cancelButton() ? form->cancelButton()->objectName() : QString(),
+                 cancelButton);
         // One shared width, one row, spaced evenly and centred.
         for (auto* b : ordered) QCOMPARE(b->width(), ordered.first()->width());
         if (!ordered.isEmpty()) {
@@ -100,7 +113,8 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("okEnter") << TZavelDlgButtons{mbOK} << int(Qt::Key_Return) << mrOk;
         QTest::newRow("okEsc") << TZavelDlgButtons{mbOK} << int(Qt::Key_Escape) << mrOk;
-        QTest::newRow("yesNoEnter") << TZavelDlgButtons{mbYes, mbNo} << int(Qt::Key_Return) << mrYes;
+        QTest::newRow("yesNoEnter")
+            << TZavelDlgButtons{mbYes, mbNo} << int(Qt::Key_Return) << mrYes;
         QTest::newRow("yesNoEsc") << TZavelDlgButtons{mbYes, mbNo} << int(Qt::Key_Escape) << mrNo;
         QTest::newRow("okCancelEsc") << mbOKCancel << int(Qt::Key_Escape) << mrCancel;
         QTest::newRow("retryEnter") << mbAbortRetryIgnore << int(Qt::Key_Return) << mrRetry;
@@ -120,7 +134,8 @@ private slots:
             stillOpen = dialog->isVisible();
             dialog->findChild<QPushButton*>(QStringLiteral("Ignore"))->click();
         });
-        QCOMPARE(MessageDlgPosHelp(u"Zpráva", mtWarning, mbAbortRetryIgnore, 0, -1, -1, u""), mrIgnore);
+        QCOMPARE(MessageDlgPosHelp(u"Zpráva", mtWarning, mbAbortRetryIgnore, 0, -1, -1, u""),
+                 mrIgnore);
         QVERIFY(stillOpen);
     }
 
@@ -143,7 +158,9 @@ private slots:
             stillOpen = d->isVisible();
             d->findChild<QPushButton*>(QStringLiteral("OK"))->click();
         });
-        QCOMPARE(MessageDlgPosHelp(u"x", mtInformation, {mbOK, mbHelp}, 42, -1, -1, u"napoveda.hlp"), mrOk);
+        QCOMPARE(
+            MessageDlgPosHelp(u"x", mtInformation, {mbOK, mbHelp}, 42, -1, -1, u"napoveda.hlp"),
+            mrOk);
         setHelpSystem(nullptr);
         QVERIFY(stillOpen);
         QCOMPARE(help.calls, 1);
@@ -166,7 +183,8 @@ private slots:
         auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
         QVERIFY(message);
         const int expected = message->height() + MulDiv(mcButtonHeight, units.y(), 8) +
-                             MulDiv(mcVertSpacing, units.y(), 8) + 2 * MulDiv(mcVertMargin, units.y(), 8);
+                             MulDiv(mcVertSpacing, units.y(), 8) +
+                             2 * MulDiv(mcVertMargin, units.y(), 8);
         QCOMPARE(form->height(), expected);
         QCOMPARE(form->width(), message->width() + 2 * MulDiv(mcHorzMargin, units.x(), 4));
         QVERIFY(form->findChildren<QPushButton*>().isEmpty());
@@ -182,7 +200,8 @@ private slots:
         auto* ok = form->findChild<QPushButton*>(QStringLiteral("OK"));
         QCOMPARE(ok->y(), 32 + vertMargin + MulDiv(mcVertSpacing, units.y(), 8));
         auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
-        QCOMPARE(message->x(), MulDiv(mcHorzMargin, units.x(), 4) + MulDiv(mcHorzSpacing, units.x(), 4) + 32);
+        QCOMPARE(message->x(),
+                 MulDiv(mcHorzMargin, units.x(), 4) + MulDiv(mcHorzSpacing, units.x(), 4) + 32);
     }
 
     void customTypeHasNoIconAndTheApplicationTitle() {
@@ -190,17 +209,20 @@ private slots:
         QVERIFY(!form->findChild<QLabel*>(QStringLiteral("Image")));
         QCOMPARE(form->windowTitle(), QApplication::applicationDisplayName());
         const QPoint units = GetAveCharSize(QFontMetrics(form->font()));
-        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Message"))->x(), MulDiv(mcHorzMargin, units.x(), 4));
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Message"))->x(),
+                 MulDiv(mcHorzMargin, units.x(), 4));
     }
 
     void captionsPerTypeAndOverride() {
-        const std::pair<TZavelDlgType, QString> cases[] = {{mtWarning, "Upozornění"}, {mtError, "Chyba"},
+        const std::pair<TZavelDlgType, QString> cases[] = {{mtWarning, "Upozornění"},
+                                                           {mtError, "Chyba"},
                                                            {mtInformation, "Informace"},
                                                            {mtConfirmation, "Potvrzení"}};
         for (const auto& [type, caption] : cases) {
             QCOMPARE(CreateMessageDialog(u"x", type, {mbOK})->windowTitle(), caption);
             PromptFormCaption = u"Vlastní";
-            QCOMPARE(CreateMessageDialog(u"x", type, {mbOK})->windowTitle(), QStringLiteral("Vlastní"));
+            QCOMPARE(CreateMessageDialog(u"x", type, {mbOK})->windowTitle(),
+                     QStringLiteral("Vlastní"));
             PromptFormCaption.clear();
         }
     }
@@ -239,7 +261,8 @@ private slots:
         whenModalShown([&](QWidget* d) {
             left = d->x();
             top = d->y();
-            centredTop = QGuiApplication::primaryScreen()->geometry().height() / 2 - d->height() / 2;
+            centredTop =
+                QGuiApplication::primaryScreen()->geometry().height() / 2 - d->height() / 2;
             QTest::keyClick(d, Qt::Key_Return);
         });
         MessageDlgPosHelp(u"x", mtWarning, {mbOK}, 0, 10, -1, u"");

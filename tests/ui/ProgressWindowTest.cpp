@@ -14,16 +14,15 @@ using namespace restore;
 
 namespace {
 
-std::u16string helperProgram() {
-    return platform::programDirectory() + u"../helpers/printargs";
-}
+std::u16string helperProgram() { return platform::programDirectory() + u"../helpers/printargs"; }
 
 RestoreJobInput job(const QTemporaryDir& dir, std::vector<std::u16string> arguments) {
     RestoreJobInput input;
     input.source = u"/zálohy/Firma.gbk";
     input.target = u"localhost:/data/Firma/talux.gdb";
     input.command.program = helperProgram();
-    for (auto& a : arguments) input.command.arguments.push_back(platform::Argument::plain(std::move(a)));
+    for (auto& a : arguments)
+        input.command.arguments.push_back(platform::Argument::plain(std::move(a)));
     const std::u16string folder = dir.path().toStdU16String() + u"/";
     input.recordPath = folder + u"ob.BAT";
     input.logPath = folder + u"ob.log";
@@ -101,7 +100,8 @@ private slots:
 
     void workerShowsSourceAndTargetAndClosesWhenDone() {
         QTemporaryDir dir;
-        TFrVlObnova window(job(dir, {u"-user", u"SYSDBA", u"-password", u"tajne", u"--exit", u"0"}), nullptr);
+        TFrVlObnova window(job(dir, {u"-user", u"SYSDBA", u"-password", u"tajne", u"--exit", u"0"}),
+                           nullptr);
         QString heading;
         QString barText;
         QObject::connect(&window, &QDialog::finished, [&] {

@@ -99,14 +99,17 @@ private slots:
         QCOMPARE(panel1->geometry(), QRect(0, 237, 564, 28));
         QCOMPARE(f.form->btnCancel()->geometry(), QRect(0, 0, 75, 28));
         QCOMPARE(f.form->btnOK()->geometry(), QRect(75, 0, 489, 28));
-        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(), QRect(0, 100, 564, 137));
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(),
+                 QRect(0, 100, 564, 137));
         QCOMPARE(f.form->cbZaloha()->geometry(), QRect(103, 89, 337, 17));
         QCOMPARE(f.form->workingLabel()->pos(), QPoint(48, 81));
         f.form->resize(800, 400);
         QCOMPARE(panel1->geometry(), QRect(0, 372, 800, 28));
         QCOMPARE(f.form->btnCancel()->width(), 75);
-        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanA"))->geometry(), QRect(0, 0, 800, 50));
-        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(), QRect(0, 100, 800, 272));
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanA"))->geometry(),
+                 QRect(0, 0, 800, 50));
+        QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(),
+                 QRect(0, 100, 800, 272));
         QCOMPARE(f.form->btnFile()->width(), 800);
     }
 
@@ -123,7 +126,8 @@ private slots:
         QCOMPARE(f.form->targetLabel()->font().pixelSize(), 15);
         QCOMPARE(f.form->sourceLabel()->font().pixelSize(), 13);
         QVERIFY(!f.form->sourceLabel()->font().bold());
-        QCOMPARE(f.form->btnOK()->property("hint").toString(), QStringLiteral("Potvrdit změny v záznamu"));
+        QCOMPARE(f.form->btnOK()->property("hint").toString(),
+                 QStringLiteral("Potvrdit změny v záznamu"));
         QCOMPARE(f.form->btnOK()->toolTip(), QString());
         const Qt::WindowFlags flags = f.form->windowFlags();
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
@@ -153,7 +157,8 @@ private slots:
         QTest::newRow("enterOnCancel") << "BtnCancel" << int(Qt::Key_Return) << true << false;
         QTest::newRow("escOnCancel") << "BtnCancel" << int(Qt::Key_Escape) << true << false;
         QTest::newRow("escOnCheckBox") << "CbZaloha" << int(Qt::Key_Escape) << true << false;
-        QTest::newRow("enterOnCheckBoxPressesOk") << "CbZaloha" << int(Qt::Key_Return) << true << true;
+        QTest::newRow("enterOnCheckBoxPressesOk")
+            << "CbZaloha" << int(Qt::Key_Return) << true << true;
         QTest::newRow("enterOnOkPressesOk") << "BtnOK" << int(Qt::Key_Enter) << true << true;
     }
     void keys() {
@@ -225,9 +230,13 @@ private slots:
         QFile script(sql);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QStringLiteral("create database '%1';\ncreate table firma (id integer);\n"
-                                    "insert into firma values (1);\ncommit;\n").arg(db).toUtf8());
+                                    "insert into firma values (1);\ncommit;\n")
+                         .arg(db)
+                         .toUtf8());
         script.close();
-        QCOMPARE(QProcess::execute(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), sql}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("isql-fb"),
+                                   {QStringLiteral("-q"), QStringLiteral("-i"), sql}),
+                 0);
         QCOMPARE(QProcess::execute(QStringLiteral("gbak"), {QStringLiteral("-b"), db, backup}), 0);
 
         Fixture f(backup.toStdU16String());

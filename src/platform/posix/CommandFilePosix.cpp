@@ -27,7 +27,6 @@ void useSystemLocale() {
     }
 }
 
-
 namespace {
 
 bool isUtf8(const char* codeset) {

@@ -74,8 +74,8 @@ int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
     // Copy beside the target and rename over it, so that a copy that fails half-way leaves the
     // earlier copy as it was.
     const std::string temporary = *target + ".obnova-tmp";
-    UniqueFd out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                      info.st_mode & 07777));
+    UniqueFd out(
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
     if (!out) return errno;
     int error = copyContents(in.get(), out.get());
     if (error == 0 && fsync(out.get()) != 0) error = errno;
@@ -103,8 +103,7 @@ struct DirCloser {
 
 }  // namespace
 
-std::vector<std::u16string> listEntries(const std::u16string& folder,
-                                        std::u16string_view suffix) {
+std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16string_view suffix) {
     const std::string native = nativePath(folder);
     std::unique_ptr<DIR, DirCloser> dir(opendir(native.c_str()));
     if (!dir) throw OsError(errno, u"Nelze přečíst složku " + folder);

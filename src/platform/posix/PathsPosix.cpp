@@ -1,13 +1,13 @@
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 #include <cerrno>
 #include <vector>
 
 #include "platform/OsError.h"
 #include "platform/Paths.h"
-#include "platform/posix/PosixText.h"
 #include "platform/Text.h"
+#include "platform/posix/PosixText.h"
 
 namespace platform {
 

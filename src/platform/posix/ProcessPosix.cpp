@@ -37,7 +37,8 @@ private:
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -79,9 +80,10 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
 
     pid_t pid = 0;
     const bool searchPath = program->find('/') == std::string::npos;
-    const int rc = searchPath
-                       ? posix_spawnp(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ)
-                       : posix_spawn(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ);
+    const int rc =
+        searchPath
+            ? posix_spawnp(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ)
+            : posix_spawn(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ);
     if (rc != 0) return {};
 
     int status = 0;

@@ -13,7 +13,6 @@ std::string_view commandFileLineEnd() { return "\r\n"; }
 // Windows code pages come from the system (GetACP), not from the C runtime's locale.
 void useSystemLocale() {}
 
-
 std::string encodeCommandText(std::u16string_view text) {
     const std::u16string action = u"Příkaz nelze zapsat v kódové stránce systému";
     if (text.empty()) return {};

@@ -41,8 +41,7 @@ bool createDirectory(const std::u16string& path) {
     return CreateDirectoryW(wide(path), nullptr) != 0;
 }
 
-std::vector<std::u16string> listEntries(const std::u16string& folder,
-                                        std::u16string_view suffix) {
+std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16string_view suffix) {
     std::u16string pattern = folder;
     if (pattern.empty() || pattern.back() != u'\\') pattern.push_back(u'\\');
     pattern += u"*";

@@ -7,7 +7,8 @@ namespace platform {
 
 std::optional<std::u16string> decodeTextFile(std::string_view bytes) {
     std::optional<std::u16string> text;
-    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+    if (bytes.size() >= 2 &&
+        (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
         const bool bigEndian = bytes[0] == '\xFE';
         if (bytes.size() % 2 != 0) return std::nullopt;
         std::u16string wideText;

@@ -48,10 +48,14 @@ private:
 
 QStyle::StandardPixmap standardIcon(TZavelDlgType type) {
     switch (type) {
-        case mtWarning: return QStyle::SP_MessageBoxWarning;
-        case mtError: return QStyle::SP_MessageBoxCritical;
-        case mtInformation: return QStyle::SP_MessageBoxInformation;
-        default: return QStyle::SP_MessageBoxQuestion;
+        case mtWarning:
+            return QStyle::SP_MessageBoxWarning;
+        case mtError:
+            return QStyle::SP_MessageBoxCritical;
+        case mtInformation:
+            return QStyle::SP_MessageBoxInformation;
+        default:
+            return QStyle::SP_MessageBoxQuestion;
     }
 }
 
@@ -150,7 +154,8 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
         if (!Buttons.contains(button)) continue;
         if (ButtonWidths[b] == 0) {
             ButtonWidths[b] =
-                metrics.horizontalAdvance(withoutAccelerators(toQString(buttonCaption(button)))) + 8;
+                metrics.horizontalAdvance(withoutAccelerators(toQString(buttonCaption(button)))) +
+                8;
         }
         if (ButtonWidths[b] > buttonWidth) buttonWidth = ButtonWidths[b];
     }
@@ -160,7 +165,8 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     const QRect screen = availableScreen();
     const QString text = displayText(Msg);
     const QRect textRect =
-        text.isEmpty() ? QRect() : metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), kTextFlags, text);
+        text.isEmpty() ? QRect()
+                       : metrics.boundingRect(QRect(0, 0, screen.width() / 2, 0), kTextFlags, text);
     const int textWidth = textRect.width();
     const int textHeight = text.isEmpty() ? 0 : textRect.height();
 
@@ -180,15 +186,17 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     form->move(screen.x() + screen.width() / 2 - clientWidth / 2,
                screen.y() + screen.height() / 2 - clientHeight / 2);
 
-    QString caption = DlgType == mtCustom ? QApplication::applicationDisplayName()
-                                          : toQString(std::u16string(Captions[static_cast<size_t>(DlgType)]));
+    QString caption = DlgType == mtCustom
+                          ? QApplication::applicationDisplayName()
+                          : toQString(std::u16string(Captions[static_cast<size_t>(DlgType)]));
     if (!PromptFormCaption.empty()) caption = toQString(PromptFormCaption);
     form->setWindowTitle(caption);
 
     if (iconID != 0) {
         auto* image = new QLabel(form.get());
         image->setObjectName(QStringLiteral("Image"));
-        image->setPixmap(form->style()->standardIcon(standardIcon(DlgType), nullptr, form.get()).pixmap(32, 32));
+        image->setPixmap(
+            form->style()->standardIcon(standardIcon(DlgType), nullptr, form.get()).pixmap(32, 32));
         image->setGeometry(horzMargin, vertMargin, 32, 32);
     }
 
@@ -198,10 +206,12 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     if (form->layoutDirection() == Qt::RightToLeft) left = clientWidth - left - textWidth;
     message->setGeometry(left, vertMargin, textWidth, textHeight);
 
-    const TZavelDlgBtn defaultButton =
-        Buttons.contains(mbOK) ? mbOK : Buttons.contains(mbYes) ? mbYes : mbRetry;
-    const TZavelDlgBtn cancelButton =
-        Buttons.contains(mbCancel) ? mbCancel : Buttons.contains(mbNo) ? mbNo : mbOK;
+    const TZavelDlgBtn defaultButton = Buttons.contains(mbOK)    ? mbOK
+                                       : Buttons.contains(mbYes) ? mbYes
+                                                                 : mbRetry;
+    const TZavelDlgBtn cancelButton = Buttons.contains(mbCancel) ? mbCancel
+                                      : Buttons.contains(mbNo)   ? mbNo
+                                                                 : mbOK;
     int buttonX = (clientWidth - buttonGroupWidth) / 2;
     TMessageForm* dialog = form.get();
     for (int b = 0; b < kButtonCount; ++b) {
@@ -217,12 +227,14 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
             dialog->setDefaultButton(button);
         }
         if (value == cancelButton) dialog->setCancelButton(button);
-        button->setGeometry(buttonX, iconTextHeight + vertMargin + vertSpacing, buttonWidth, buttonHeight);
+        button->setGeometry(buttonX, iconTextHeight + vertMargin + vertSpacing, buttonWidth,
+                            buttonHeight);
         buttonX += buttonWidth + buttonSpacing;
         if (value == mbHelp) {
             QObject::connect(button, &QPushButton::clicked, dialog, &TMessageForm::HelpButtonClick);
         } else if (result != mrNone) {
-            QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->done(result); });
+            QObject::connect(button, &QPushButton::clicked, dialog,
+                             [dialog, result] { dialog->done(result); });
         }
         if (AnyKey) button->installEventFilter(dialog);
     }

@@ -13,7 +13,8 @@ constexpr int kBevel = 1;
 
 QColor mix(const QColor& a, const QColor& b, int step, int steps) {
     const auto channel = [&](int x, int y) { return x + (y - x) * step / (steps - 1); };
-    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()));
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
+                  channel(a.blue(), b.blue()));
 }
 
 }  // namespace
@@ -68,8 +69,9 @@ void BiProgressBar::paintEvent(QPaintEvent*) {
         for (int step = 0; step < kGradientSteps; ++step) {
             const int x0 = part.left() + part.width() * step / kGradientSteps;
             const int x1 = part.left() + part.width() * (step + 1) / kGradientSteps;
-            if (x1 > x0) painter.fillRect(QRect(x0, part.top(), x1 - x0, part.height()),
-                                          mix(start_, end_, step, kGradientSteps));
+            if (x1 > x0)
+                painter.fillRect(QRect(x0, part.top(), x1 - x0, part.height()),
+                                 mix(start_, end_, step, kGradientSteps));
         }
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(part.adjusted(0, 0, -1, -1));

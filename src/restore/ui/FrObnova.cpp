@@ -11,17 +11,13 @@
 
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
+#include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
 
 namespace restore {
 namespace {
 
 QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
-
-QColor colourFromValue(unsigned value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 QFont sansSerif(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -43,7 +39,8 @@ QFrame* makePanel(QWidget* parent, const char* name, bool paintsBackground) {
     return panel;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, QPoint at) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  QPoint at) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
@@ -82,18 +79,22 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     BtnOK_->setProperty("hint", QStringLiteral("Potvrdit změny v záznamu"));
 
     PanHl_ = makePanel(this, "PanHl", false);
-    LbPracuji_ = makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), sansSerif(53, true), {48, 81});
+    LbPracuji_ =
+        makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), sansSerif(53, true), {48, 81});
     PanA_ = makePanel(PanHl_, "PanA", true);
     LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), sansSerif(13), {17, 16});
     LbObnovaCesta_ = makeLabel(PanA_, "LbObnovaCesta", QString(), sansSerif(13), {103, 16});
     PanB_ = makePanel(PanHl_, "PanB", true);
-    Label1_ = makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), sansSerif(15, true), {17, 16});
+    Label1_ =
+        makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), sansSerif(15, true), {17, 16});
     LbObnovado_ = makeLabel(PanB_, "LbObnovado", QString(), sansSerif(15, true), {103, 16});
     PanC_ = makePanel(PanHl_, "PanC", true);
-    BtnNalistujSoubor_ = makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
+    BtnNalistujSoubor_ =
+        makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
     BtnNalistujSoubor_->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     BtnNalistujSoubor_->setIconSize(QSize(32, 32));
-    BtnNalistujSlozku_ = makeButton(PanC_, "BtnNalistujSlozku", QStringLiteral("Nalistovat zdrojovou složku"));
+    BtnNalistujSlozku_ =
+        makeButton(PanC_, "BtnNalistujSlozku", QStringLiteral("Nalistovat zdrojovou složku"));
     BtnNalistujSlozku_->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
     BtnNalistujSlozku_->setIconSize(QSize(32, 32));
     CbZaloha_ = new QCheckBox(QStringLiteral("Před obnovou zálohovat stávající databázi"), PanC_);
@@ -238,7 +239,8 @@ RestoreJobOutcome TFrObnova::runProgress(const RestoreJobInput& input) {
     return window.outcome();
 }
 
-void TFrObnova::showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) {
+void TFrObnova::showNotice(const std::u16string& caption,
+                           const std::vector<std::u16string>& lines) {
     prompt::Info(caption, lines, 1, -1, -1, 0, u"");
 }
 

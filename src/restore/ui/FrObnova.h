@@ -23,7 +23,8 @@ class TFrObnova : public QDialog, public RestoreView {
     Q_OBJECT
 public:
     TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16string parCesta,
-              const std::function<void(app::RestoreState&)>& loadSettings, QWidget* parent = nullptr);
+              const std::function<void(app::RestoreState&)>& loadSettings,
+              QWidget* parent = nullptr);
 
     // Handlers.
     void FormActivate();
@@ -37,7 +38,8 @@ public:
     void repaintNow() override;
     bool safetyCopyWanted() const override;
     RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
-    void showNotice(const std::u16string& caption, const std::vector<std::u16string>& lines) override;
+    void showNotice(const std::u16string& caption,
+                    const std::vector<std::u16string>& lines) override;
     void showError(const std::u16string& text) override;
     void closeDialog() override;
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "restore/ui/BiProgressBar.h"
+#include "restore/ui/ColourValue.h"
 
 namespace restore {
 namespace {
@@ -24,11 +25,6 @@ std::mt19937& generator() {
         return std::mt19937(seed);
     }());
     return engine;
-}
-
-QColor colourFromValue(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
 }
 
 // The worker's requests, each a queued call on the window: dropped if the window is gone.
@@ -52,7 +48,8 @@ private:
     template <typename F>
     void post(F request) {
         TFrVlObnova* window = window_;
-        QMetaObject::invokeMethod(window, [window, request] { request(window); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window, request] { request(window); }, Qt::QueuedConnection);
     }
     TFrVlObnova* window_;
 };

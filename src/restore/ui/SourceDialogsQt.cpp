@@ -23,7 +23,8 @@ std::optional<std::u16string> SourceDialogsQt::chooseFolder(const std::u16string
     if (chosen.isEmpty()) return std::nullopt;
     QString path = QDir::toNativeSeparators(chosen);
     // No trailing separator, except for a root.
-    while (path.size() > 1 && path.endsWith(QDir::separator()) && !path.endsWith(QStringLiteral(":\\"))) {
+    while (path.size() > 1 && path.endsWith(QDir::separator()) &&
+           !path.endsWith(QStringLiteral(":\\"))) {
         path.chop(1);
     }
     return path.toStdU16String();
