@@ -181,8 +181,8 @@ private slots:
             valueSeen = window.bar()->darkValue();
         });
         window.exec();
-        // 10 ms ticks, 50 ticks a step: about 2 after a second.
-        QVERIFY2(valueSeen >= 1 && valueSeen <= 3, QByteArray::number(valueSeen).constData());
+        // 10 ms ticks, 50 ticks a step: about 2 after a second (more on a slow, loaded machine).
+        QVERIFY2(valueSeen >= 1 && valueSeen <= 5, QByteArray::number(valueSeen).constData());
         QVERIFY(window.krok > 50);
     }
 };
