@@ -1,5 +1,6 @@
 #include "FirebirdFixture.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <fstream>

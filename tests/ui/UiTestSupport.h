@@ -2,26 +2,26 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
 // Acts on the next modal dialog as soon as it is shown: the way to answer a dialog that blocks
-// in exec(). Polls briefly, then gives up so that a missing dialog fails instead of hanging.
+// in exec(). Polls every 10 ms and gives up after 10 s, so that a missing dialog fails the test
+// instead of hanging it.
 inline void whenModalShown(std::function<void(QWidget*)> act, QWidget* notThis = nullptr) {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, notThis, timer, poll] {
+    auto* timer = new QTimer(qApp);
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, notThis, started] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != notThis && modal->isVisible()) {
-            act(modal);
-            return;
+        const bool found = modal && modal != notThis && modal->isVisible();
+        if (found || started.elapsed() > 10000) {
+            timer->stop();
+            timer->deleteLater();
         }
-        if (timer->elapsed() < 10000) QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        if (found) act(modal);
+    });
+    timer->start(10);
 }
