@@ -34,8 +34,8 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     QApplication application(argc, argv);
+    // The application title; Qt adds no suffix to window captions without a display name.
     QApplication::setApplicationName(QStringLiteral("obnova"));
-    QApplication::setApplicationDisplayName(QStringLiteral("obnova"));
     QApplication::setApplicationVersion(QStringLiteral(OBNOVA_VERSION));
     substituteWindowsFonts();
 

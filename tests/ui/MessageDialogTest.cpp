@@ -207,7 +207,7 @@ private slots:
     void customTypeHasNoIconAndTheApplicationTitle() {
         auto form = CreateMessageDialog(u"x", mtCustom, {mbOK});
         QVERIFY(!form->findChild<QLabel*>(QStringLiteral("Image")));
-        QCOMPARE(form->windowTitle(), QApplication::applicationDisplayName());
+        QCOMPARE(form->windowTitle(), QApplication::applicationName());
         const QPoint units = GetAveCharSize(QFontMetrics(form->font()));
         QCOMPARE(form->findChild<QWidget*>(QStringLiteral("Message"))->x(),
                  MulDiv(mcHorzMargin, units.x(), 4));
@@ -294,7 +294,7 @@ private slots:
         QTest::newRow("error") << 2 << "Chyba" << true << true;
         QTest::newRow("information") << 3 << "Informace" << true << true;
         QTest::newRow("confirmation") << 4 << "Potvrzení" << true << true;
-        QTest::newRow("custom") << 5 << QApplication::applicationDisplayName() << true << false;
+        QTest::newRow("custom") << 5 << QApplication::applicationName() << true << false;
         QTest::newRow("zero") << 0 << "" << false << false;
         QTest::newRow("six") << 6 << "" << false << false;
         QTest::newRow("negative") << -1 << "" << false << false;

@@ -187,7 +187,7 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
                screen.y() + screen.height() / 2 - clientHeight / 2);
 
     QString caption = DlgType == mtCustom
-                          ? QApplication::applicationDisplayName()
+                          ? QApplication::applicationName()
                           : toQString(std::u16string(Captions[static_cast<size_t>(DlgType)]));
     if (!PromptFormCaption.empty()) caption = toQString(PromptFormCaption);
     form->setWindowTitle(caption);
