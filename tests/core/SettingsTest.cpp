@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -116,7 +117,7 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("obnova-settings-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }

@@ -1,5 +1,7 @@
 #include "FirebirdFixture.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <clocale>
 #include <cstdio>
@@ -58,7 +60,7 @@ int FirebirdTest::rowCount(const fs::path& database) {
     return -1;
 }
 
-std::string FirebirdTest::bytesOf(const fs::path& file) {
+std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -67,7 +69,8 @@ void FirebirdTest::SetUpTestSuite() {
     // Command files take the locale's character set, which must hold the Czech folder names here
     // (the program runs in Qt's UTF-8 locale).
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    samples_ = fs::temp_directory_path() / "obnova firebird samples";
+    // Names carry the process id, so that two runs on one machine never share a folder.
+    samples_ = fs::temp_directory_path() / ("obnova firebird samples " + std::to_string(getpid()));
     fs::remove_all(samples_);
     fs::create_directories(samples_);
     for (const auto& [name, rows] :
@@ -81,9 +84,15 @@ void FirebirdTest::SetUpTestSuite() {
     }
 }
 
+void FirebirdTest::TearDownTestSuite() {
+    std::error_code ignored;
+    fs::remove_all(samples_, ignored);
+}
+
 void FirebirdTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("obnova fb " + std::string(info->name()));
+    root_ =
+        fs::temp_directory_path() / ("obnova fb " + std::to_string(getpid()) + " " + info->name());
     fs::remove_all(root_);
     program_ = root_ / "program s mezerou";
     backups_ = root_ / "zálohy";

@@ -17,12 +17,14 @@ struct ShellResult {
 };
 ShellResult shell(const std::string& command);
 std::string quoted(const fs::path& path);  // single-quoted for /bin/sh
+std::string bytesOf(const fs::path& file);
 
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
 // state pointing at it with both data roots in the program folder.
 class FirebirdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();  // makes the sample backups once
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -30,7 +32,6 @@ protected:
     static void createDatabase(const fs::path& path, int rows);
     // Number of rows in table firma, or -1 when the database cannot be read.
     static int rowCount(const fs::path& database);
-    static std::string bytesOf(const fs::path& file);
 
     // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
     bool restoreFile(const fs::path& backup);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Paths.h"
+
 #include "platform/Text.h"
 
 // A fresh folder per test, removed afterwards. Its name holds blanks and a non-ASCII letter, so
@@ -15,10 +17,12 @@ class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A clock reading in the name keeps two runs on one machine apart.
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         root_ = std::filesystem::temp_directory_path() /
-                std::filesystem::path(prefix_ +
-                                      platform::fromUtf8Lossy(std::string(info->test_suite_name()) +
-                                                              "." + info->name()));
+                std::filesystem::path(prefix_ + platform::fromUtf8Lossy(
+                                                    std::to_string(stamp) + " " +
+                                                    info->test_suite_name() + "." + info->name()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
     }
