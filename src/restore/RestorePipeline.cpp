@@ -5,6 +5,7 @@
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Text.h"
 #include "prompt/CommandRunner.h"
 #include "restore/RestoreTargets.h"
 #include "restore/SourceAnalysis.h"
@@ -39,10 +40,6 @@ std::u16string joinFolder(const std::u16string& folder, const std::u16string& en
 RestorePipeline::RestorePipeline(app::RestoreState& state, RestoreView& view)
     : state_(state), view_(view) {}
 
-void RestorePipeline::notice(const std::u16string& caption, std::vector<std::u16string> lines) {
-    view_.showNotice(caption, lines);
-}
-
 bool RestorePipeline::run() {
     view_.enterWorkingState();
     state_.cilsoub.clear();
@@ -57,6 +54,10 @@ bool RestorePipeline::run() {
         // operator in a window whose every button is disabled.
         allRestored_ = false;
         view_.showError(error.message());
+    } catch (const std::exception& error) {
+        // Anything else (out of memory, a window that could not be made) ends it the same way.
+        allRestored_ = false;
+        view_.showError(platform::fromUtf8Lossy(error.what()));
     }
     view_.closeDialog();
     return allRestored_;
@@ -87,20 +88,22 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
     // missing backup or a missing gbak must never cost the operator that database.
     if (!platform::fileExists(state_.ZdrojCestaSoubor)) {
         allRestored_ = false;
-        notice(u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"});
+        view_.showNotice(u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"});
         return Outcome::Failed;
     }
     const std::u16string gbak = gbakProgram(state_);
     if (!platform::fileExists(gbak)) {
         allRestored_ = false;
-        notice(u"Chyba", {u"Program pro obnovu neexistuje: " + gbak, u"Obnova neproběhla"});
+        view_.showNotice(u"Chyba",
+                         {u"Program pro obnovu neexistuje: " + gbak, u"Obnova neproběhla"});
         return Outcome::AbortAll;
     }
 
     if (view_.safetyCopyWanted() && platform::fileExists(paths.Deletecesta)) {
         if (const int error = platform::copyFileReplacing(paths.Deletecesta, paths.ZalohaCesta)) {
             allRestored_ = false;
-            notice(u"Chyba", {u"Zálohu stávající databáze nelze vytvořit:", paths.ZalohaCesta,
+            view_.showNotice(u"Chyba",
+                             {u"Zálohu stávající databáze nelze vytvořit:", paths.ZalohaCesta,
                               platform::systemErrorText(error), u"Obnova neproběhla"});
             return Outcome::Failed;
         }
@@ -111,7 +114,7 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
     prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden);
     if (platform::fileExists(paths.Deletecesta)) {
         allRestored_ = false;
-        notice(u"Chyba", lockedFileLines(paths.Deletecesta));
+        view_.showNotice(u"Chyba", lockedFileLines(paths.Deletecesta));
         return Outcome::Failed;
     }
 
@@ -131,7 +134,7 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
         job.run.started && (job.run.exitCode == 0 || job.run.exitCode == kGbakRestoredOffline);
     if (!gbakSucceeded || !platform::fileExists(paths.Deletecesta)) {
         allRestored_ = false;
-        notice(u"CHYBA", {u"Obnova se nepodařila"});
+        view_.showNotice(u"CHYBA", {u"Obnova se nepodařila"});
         return Outcome::Failed;
     }
     const bool offline = job.run.exitCode == kGbakRestoredOffline;
@@ -141,12 +144,13 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
     }
     view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
     if (offline) {
-        notice(u"Upozornění",
-               {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-                u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
-                u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
+        view_.showNotice(
+            u"Upozornění",
+            {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
+             u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
+             u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
     } else if (!folderMode) {
-        notice(u"V pořádku", {u"Obnova se podařila"});
+        view_.showNotice(u"V pořádku", {u"Obnova se podařila"});
     }
     return Outcome::Restored;
 }

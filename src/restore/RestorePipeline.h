@@ -46,7 +46,6 @@ public:
 private:
     Outcome restoreOne();
     void runFolder();
-    void notice(const std::u16string& caption, std::vector<std::u16string> lines);
 
     app::RestoreState& state_;
     RestoreView& view_;
