@@ -91,11 +91,12 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
         view_.showNotice(u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"});
         return Outcome::Failed;
     }
-    const std::u16string gbak = gbakProgram(state_);
-    if (!platform::fileExists(gbak)) {
+    state_.Cilcesta = paths.Cilcesta;
+    const platform::Command gbak = gbakCommand(state_);
+    if (!platform::fileExists(gbak.program)) {
         allRestored_ = false;
         view_.showNotice(u"Chyba",
-                         {u"Program pro obnovu neexistuje: " + gbak, u"Obnova neproběhla"});
+                         {u"Program pro obnovu neexistuje: " + gbak.program, u"Obnova neproběhla"});
         return Outcome::AbortAll;
     }
 
@@ -118,16 +119,13 @@ RestorePipeline::Outcome RestorePipeline::restoreOne() {
         return Outcome::Failed;
     }
 
-    state_.Cilcesta = paths.Cilcesta;
     // On the physical root: that is where this machine reaches the files; the logical root may
     // be a server's name for them.
     platform::createDirectory(paths.physicalFolder);
 
-    const platform::Command gbakCmd = gbakCommand(state_);
-    state_.exesparametrem = platform::renderWindowsCommandLine(gbakCmd);
-    const RestoreJobOutcome job =
-        view_.runProgress({state_.ZdrojCestaSoubor, state_.Cilcesta, gbakCmd,
-                           gbakRecordPath(state_), gbakLogPath(state_)});
+    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
+    const RestoreJobOutcome job = view_.runProgress({state_.ZdrojCestaSoubor, state_.Cilcesta, gbak,
+                                                     gbakRecordPath(state_), gbakLogPath(state_)});
 
     // gbak's own verdict counts as well: a failed restore can leave a partial file behind.
     const bool gbakSucceeded =

@@ -28,19 +28,12 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
     std::ofstream(backups_ / "Rozbita.gbk") << "not a backup";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Zamcena.gbk");
     createDatabase(database("Zamcena", "talux.gdb"), 7);
-    const std::string lock =
-        "setsid sh -c 'echo \"shell sleep 60;\" | exec isql-fb -q \"$1\"' sh " +
-        quoted(database("Zamcena", "talux.gdb")) + " >/dev/null 2>&1 & echo $!";
-    const int pgid = std::atoi(shell(lock).output.c_str());
-    for (int i = 0;
-         i < 100 &&
-         shell("flock -n " + quoted(database("Zamcena", "talux.gdb")) + " true").status == 0;
-         ++i) {
-        shell("sleep 0.1");
-    }
     // A relative path, as an operator types it.
-    const ShellResult r = batch("--batch zálohy");
-    shell("kill -9 -" + std::to_string(pgid));
+    ShellResult r;
+    {
+        HeldOpen held(database("Zamcena", "talux.gdb"));
+        r = batch("--batch zálohy");
+    }
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Obnoveno: " + (backups_ / "Firma.gbk").string() + " -> " +
                                     database("Firma", "talux.gdb").string()));

@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/Paths.h"
 #include "restore/RestorePipeline.h"
@@ -127,4 +129,32 @@ bool FirebirdTest::restoreFolder(const fs::path& folder) {
     const bool ok = pipeline.run();
     fs::current_path(before);
     return ok;
+}
+
+HeldOpen::HeldOpen(const fs::path& database) {
+    const auto r = shell("setsid sh -c 'echo \"shell sleep 120;\" | exec isql-fb -q \"$1\"' sh " +
+                         quoted(database) + " >/dev/null 2>&1 & echo $!");
+    pgid_ = std::atoi(r.output.c_str());
+    // Firebird takes its flock once attached, and isql then starts its transaction: wait
+    // until the file has stopped changing, so that what follows is judged on its own.
+    bool attached = false;
+    for (int i = 0; i < 100 && !attached; ++i) {
+        attached = shell("flock -n " + quoted(database) + " true").status != 0;
+        if (!attached) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!attached) {
+        ADD_FAILURE() << "isql-fb never attached to " << database;
+        return;
+    }
+    std::string previous;
+    for (int i = 0; i < 25; ++i) {
+        std::string now = bytesOf(database);
+        if (now == previous) return;
+        previous = std::move(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+HeldOpen::~HeldOpen() {
+    if (pgid_ > 0) ::kill(-pgid_, SIGKILL);
 }

@@ -19,6 +19,19 @@ ShellResult shell(const std::string& command);
 std::string quoted(const fs::path& path);  // single-quoted for /bin/sh
 std::string bytesOf(const fs::path& file);
 
+// An isql-fb session attached to a database, as an operator's program would be; ended (with
+// its whole process group) when this goes.
+class HeldOpen {
+public:
+    explicit HeldOpen(const fs::path& database);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+private:
+    int pgid_ = -1;
+};
+
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
 // state pointing at it with both data roots in the program folder.
 class FirebirdTest : public ::testing::Test {

@@ -66,7 +66,7 @@ QString withoutAccelerators(QString caption) {
     return caption;
 }
 
-QRect availableScreen() {
+QRect screenGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
@@ -162,7 +162,7 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     const int buttonHeight = MulDiv(mcButtonHeight, y, 8);
     const int buttonSpacing = MulDiv(mcButtonSpacing, x, 4);
 
-    const QRect screen = availableScreen();
+    const QRect screen = screenGeometry();
     const QString text = displayText(Msg);
     const QRect textRect =
         text.isEmpty() ? QRect()
