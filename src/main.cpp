@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
-#include "platform/CommandFile.h"
 #include "platform/Paths.h"
 #include "prompt/ui/MessageDialog.h"
 #include "restore/BatchRestore.h"
@@ -24,16 +26,47 @@ void substituteWindowsFonts() {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), closest);
 }
 
+// What Qt says while it looks for a display is held back: where none can be opened it ends the
+// process with a page about plugins, where the operator needs one line that says what to do.
+struct StartMessages {
+    static inline QtMessageHandler previous = nullptr;
+    static inline std::vector<std::pair<QtMsgType, std::string>> held;
+
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            std::cerr << "obnova: okno nelze otevřít, není k dispozici žádný displej; bez okna "
+                         "obnovíte zálohu příkazem: obnova --batch CESTA\n";
+            std::_Exit(3);
+        }
+        held.emplace_back(type, text.toStdString());
+        (void)context;
+    }
+    static void install() { previous = qInstallMessageHandler(handler); }
+    // The display is there: the held messages go where they would have gone.
+    static void release() {
+        qInstallMessageHandler(previous);
+        for (const auto& [type, text] : held) {
+            if (previous) {
+                previous(type, QMessageLogContext(), QString::fromStdString(text));
+            } else {
+                std::cerr << text << '\n';
+            }
+        }
+        held.clear();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    platform::useSystemLocale();
     // The unattended form needs no display: it is answered before Qt is started.
     if (const auto status =
             restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
         return *status;
     }
+    StartMessages::install();
     QApplication application(argc, argv);
+    StartMessages::release();
     // The application title; Qt adds no suffix to window captions without a display name.
     QApplication::setApplicationName(QStringLiteral("obnova"));
     QApplication::setApplicationVersion(QStringLiteral(OBNOVA_VERSION));

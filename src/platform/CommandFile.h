@@ -9,8 +9,9 @@ namespace platform {
 // would take a CR as part of the last word and so name another file.
 std::string_view commandFileLineEnd();
 
-// The command text in the encoding of command files (the ANSI code page on Windows, the
-// locale's character set on POSIX). Throws OsError when a character has no exact form there.
+// The command text in the encoding its interpreter reads: on Windows the console's (OEM) code
+// page, in which the command interpreter reads a .BAT; on POSIX UTF-8, the bytes of every file
+// name this program uses. Throws OsError when a character has no exact form there.
 std::string encodeCommandText(std::u16string_view text);
 
 // Creates or truncates the file, letting others only read it while it is written, and writes
@@ -19,10 +20,5 @@ void writeCommandFileBytes(const std::u16string& path, std::string_view bytes);
 
 // The one line that deletes a database file, unless a process holds it open.
 std::u16string deleteCommandText(const std::u16string& path);
-
-// Takes the user's locale, whose character set command files are written in. A bare C or POSIX
-// locale becomes C.UTF-8, as Qt makes it for the window, so that both forms of the program write
-// the same bytes.
-void useSystemLocale();
 
 }  // namespace platform

@@ -27,7 +27,6 @@ private:
 std::u16string systemErrorText(int code);
 
 // Error codes the portable code needs to raise itself.
-int pathNotFoundCode();      // ERROR_PATH_NOT_FOUND (3) / ENOENT
 int pathTooLongCode();       // ERROR_PATH_NOT_FOUND (3) / ENAMETOOLONG
 int invalidParameterCode();  // ERROR_INVALID_PARAMETER / EINVAL
 int unmappableCharCode();    // ERROR_NO_UNICODE_TRANSLATION / EILSEQ

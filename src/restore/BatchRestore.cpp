@@ -3,6 +3,7 @@
 #include "app/RestoreState.h"
 #include "app/Settings.h"
 #include "platform/Files.h"
+#include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "restore/RestorePipeline.h"
@@ -120,10 +121,26 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
             err << utf8(u"Vynecháno: " + path + u" nemá příponu .gbk") << '\n';
             return 1;
         }
-    } else {
-        // A folder, or a path that is gone: the listing reports which.
+    } else if (platform::directoryExists(path)) {
         state.jeden = app::kFolder;
         state.Adresar = path;
+        // The window closes silently on a folder without backups; unattended, a caller must
+        // learn that nothing was done.
+        try {
+            if (platform::listEntries(path, u".gbk").empty()) {
+                err << utf8(u"Ve složce " + path + u" není žádná záloha (*.gbk)") << '\n';
+                return 1;
+            }
+        } catch (const platform::OsError& error) {
+            err << utf8(u"Chyba: " + error.message()) << '\n';
+            return 1;
+        }
+    } else if (path.find(u'\uFFFD') != std::u16string::npos) {
+        err << utf8(u"Název nelze použít (obsahuje neplatné znaky): " + path) << '\n';
+        return 1;
+    } else {
+        err << utf8(u"Záloha ani složka neexistuje: " + path) << '\n';
+        return 1;
     }
     ConsoleView view(err, safetyCopy);
     RestorePipeline pipeline(state, view);

@@ -15,13 +15,14 @@ void RestoreChoice::create(std::u16string parCesta,
     if (!state_.ParCesta.empty()) applyFile(state_.ParCesta);
 }
 
-void RestoreChoice::activate() {
-    if (activated_) return;
+bool RestoreChoice::activate() {
+    if (activated_) return false;
     activated_ = true;
     if (state_.ParCesta.empty()) {
         sourceLabel_.clear();
         targetLabel_.clear();
     }
+    return true;
 }
 
 void RestoreChoice::fileButton() {

@@ -18,8 +18,9 @@ public:
     // command line, before the command-line source is analysed) and applies that source.
     void create(std::u16string parCesta,
                 const std::function<void(app::RestoreState&)>& loadSettings);
-    // First activation only: with no command-line path both labels are emptied.
-    void activate();
+    // First activation only: with no command-line path both labels are emptied. Returns whether
+    // this was the first activation; later ones change nothing.
+    bool activate();
     void fileButton();
     void folderButton();
 

@@ -13,13 +13,13 @@ struct RestoreJobInput {
     std::u16string source;      // backup file, shown in the heading
     std::u16string target;      // Cilcesta, shown on the bar
     platform::Command command;  // gbak
-    std::u16string recordPath;  // ob.BAT
     std::u16string logPath;     // ob.log: gbak's own words
 };
 
 struct RestoreJobOutcome {
-    platform::RunResult run;  // started == false also when the record could not be written
-    std::optional<std::u16string> error;  // why the record could not be written
+    platform::RunResult run;
+    // Why gbak did not run or the job did not end normally, in words for the operator.
+    std::optional<std::u16string> error;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order
@@ -33,8 +33,8 @@ public:
     virtual void requestClose() = 0;
 };
 
-// The worker's run: shows source and target, records the command with the password masked,
-// runs gbak hidden and waits, then asks for the close, also when the record failed.
-RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink);
+// The worker's run: shows source and target, runs gbak hidden and waits, then asks for the
+// close. Never throws: whatever goes wrong ends in the outcome's error and the close request.
+RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink) noexcept;
 
 }  // namespace restore

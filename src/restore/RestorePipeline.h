@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/RestoreState.h"
@@ -31,6 +32,10 @@ public:
     virtual void closeDialog() = 0;
 };
 
+// The nine lines of the notice for a database that is open: which file, why, and how to
+// restart the Firebird service on this system.
+std::vector<std::u16string> lockedFileLines(const std::u16string& path);
+
 // The restore: one backup file (jeden 1) or every backup of a folder (jeden 2), then the
 // dialog is closed. Runs on the UI thread; blocks while the delete command and gfix run.
 class RestorePipeline {
@@ -46,10 +51,15 @@ public:
 private:
     Outcome restoreOne();
     void runFolder();
+    // Shows the notice and counts the backup as not restored.
+    Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,
+                 Outcome outcome = Outcome::Failed);
 
     app::RestoreState& state_;
     RestoreView& view_;
     bool allRestored_ = true;
+    // Databases this run has restored, with the backup each came from.
+    std::vector<std::pair<std::u16string, std::u16string>> restoredDatabases_;
 };
 
 }  // namespace restore

@@ -23,6 +23,8 @@ TargetPaths targetPaths(const app::RestoreState& s) {
     paths.Deletecesta = paths.physicalFolder + kSeparator + s.cilsoub;
     paths.ZalohaCesta = paths.physicalFolder + kSeparator + u"zal" + s.cilsoub;
     paths.Cilcesta = s.GlLogCestaData + relativeFolder + kSeparator + s.cilsoub;
+    paths.sidePhysical = paths.Deletecesta + std::u16string(kSideFileSuffix);
+    paths.sideLogical = paths.Cilcesta + std::u16string(kSideFileSuffix);
     return paths;
 }
 
@@ -41,11 +43,11 @@ std::u16string gfixProgram(const app::RestoreState& s) {
     return platform::locateTool(s.GlFyzCestaData, platform::toolFileName(u"gfix"));
 }
 
-platform::Command gbakCommand(const app::RestoreState& s) {
+platform::Command gbakCommand(const app::RestoreState& s, const std::u16string& target) {
     return {gbakProgram(s),
             {Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno),
              Argument::plain(u"-password"), Argument::plain(s.heslo), Argument::plain(u"-REP"),
-             Argument::path(s.ZdrojCestaSoubor), Argument::path(s.Cilcesta)}};
+             Argument::path(s.ZdrojCestaSoubor), Argument::path(target)}};
 }
 
 platform::Command gfixCommand(const app::RestoreState& s, const std::u16string& database) {

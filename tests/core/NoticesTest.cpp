@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "prompt/Notices.h"
+#include "restore/RestorePipeline.h"
 
 namespace {
 
@@ -53,5 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"Archivační soubor neexistuje", u"Obnova neproběhla"},
                       u"Archivační soubor neexistuje\r\n     Obnova neproběhla     "}),
     [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(LockedFileNotice, NineLinesThatNameTheFileAndTheWayOut) {
+    const std::vector<std::u16string> lines = restore::lockedFileLines(u"D:\\data\\talux.gdb");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], u"Soubor D:\\data\\talux.gdb nejde přepsat. Je otevřený.");
+#ifdef _WIN32
+    EXPECT_EQ(lines[4], u"Postup: Alt + Ctrl + Delete");
+    EXPECT_EQ(lines[7], u"Najděte FirebirdServerDefaultInstance");
+#else
+    EXPECT_EQ(lines[7], u"systemctl restart firebird3.0");
+#endif
+}
 
 }  // namespace

@@ -42,6 +42,9 @@ TEST(TargetPaths, PhysicalForTheMachineLogicalForTheServer) {
     EXPECT_EQ(p.Cilcesta,
               u"server:" + S + u"srv" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
     EXPECT_EQ(p.physicalFolder, S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma");
+    // The side file gbak writes sits beside the database, on both roots.
+    EXPECT_EQ(p.sidePhysical, p.Deletecesta + u".obnovuje-se");
+    EXPECT_EQ(p.sideLogical, p.Cilcesta + u".obnovuje-se");
 }
 
 TEST(CommandFiles, NamedByModeInTheProgramFolder) {
@@ -55,11 +58,11 @@ TEST(CommandFiles, NamedByModeInTheProgramFolder) {
 
 TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();
-    s.Cilcesta = restore::targetPaths(s).Cilcesta;
-    const platform::Command gbak = restore::gbakCommand(s);
+    const std::u16string target = restore::targetPaths(s).sideLogical;
+    const platform::Command gbak = restore::gbakCommand(s, target);
     ASSERT_EQ(gbak.arguments.size(), 8u);
     const std::u16string expected[] = {u"-r",        u"-user", u"SYSDBA",          u"-password",
-                                       u"masterkey", u"-REP",  s.ZdrojCestaSoubor, s.Cilcesta};
+                                       u"masterkey", u"-REP",  s.ZdrojCestaSoubor, target};
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(gbak.arguments[i].text, expected[i]);
     EXPECT_TRUE(gbak.arguments[6].isPath);
     EXPECT_TRUE(gbak.arguments[7].isPath);

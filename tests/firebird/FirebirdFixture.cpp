@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -132,29 +131,23 @@ bool FirebirdTest::restoreFolder(const fs::path& folder) {
 }
 
 HeldOpen::HeldOpen(const fs::path& database) {
-    const auto r = shell("setsid sh -c 'echo \"shell sleep 120;\" | exec isql-fb -q \"$1\"' sh " +
-                         quoted(database) + " >/dev/null 2>&1 & echo $!");
-    pgid_ = std::atoi(r.output.c_str());
-    // Firebird takes its flock once attached, and isql then starts its transaction: wait
-    // until the file has stopped changing, so that what follows is judged on its own.
-    bool attached = false;
-    for (int i = 0; i < 100 && !attached; ++i) {
-        attached = shell("flock -n " + quoted(database) + " true").status != 0;
-        if (!attached) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const fs::path marker = database.string() + ".attached";
+    fs::remove(marker);
+    input_ = popen(("exec isql-fb -q " + quoted(database) + " >/dev/null 2>&1").c_str(), "we");
+    if (!input_) return;
+    // isql runs its commands in order once attached: the shell command is its own word that it
+    // is, after the select has started its transaction.
+    std::fprintf(input_, "select 1 from rdb$database;\nshell touch %s;\n", quoted(marker).c_str());
+    std::fflush(input_);
+    // Generous: a loaded machine may take long to start the engine.
+    for (int i = 0; i < 600 && !attached_; ++i) {
+        attached_ = fs::exists(marker);
+        if (!attached_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (!attached) {
-        ADD_FAILURE() << "isql-fb never attached to " << database;
-        return;
-    }
-    std::string previous;
-    for (int i = 0; i < 25; ++i) {
-        std::string now = bytesOf(database);
-        if (now == previous) return;
-        previous = std::move(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    fs::remove(marker);
 }
 
 HeldOpen::~HeldOpen() {
-    if (pgid_ > 0) ::kill(-pgid_, SIGKILL);
+    // End of input: isql commits, detaches and exits; pclose waits for it.
+    if (input_) pclose(input_);
 }

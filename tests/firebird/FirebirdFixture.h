@@ -19,8 +19,8 @@ ShellResult shell(const std::string& command);
 std::string quoted(const fs::path& path);  // single-quoted for /bin/sh
 std::string bytesOf(const fs::path& file);
 
-// An isql-fb session attached to a database, as an operator's program would be; ended (with
-// its whole process group) when this goes.
+// An isql-fb session attached to a database, as an operator's program would be. It goes the
+// way a client does: its input ends, it detaches and exits, and this waits for it.
 class HeldOpen {
 public:
     explicit HeldOpen(const fs::path& database);
@@ -28,8 +28,12 @@ public:
     HeldOpen(const HeldOpen&) = delete;
     HeldOpen& operator=(const HeldOpen&) = delete;
 
+    // Whether isql said it was attached: a test that needs the database held must stop without.
+    bool attached() const { return attached_; }
+
 private:
-    int pgid_ = -1;
+    FILE* input_ = nullptr;
+    bool attached_ = false;
 };
 
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
@@ -54,7 +58,8 @@ protected:
         return program_ / "data" / soubor / file;
     }
 
-    static fs::path samples_;  // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows)
+    // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows), each of its own database.
+    static fs::path samples_;
     fs::path root_, program_, backups_;
     app::RestoreState state_;
     RecordingView view_;

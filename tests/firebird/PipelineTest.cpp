@@ -46,6 +46,12 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
     EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos)
         << record;
+    // gbak wrote beside the database; the file was renamed into place when it succeeded.
+    const fs::path side = database("Firma", "talux.gdb").string() + ".obnovuje-se";
+    EXPECT_NE(record.find("\"" + side.string() + "\""), std::string::npos) << record;
+    EXPECT_FALSE(fs::exists(side));
+    // The line that is run carries the password, quoted for its blank.
+    EXPECT_NE(state_.exesparametrem.find(u" -password \"tajne heslo\" "), std::u16string::npos);
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
     // The window was told what to show, then to close.
     const Lines requests = {
@@ -138,23 +144,31 @@ TEST_F(FirebirdTest, FirstRestoreHasNothingToCopyAndGoesOn) {
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
 }
 
-TEST_F(FirebirdTest, OpenDatabaseIsLeftByteForByteWithTheLockedNotice) {
+TEST_F(FirebirdTest, OpenDatabaseAndTheLastSafetyCopyAreLeftByteForByte) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createDatabase(database("Firma", "talux.gdb"), 7);
+    createDatabase(database("Firma", "zaltalux.gdb"), 4);
+    const std::string safetyCopy = bytesOf(database("Firma", "zaltalux.gdb"));
     {
         HeldOpen held(database("Firma", "talux.gdb"));
+        ASSERT_TRUE(held.attached()) << "isql-fb never attached";
         // Attaching writes to the header; from then on the restore must not change a byte.
         const std::string before = bytesOf(database("Firma", "talux.gdb"));
         EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
     }
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 7);
+    // Found in use before anything was done: the last good safety copy is not replaced by a copy
+    // of a file a server is writing.
+    EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == safetyCopy) << "the copy changed";
+    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
     ASSERT_EQ(view_.notices[0].lines.size(), 9u);
     EXPECT_EQ(view_.notices[0].lines[0],
               u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
-    EXPECT_EQ(view_.notices[0].lines[7], u"Najděte FirebirdServerDefaultInstance");
+    // The way to restart the server on this system.
+    EXPECT_EQ(view_.notices[0].lines[7], u"systemctl restart firebird3.0");
     EXPECT_TRUE(view_.jobs.empty());
 }
 
@@ -164,6 +178,7 @@ TEST_F(FirebirdTest, FolderModeGoesOnPastAnOpenDatabase) {
     createDatabase(database("Firma", "talux.gdb"), 7);
     {
         HeldOpen held(database("Firma", "talux.gdb"));
+        ASSERT_TRUE(held.attached()) << "isql-fb never attached";
         EXPECT_FALSE(restoreFolder(backups_));
     }
     ASSERT_EQ(view_.notices.size(), 1u);
@@ -193,13 +208,115 @@ TEST_F(FirebirdTest, FileThatIsNotABackupFailsWithoutHanging) {
     EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
 }
 
-TEST_F(FirebirdTest, TruncatedBackupIsAFailureEvenWithAPartialFileLeft) {
+TEST_F(FirebirdTest, TruncatedBackupIsAFailureAndLeavesNoPartialDatabase) {
     const std::string full = bytesOf(samples_ / "big.gbk");
     std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_THAT(view_.notices[0], IsNotice(kFailure));
     EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
+    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
+    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnovuje-se")));
+}
+
+TEST_F(FirebirdTest, RetriedFailedRestoreKeepsTheLastGoodSafetyCopy) {
+    const std::string full = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    // The operator tries twice, with the safety copy ticked as it is by default.
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
+}
+
+TEST_F(FirebirdTest, GbakThatCannotRunCostsNothing) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    // Present, but without the right to run it, and no other gbak to be found.
+    std::ofstream(program_ / "gbak") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(program_ / "gbak", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", "", 1);
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(0),
+              u"Program pro obnovu nelze spustit: " + u16(program_ / "gbak"));
+    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+}
+
+// The record of gbak's command is written before the database is deleted; when it cannot be,
+// the run ends with the system's words and the database whole.
+TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const std::string before = bytesOf(database("Firma", "talux.gdb"));
+    const fs::path lineBreakFolder = root_ / "zálohy\nnové";
+    fs::create_directories(lineBreakFolder);
+    fs::copy_file(samples_ / "Firma.gbk", lineBreakFolder / "Firma.gbk");
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    struct Case {
+        const char* name;
+        fs::path backup;
+        bool obBatIsAFolder;
+    };
+    for (const Case& c :
+         {Case{"line break in the folder name", lineBreakFolder / "Firma.gbk", false},
+          Case{"ob.BAT is a folder", backups_ / "Firma.gbk", true}}) {
+        view_ = RecordingView();
+        if (c.obBatIsAFolder) fs::create_directory(program_ / "ob.BAT");
+        EXPECT_FALSE(restoreFile(c.backup)) << c.name;
+        ASSERT_EQ(view_.errors.size(), 1u) << c.name;
+        EXPECT_NE(view_.errors[0].find(u"ob.BAT"), std::u16string::npos) << c.name;
+        EXPECT_TRUE(view_.jobs.empty()) << c.name;
+        EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
+        EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
+        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << c.name;
+    }
+}
+
+TEST_F(FirebirdTest, FolderForTheDatabaseThatCannotBeMadeIsReported) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    // A data root whose "data" folder is missing: one level is all that is made.
+    state_.GlFyzCestaData = (root_ / "neni").u16string() + u"/";
+    state_.GlLogCestaData = state_.GlFyzCestaData;
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Složku databáze nelze vytvořit:");
+    EXPECT_EQ(view_.notices[0].lines.at(1), u16(root_ / "neni" / "data" / "Firma"));
+    EXPECT_TRUE(view_.jobs.empty());
+    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+}
+
+TEST_F(FirebirdTest, SecondBackupOfTheSameDatabaseInAFolderIsSkipped) {
+    // Both name data/Firma/talux.gdb; "Firma.GBK" comes first in the listing.
+    fs::copy_file(samples_ / "base.gbk", backups_ / "Firma.GBK");
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    EXPECT_FALSE(restoreFolder(backups_));
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 5);
+    // The database as it was before the run survives in the safety copy.
+    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    const Lines expected = {u"Záloha " + u16(backups_ / "Firma.gbk"),
+                            u"by přepsala databázi " + u16(database("Firma", "talux.gdb")) + u",",
+                            u"kterou už obnovila záloha " + u16(backups_ / "Firma.GBK") + u".",
+                            u"Obnova neproběhla"};
+    EXPECT_EQ(view_.notices[0].lines, expected);
+    EXPECT_EQ(view_.restoredQuietly.size(), 1u);
+}
+
+TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / fs::path(std::string("\xff\xfe.gbk")));
+    fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
+    EXPECT_FALSE(restoreFolder(backups_));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(0),
+              u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):");
+    EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
 }
 
 TEST_F(FirebirdTest, MissingGbakIsReportedBeforeTheDatabaseIsTouched) {
@@ -231,18 +348,43 @@ TEST_F(FirebirdTest, UnwritableCommandFileShowsTheErrorAndLeavesTheDatabase) {
     EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
 }
 
-TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
-    // gbak exits 2 when it restored the data but could not activate every index; this stand-in
-    // runs the real gbak and then answers as it would then.
-    std::ofstream(program_ / "gbak")
+// gbak exits 2 when it restored the data but could not activate every index, and leaves the
+// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
+// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
+void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown) {
+    std::ofstream(program / "gbak")
         << "#!/bin/sh\n"
-           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\nexit 2\n";
-    fs::permissions(program_ / "gbak", fs::perms::owner_all);
+           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\n"
+           "for target; do :; done\n"
+        << (shutDown ? "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n" : "")
+        << "exit 2\n";
+    fs::permissions(program / "gbak", fs::perms::owner_all);
+}
+
+TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
+    writeGbakThatLeavesItOffline(program_, true);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    EXPECT_EQ(view_.notices[0].lines.at(1), u"Databáze " + u16(database("Firma", "talux.gdb")) +
+                                                u" byla převedena do režimu online bez nich.");
+    // Online: it can be read.
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+}
+
+TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
+    writeGbakThatLeavesItOffline(program_, false);
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+    ASSERT_EQ(view_.notices[0].lines.size(), 4u);
+    EXPECT_EQ(view_.notices[0].lines[1],
+              u"Databázi " + u16(database("Firma", "talux.gdb")) +
+                  u" se nepodařilo převést do režimu online, zůstává offline.");
+    EXPECT_NE(view_.notices[0].lines[2].find(u"gfix -online"), std::u16string::npos);
+    EXPECT_TRUE(view_.restoredQuietly.empty());
 }
 
 // Through a running server: the logical root is how the server names the folder, the physical

@@ -22,28 +22,10 @@ namespace {
 
 const std::string kLineEnd(platform::commandFileLineEnd());
 
-// Command files take the locale's character set on POSIX; the tests want one that holds Czech.
+// The folder holds a Czech letter, so every delete below also proves that the interpreter reads
+// the name as the file system has it.
 class CommandFile : public TempFolder {
 protected:
-#ifdef _WIN32
-    // The command interpreter reads a command file in the console's code page, not in the ANSI
-    // one it is written in, so only ASCII folder names reach it unchanged.
-    CommandFile() { prefix_ = u"obnova test slozka "; }
-#endif
-    void SetUp() override {
-        TempFolder::SetUp();
-#ifndef _WIN32
-        previous_ = std::setlocale(LC_ALL, nullptr);
-        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-#endif
-    }
-    void TearDown() override {
-#ifndef _WIN32
-        std::setlocale(LC_ALL, previous_.c_str());
-#endif
-        TempFolder::TearDown();
-    }
-
     // Writes the delete command for `name` into MAZE.BAT and runs it as the pipeline does.
     void deleteThroughCommandFile(const std::u16string& name) {
         const std::u16string commandFile = path(u"MAZE.BAT");
@@ -52,8 +34,6 @@ protected:
             prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden)
                 .started);
     }
-
-    std::string previous_;
 };
 
 TEST_F(CommandFile, HoldsExactlyOneLine) {
@@ -140,10 +120,21 @@ TEST_F(CommandFile, DeleteLineIsTheInterpretersOwn) {
     EXPECT_EQ(platform::deleteCommandText(u"C:\\a%b%.gdb"), u"del \"C:\\a%%b%%.gdb\"");
 }
 
-TEST_F(CommandFile, CzechLetterIsOneByteUnderCodePage1250) {
+TEST_F(CommandFile, CzechLetterIsWrittenInTheConsolesCodePage) {
+    // Under LC_ALL=cs_CZ.UTF-8: ANSI 1250 (č is 0xE8 there), console 852 (č is 0x9F).
     ASSERT_EQ(GetACP(), 1250u) << "run under LC_ALL=cs_CZ.UTF-8";
+    ASSERT_EQ(GetOEMCP(), 852u) << "run under LC_ALL=cs_CZ.UTF-8";
     prompt::ZapisPrikaz(path(u"ob.BAT"), u"del \"C:\\č.gdb\"");
-    EXPECT_EQ(readFile(u"ob.BAT"), "del \"C:\\\xE8.gdb\"\r\n");
+    EXPECT_EQ(readFile(u"ob.BAT"), "del \"C:\\\x9F.gdb\"\r\n");
+}
+
+TEST_F(CommandFile, DeletesAFileInAFolderWithCzechLetters) {
+    const std::u16string folder = u"Účetnictví";
+    ASSERT_TRUE(std::filesystem::create_directory(root_ / folder));
+    const std::u16string name = folder + platform::kSeparator + u"talux.gdb";
+    writeFile(name, "data");
+    deleteThroughCommandFile(name);
+    EXPECT_FALSE(exists(name));
 }
 
 TEST_F(CommandFile, CharacterOutsideTheCodePageIsRefused) {
@@ -196,21 +187,47 @@ TEST_F(CommandFile, LineEndIsLfForTheShell) {
     EXPECT_EQ(line.back(), '\n');
 }
 
-TEST_F(CommandFile, CharacterTheLocaleCannotHoldIsRefused) {
+// File names are UTF-8 bytes here whatever the locale says; a command file re-encoded for a
+// Latin-2 or ASCII locale would name another file.
+class CommandFileInLocale : public CommandFile, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        CommandFile::SetUp();
+        previous_ = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << GetParam() << " is not installed";
+    }
+    void TearDown() override {
+        std::setlocale(LC_ALL, previous_.c_str());
+        CommandFile::TearDown();
+    }
+    std::string previous_;
+};
+
+TEST_P(CommandFileInLocale, CzechLetterIsWrittenAsUtf8) {
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"č");
+    EXPECT_EQ(readFile(u"ob.BAT"), "\xC4\x8D\n");
+}
+
+TEST_P(CommandFileInLocale, DeletesAFileInAFolderWithCzechLetters) {
+    ASSERT_TRUE(std::filesystem::create_directory(root_ / u"Účetnictví"));
+    const std::u16string name = u"Účetnictví/talux.gdb";
+    writeFile(name, "data");
+    deleteThroughCommandFile(name);
+    EXPECT_FALSE(exists(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CommandFileInLocale,
+                         ::testing::Values("C", "C.UTF-8", "cs_CZ.ISO-8859-2"));
+
+TEST_F(CommandFile, TextWithNoUtf8FormIsRefusedAndTheOldFileKept) {
     writeFile(u"MAZE.BAT", "old\n");
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     try {
-        prompt::ZapisPrikaz(path(u"MAZE.BAT"), u"rm 'č.gdb'");
-        FAIL() << "a character outside the character set was written";
+        prompt::ZapisPrikaz(path(u"MAZE.BAT"), std::u16string(u"rm '") + char16_t(0xD800) + u"'");
+        FAIL() << "a lone surrogate was written";
     } catch (const platform::OsError& error) {
         EXPECT_EQ(error.code(), EILSEQ);
     }
     EXPECT_EQ(readFile(u"MAZE.BAT"), "old\n");
-}
-
-TEST_F(CommandFile, CzechLetterInAUtf8Locale) {
-    prompt::ZapisPrikaz(path(u"ob.BAT"), u"č");
-    EXPECT_EQ(readFile(u"ob.BAT"), "\xC4\x8D\n");
 }
 
 TEST_F(CommandFile, SecondWriterIsRefusedAndTheLineKept) {

@@ -8,6 +8,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -46,11 +50,50 @@ TEST_F(Files, FailedCopyReportsAndKeepsTheEarlierCopy) {
 }
 
 TEST_F(Files, FolderCreationIsOneLevel) {
-    EXPECT_TRUE(platform::createDirectory(path(u"Firma")));
-    EXPECT_FALSE(platform::createDirectory(path(u"Firma")));
-    EXPECT_FALSE(platform::createDirectory(path(u"a") + platform::kSeparator + u"b"));
-    EXPECT_TRUE(std::filesystem::is_directory(root_ / u"Firma"));
-    EXPECT_FALSE(std::filesystem::exists(root_ / u"a"));
+    EXPECT_EQ(platform::createDirectory(path(u"Firma")), 0);
+    EXPECT_NE(platform::createDirectory(path(u"Firma")), 0);
+    EXPECT_NE(platform::createDirectory(path(u"a") + platform::kSeparator + u"b"), 0);
+    EXPECT_TRUE(platform::directoryExists(path(u"Firma")));
+    EXPECT_FALSE(platform::directoryExists(path(u"a")));
+    writeFile(u"soubor", "x");
+    EXPECT_FALSE(platform::directoryExists(path(u"soubor")));
+}
+
+TEST_F(Files, ReplaceRenamesOverTheTarget) {
+    writeFile(u"talux.gdb.obnovuje-se", "restored");
+    writeFile(u"talux.gdb", "old");
+    EXPECT_EQ(platform::replaceFile(path(u"talux.gdb.obnovuje-se"), path(u"talux.gdb")), 0);
+    EXPECT_EQ(readFile(u"talux.gdb"), "restored");
+    EXPECT_FALSE(exists(u"talux.gdb.obnovuje-se"));
+    EXPECT_NE(platform::replaceFile(path(u"neni"), path(u"talux.gdb")), 0);
+    EXPECT_EQ(readFile(u"talux.gdb"), "restored");
+}
+
+TEST_F(Files, RemoveTakesAFileAndIsQuietAboutAMissingOne) {
+    writeFile(u"talux.gdb.obnovuje-se", "partial");
+    EXPECT_EQ(platform::removeFile(path(u"talux.gdb.obnovuje-se")), 0);
+    EXPECT_FALSE(exists(u"talux.gdb.obnovuje-se"));
+    EXPECT_EQ(platform::removeFile(path(u"talux.gdb.obnovuje-se")), 0);
+}
+
+TEST_F(Files, FileNobodyHoldsIsNotInUse) {
+    writeFile(u"talux.gdb", "x");
+    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+    EXPECT_FALSE(platform::fileInUse(path(u"neni.gdb")));
+    // The probe itself leaves nothing held.
+    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+}
+
+TEST(FileNames, SameByTheFileSystemsRule) {
+    EXPECT_TRUE(platform::sameFileName(u"data/Firma/talux.gdb", u"data/Firma/talux.gdb"));
+#ifdef _WIN32
+    EXPECT_TRUE(
+        platform::sameFileName(u"C:\\data\\FIRMA\\talux.gdb", u"c:\\Data\\firma\\TALUX.gdb"));
+    EXPECT_TRUE(platform::sameFileName(u"Účetnictví", u"ÚČETNICTVÍ"));
+#else
+    EXPECT_FALSE(platform::sameFileName(u"data/FIRMA/talux.gdb", u"data/Firma/talux.gdb"));
+#endif
+    EXPECT_FALSE(platform::sameFileName(u"data/Firma/talux.gdb", u"data/Firma/vorn.gdb"));
 }
 
 TEST_F(Files, ListingTakesBackupsOfAnyCaseAndFoldersSorted) {
@@ -74,6 +117,52 @@ TEST_F(Files, ListingTakesBackupsOfAnyCaseAndFoldersSorted) {
                                                   u"zeta.Gbk"};
     EXPECT_EQ(platform::listEntries(root_.u16string(), u".gbk"), expected);
 }
+
+#ifndef _WIN32
+TEST_F(Files, DanglingLinkNamedLikeABackupDoesNotStopTheListing) {
+    writeFile(u"firma.gbk", "x");
+    std::filesystem::create_symlink(root_ / u"neni.gbk", root_ / u"mrtvy.gbk");
+    EXPECT_EQ(platform::listEntries(root_.u16string(), u".gbk"),
+              std::vector<std::u16string>{u"firma.gbk"});
+}
+
+TEST_F(Files, ProgramWithoutTheExecuteRightIsNotRunnable) {
+    writeFile(u"gbak", "#!/bin/sh\n");
+    EXPECT_FALSE(platform::isRunnableFile(path(u"gbak")));
+    std::filesystem::permissions(root_ / u"gbak", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(platform::isRunnableFile(path(u"gbak")));
+    std::filesystem::create_directory(root_ / u"slozka");
+    EXPECT_FALSE(platform::isRunnableFile(path(u"slozka")));
+}
+
+TEST_F(Files, FileUnderAnotherHoldersLockIsInUse) {
+    // Firebird holds an exclusive flock (SuperServer, embedded) or a shared one (Classic).
+    writeFile(u"talux.gdb", "x");
+    for (const int kind : {LOCK_EX, LOCK_SH}) {
+        const int fd = ::open(platform::toUtf8Lossy(path(u"talux.gdb")).c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, kind), 0);
+        EXPECT_TRUE(platform::fileInUse(path(u"talux.gdb"))) << kind;
+        ::close(fd);
+    }
+    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+}
+#else
+TEST_F(Files, FileOpenWithReadSharingIsInUse) {
+    // Firebird's server on Windows shares reading at most; Classic adds writing.
+    writeFile(u"talux.gdb", "x");
+    for (const DWORD sharing :
+         {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()),
+                                  GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(platform::fileInUse(path(u"talux.gdb"))) << sharing;
+        CloseHandle(held);
+    }
+    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+}
+#endif
 
 TEST_F(Files, ListingOfAnEmptyFolderIsEmpty) {
     EXPECT_TRUE(platform::listEntries(root_.u16string(), u".gbk").empty());

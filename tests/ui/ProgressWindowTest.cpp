@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
@@ -23,9 +25,7 @@ RestoreJobInput job(const QTemporaryDir& dir, std::vector<std::u16string> argume
     input.command.program = helperProgram();
     for (auto& a : arguments)
         input.command.arguments.push_back(platform::Argument::plain(std::move(a)));
-    const std::u16string folder = dir.path().toStdU16String() + u"/";
-    input.recordPath = folder + u"ob.BAT";
-    input.logPath = folder + u"ob.log";
+    input.logPath = dir.path().toStdU16String() + u"/ob.log";
     return input;
 }
 
@@ -113,11 +113,6 @@ private slots:
         QVERIFY(outcome.run.started);
         QCOMPARE(heading, QStringLiteral("Obnovuji data z /zálohy/Firma.gbk"));
         QCOMPARE(barText, QStringLiteral("Obnovuji data do localhost:/data/Firma/talux.gdb"));
-        QFile record(dir.filePath(QStringLiteral("ob.BAT")));
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        const QByteArray line = record.readAll();
-        QVERIFY2(line.contains(" -password ******** "), line.constData());
-        QVERIFY(!line.contains("tajne"));
     }
 
     void exitStatusReachesThePipeline() {
@@ -136,12 +131,25 @@ private slots:
         QVERIFY(!window.outcome().run.started);
     }
 
-    void unwritableRecordSkipsGbakAndCloses() {
+    void missingProgramIsNamedInTheOutcome() {
         QTemporaryDir dir;
-        RestoreJobInput input = job(dir, {u"--exit", u"0"});
-        input.recordPath = u"/neni/slozka/ob.BAT";
+        RestoreJobInput input = job(dir, {});
+        input.command.program = u"/neni/gbak";
         TFrVlObnova window(input, nullptr);
         window.exec();
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(outcome.error.has_value());
+        QVERIFY(QString::fromStdU16String(*outcome.error).contains(QStringLiteral("/neni/gbak")));
+    }
+
+    void workerThatCannotStartClosesTheWindowWithAnError() {
+#ifdef _WIN32
+        QSKIP("Windows rounds any stack size up to one it can give");
+#endif
+        QTemporaryDir dir;
+        // A stack of one byte is refused by the system: the thread never starts.
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"0"}), nullptr, 1);
+        window.exec();  // would never return if the window waited for a worker
         const RestoreJobOutcome outcome = window.outcome();
         QVERIFY(!outcome.run.started);
         QVERIFY(outcome.error.has_value());
@@ -163,13 +171,20 @@ private slots:
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {
-        QTemporaryDir dir;
-        {
-            TFrVlObnova window(job(dir, {u"--sleep-ms", u"100"}), nullptr);
-            // Never shown: its destruction waits for the worker, whose requests are still queued.
-        }
-        QTest::qWait(100);  // would deliver them to freed memory if they were not dropped
-        QVERIFY(true);
+        QTemporaryDir first;
+        // Never shown: its destruction waits for the worker, whose requests are still queued.
+        delete new TFrVlObnova(job(first, {u"--sleep-ms", u"100"}), nullptr);
+        // The next window is likely to take the same memory; the first worker's close request
+        // must not end it before its own worker is done.
+        QTemporaryDir second;
+        auto window = std::make_unique<TFrVlObnova>(job(second, {u"--sleep-ms", u"600"}), nullptr);
+        QByteArray logWhenClosed;
+        QObject::connect(window.get(), &QDialog::finished, [&] {
+            QFile log(second.filePath(QStringLiteral("ob.log")));
+            if (log.open(QIODevice::ReadOnly)) logWhenClosed = log.readAll();
+        });
+        window->exec();
+        QCOMPARE(logWhenClosed, QByteArray("done"));
     }
 
     void barAdvancesWithTime() {

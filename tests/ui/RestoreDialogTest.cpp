@@ -220,6 +220,30 @@ private slots:
         QVERIFY(!f.form->isVisible());
     }
 
+    // The dialog is activated again whenever a notice or the progress window closes; that must
+    // not re-arm a button of the working state.
+    void workingStateSurvivesBeingActivatedAgain() {
+        Fixture f(u"/zal/firma.gbk");
+        f.show();
+        f.form->enterWorkingState();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        f.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
+        QVERIFY(!f.form->btnOK()->isEnabled());
+        QVERIFY(!f.form->btnCancel()->isEnabled());
+        f.form->closeDialog();
+    }
+
+    void confirmIsDrawnAsTheDefaultButton() {
+        Fixture f(u"/zal/firma.gbk");
+        QVERIFY(f.form->btnOK()->isDefault());
+        QVERIFY(!f.form->btnCancel()->isDefault());
+    }
+
     // The whole road through the real window: a real backup restored by the real gbak, the
     // progress window shown, the success notice answered.
     void restoresARealBackupThroughTheWindow() {

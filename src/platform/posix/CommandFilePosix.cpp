@@ -1,12 +1,8 @@
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
-#include <cstring>
 
 #include "platform/CommandFile.h"
 #include "platform/OsError.h"
@@ -19,34 +15,7 @@ namespace platform {
 
 std::string_view commandFileLineEnd() { return "\n"; }
 
-void useSystemLocale() {
-    std::setlocale(LC_ALL, "");
-    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    if (ctype && (std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-}
-
 namespace {
-
-bool isUtf8(const char* codeset) {
-    return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
-}
-
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Iconv() {
-        if (ok()) iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
 
 std::u16string quoteForShell(std::u16string_view text) {
     std::u16string out = u"'";
@@ -64,31 +33,11 @@ std::u16string quoteForShell(std::u16string_view text) {
 }  // namespace
 
 std::string encodeCommandText(std::u16string_view text) {
-    const char* codeset = nl_langinfo(CODESET);
-    if (isUtf8(codeset)) {
-        if (auto bytes = toUtf8(text)) return *bytes;
-        throw OsError(EILSEQ, u"Příkaz nelze zapsat ve znakové sadě systému");
-    }
-    Iconv cd(codeset, "UTF-16LE");
-    if (!cd.ok()) throw OsError(errno, u"Příkaz nelze zapsat ve znakové sadě systému");
-    std::string input;
-    for (char16_t c : text) {
-        input.push_back(static_cast<char>(c & 0xFF));
-        input.push_back(static_cast<char>(c >> 8));
-    }
-    std::string output(text.size() * 8 + 16, '\0');
-    char* in = input.data();
-    size_t inLeft = input.size();
-    char* out = output.data();
-    size_t outLeft = output.size();
-    // Without //TRANSLIT glibc refuses a character the target set cannot hold (EILSEQ): a
-    // substitute character in a delete command could name another file.
-    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) ||
-        iconv(cd.get(), nullptr, nullptr, &out, &outLeft) == static_cast<size_t>(-1)) {
-        throw OsError(errno, u"Příkaz nelze zapsat ve znakové sadě systému");
-    }
-    output.resize(output.size() - outLeft);
-    return output;
+    // The bytes every other file-name call of this program uses, whatever the locale says: the
+    // shell hands them to the file system as they are, and a name re-encoded for the locale
+    // would name another file.
+    if (auto bytes = toUtf8(text)) return *bytes;
+    throw OsError(EILSEQ, u"Příkaz nelze zapsat v kódování UTF-8");
 }
 
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {

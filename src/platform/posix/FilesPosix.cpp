@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,31 @@ bool fileExists(const std::u16string& path) {
     struct stat info {};
     return native && stat(native->c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
+
+bool directoryExists(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    return native && stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRunnableFile(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    return native && stat(native->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(native->c_str(), X_OK) == 0;
+}
+
+bool fileInUse(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return false;
+    // O_NONBLOCK: a FIFO under the database's name must not hang the probe.
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return false;
+    // The same test the delete command makes; the lock goes with the descriptor.
+    return flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+bool sameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
 
 namespace {
 
@@ -85,9 +111,23 @@ int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
     return error;
 }
 
-bool createDirectory(const std::u16string& path) {
+int replaceFile(const std::u16string& from, const std::u16string& to) {
+    const auto source = toUtf8(from);
+    const auto target = toUtf8(to);
+    if (!source || !target) return EILSEQ;
+    return rename(source->c_str(), target->c_str()) == 0 ? 0 : errno;
+}
+
+int removeFile(const std::u16string& path) {
     const auto native = toUtf8(path);
-    return native && mkdir(native->c_str(), 0777) == 0;
+    if (!native) return EILSEQ;
+    return unlink(native->c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int createDirectory(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    return mkdir(native->c_str(), 0777) == 0 ? 0 : errno;
 }
 
 namespace {
@@ -108,8 +148,11 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
     std::unique_ptr<DIR, DirCloser> dir(opendir(native.c_str()));
     if (!dir) throw OsError(errno, u"Nelze přečíst složku " + folder);
     std::vector<std::u16string> entries;
-    errno = 0;
-    while (const dirent* entry = readdir(dir.get())) {
+    for (;;) {
+        // Only readdir's own failure counts; a failed fstatat below must not be taken for it.
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) break;
         const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;  // hidden, and "." / ".."
         const std::u16string wide = fromUtf8Lossy(name);
@@ -121,7 +164,6 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
         } else if (S_ISREG(info.st_mode)) {
             entries.push_back(wide);
         }
-        errno = 0;
     }
     if (errno != 0) throw OsError(errno, u"Nelze přečíst složku " + folder);
     std::sort(entries.begin(), entries.end(), listingLess);

@@ -13,7 +13,6 @@ std::u16string systemErrorText(int code) {
     return fromUtf8Lossy(text ? text : buffer);
 }
 
-int pathNotFoundCode() { return ENOENT; }
 int pathTooLongCode() { return ENAMETOOLONG; }
 int invalidParameterCode() { return EINVAL; }
 int unmappableCharCode() { return EILSEQ; }

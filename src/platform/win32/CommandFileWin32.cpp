@@ -10,13 +10,12 @@ namespace platform {
 
 std::string_view commandFileLineEnd() { return "\r\n"; }
 
-// Windows code pages come from the system (GetACP), not from the C runtime's locale.
-void useSystemLocale() {}
-
 std::string encodeCommandText(std::u16string_view text) {
-    const std::u16string action = u"Příkaz nelze zapsat v kódové stránce systému";
+    const std::u16string action = u"Příkaz nelze zapsat v kódové stránce příkazového řádku";
     if (text.empty()) return {};
-    const UINT codePage = GetACP();
+    // The command interpreter reads a .BAT in the console's code page, not the ANSI one: a
+    // name written in the ANSI page would name another file there.
+    const UINT codePage = GetOEMCP();
     if (codePage == CP_UTF8) {
         if (auto bytes = toUtf8(text)) return *bytes;
         throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);

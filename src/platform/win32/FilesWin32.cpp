@@ -33,12 +33,60 @@ bool fileExists(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
-    return CopyFileW(wide(from), wide(to), FALSE) ? 0 : static_cast<int>(GetLastError());
+bool directoryExists(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool createDirectory(const std::u16string& path) {
-    return CreateDirectoryW(wide(path), nullptr) != 0;
+bool isRunnableFile(const std::u16string& path) { return fileExists(path); }
+
+bool fileInUse(const std::u16string& path) {
+    // No sharing at all: any other open handle, even one that shares everything, refuses it.
+    HANDLE file = CreateFileW(wide(path), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool sameFileName(std::u16string_view a, std::u16string_view b) {
+    return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()),
+                                static_cast<int>(a.size()),
+                                reinterpret_cast<const wchar_t*>(b.data()),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+int replaceFile(const std::u16string& from, const std::u16string& to) {
+    return MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : static_cast<int>(GetLastError());
+}
+
+int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
+    if (directoryExists(from)) return ERROR_ACCESS_DENIED;
+    // Copied beside the target and renamed over it, so that a copy that fails half-way (a full
+    // disk) leaves the earlier copy as it was.
+    const std::u16string temporary = to + u".obnova-tmp";
+    if (!CopyFileW(wide(from), wide(temporary), FALSE)) {
+        const int error = static_cast<int>(GetLastError());
+        DeleteFileW(wide(temporary));
+        return error;
+    }
+    const int error = replaceFile(temporary, to);
+    if (error != 0) DeleteFileW(wide(temporary));
+    return error;
+}
+
+int removeFile(const std::u16string& path) {
+    if (DeleteFileW(wide(path))) return 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
+}
+
+int createDirectory(const std::u16string& path) {
+    return CreateDirectoryW(wide(path), nullptr) ? 0 : static_cast<int>(GetLastError());
 }
 
 std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16string_view suffix) {

@@ -16,7 +16,6 @@ std::u16string systemErrorText(int code) {
     return text;
 }
 
-int pathNotFoundCode() { return ERROR_PATH_NOT_FOUND; }
 int pathTooLongCode() { return ERROR_PATH_NOT_FOUND; }
 int invalidParameterCode() { return ERROR_INVALID_PARAMETER; }
 int unmappableCharCode() { return ERROR_NO_UNICODE_TRANSLATION; }

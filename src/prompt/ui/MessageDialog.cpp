@@ -125,7 +125,6 @@ void TMessageForm::reject() {
 
 void setHelpSystem(HelpSystem* help) { gHelpSystem = help; }
 void setMainForm(QWidget* form) { gMainForm = form; }
-QWidget* mainForm() { return gMainForm; }
 
 QPoint GetAveCharSize(const QFontMetrics& metrics) {
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

@@ -63,7 +63,6 @@ void setHelpSystem(HelpSystem* help);
 
 // The application's main form, over which dialogs with X = Y = -1 are centred.
 void setMainForm(QWidget* form);
-QWidget* mainForm();
 
 // Dialog-unit base of a font: the average width of the 52 letters A-Z a-z, and the line height.
 QPoint GetAveCharSize(const QFontMetrics& metrics);

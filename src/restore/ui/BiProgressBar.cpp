@@ -26,13 +26,6 @@ BiProgressBar::BiProgressBar(QWidget* parent) : QWidget(parent) {
     setFont(barFont);
 }
 
-void BiProgressBar::setScale(int scale) {
-    if (scale <= 0 || scale == scale_) return;
-    const int before = filledWidth();
-    scale_ = scale;
-    if (filledWidth() != before) update();
-}
-
 void BiProgressBar::setDarkValue(int value) {
     const int before = filledWidth();
     darkValue_ = value;

@@ -14,7 +14,6 @@ public:
     explicit BiProgressBar(QWidget* parent = nullptr);
 
     int scale() const { return scale_; }
-    void setScale(int scale);
     int darkValue() const { return darkValue_; }
     // Unbounded: 0 or less fills nothing, scale or more fills the whole bar.
     void setDarkValue(int value);

@@ -77,6 +77,8 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     BtnOK_ = makeButton(Panel1_, "BtnOK", QStringLiteral("Potvrdit"));
     BtnOK_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BtnOK_->setProperty("hint", QStringLiteral("Potvrdit změny v záznamu"));
+    // Drawn as the default button: Enter presses it while no other button has the focus.
+    BtnOK_->setDefault(true);
 
     PanHl_ = makePanel(this, "PanHl", false);
     LbPracuji_ =
@@ -155,8 +157,10 @@ void TFrObnova::changeEvent(QEvent* event) {
 }
 
 void TFrObnova::FormActivate() {
-    choice_.activate();
-    showChoice();
+    // The window is activated again after every chooser, notice and progress window; only the
+    // first activation is the handler's, and a later one must not re-arm the buttons of the
+    // working state.
+    if (choice_.activate()) showChoice();
 }
 
 void TFrObnova::BtnNalistujSouborClick() {

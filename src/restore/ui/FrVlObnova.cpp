@@ -88,11 +88,18 @@ TVypocetVlakno::TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window)
     : input_(std::move(input)), window_(window) {}
 
 void TVypocetVlakno::run() {
-    QueuedSink sink(window_);
-    outcome_ = runRestoreJob(input_, sink);
+    // Nothing may leave a thread's run (that ends the program); the job catches its own, and
+    // this catches what building the sink could throw.
+    try {
+        QueuedSink sink(window_);
+        outcome_ = runRestoreJob(input_, sink);
+    } catch (...) {
+        outcome_.error = u"Neznámá chyba při obnově";
+    }
 }
 
-TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner) : QDialog(owner) {
+TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize)
+    : QDialog(owner) {
     setObjectName(QStringLiteral("FrVlObnova"));
     setWindowTitle(QStringLiteral("Obnova dat"));
     QFont windowFont(QStringLiteral("Tahoma"));
@@ -120,8 +127,16 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner) : QDialog(owner)
     pbProgress_->setColours(colourFromValue(start), colourFromValue(end));
 
     Vlakno_ = new TVypocetVlakno(std::move(input), this);
-    connect(Vlakno_, &QThread::finished, this, [this] { workerDone_ = true; });
+    // The thread's end closes the window too, should its own close request have been lost.
+    connect(Vlakno_, &QThread::finished, this, &TFrVlObnova::requestClose);
+    if (workerStackSize != 0) Vlakno_->setStackSize(static_cast<uint>(workerStackSize));
     Vlakno_->start();
+    if (!Vlakno_->isRunning() && !Vlakno_->isFinished()) {
+        // No thread (out of threads or memory): nothing runs gbak, so nothing may wait for it.
+        startError_ = u"Vlákno pro obnovu nelze spustit";
+        workerDone_ = true;
+        closeRequested_ = true;
+    }
     max = 5000;
     krok = 1;
 
@@ -139,6 +154,7 @@ TFrVlObnova::~TFrVlObnova() {
 }
 
 RestoreJobOutcome TFrVlObnova::outcome() {
+    if (startError_) return {{}, startError_};
     Vlakno_->wait();
     return Vlakno_->outcome();
 }

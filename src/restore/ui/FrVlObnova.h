@@ -5,8 +5,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
+
+#include <optional>
+#include <string>
 
 #include "restore/RestoreJob.h"
 
@@ -40,7 +43,8 @@ private:
 class TFrVlObnova : public QDialog {
     Q_OBJECT
 public:
-    TFrVlObnova(RestoreJobInput input, QWidget* owner);
+    // workerStackSize: the worker thread's stack in bytes, 0 for the platform's default.
+    TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize = 0);
     ~TFrVlObnova() override;
 
     // Waits for the worker, then gives what its job ended with.
@@ -75,7 +79,9 @@ private:
     QTimer ProgressTimer_;
     QElapsedTimer elapsed_;
     TVypocetVlakno* Vlakno_;
-    std::atomic<bool> workerDone_{false};
+    // Why the worker never ran, when its thread could not be started.
+    std::optional<std::u16string> startError_;
+    bool workerDone_ = false;  // UI thread only
     bool closeRequested_ = false;
 };
 

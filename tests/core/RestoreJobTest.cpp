@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "restore/RestoreJob.h"
+
+namespace {
+
+// A window that fails to take a request: what a worker meets when memory runs out.
+struct FailingSink : restore::RestoreJobSink {
+    explicit FailingSink(int when) : failAt(when) {}
+    void setCaption(const std::u16string&) override { step(); }
+    void setHeading(const std::u16string&) override { step(); }
+    void setBarText(const std::u16string&) override { step(); }
+    void requestClose() override { ++closes; }
+    void step() {
+        if (++steps == failAt) {
+            if (failAt == 1) throw std::bad_alloc();
+            if (failAt == 2) throw std::runtime_error("okno nepřijalo požadavek");
+            throw 42;
+        }
+    }
+    int failAt;
+    int steps = 0;
+    int closes = 0;
+};
+
+restore::RestoreJobInput missingProgram() {
+    restore::RestoreJobInput input;
+    input.source = u"Firma.gbk";
+    input.target = u"talux.gdb";
+    input.command.program = u"neni/gbak";
+    return input;
+}
+
+TEST(RestoreJob, AnyFailureEndsInAnErrorAndTheCloseRequest) {
+    for (int failAt : {1, 2, 3}) {
+        FailingSink sink(failAt);
+        const restore::RestoreJobOutcome outcome = restore::runRestoreJob(missingProgram(), sink);
+        EXPECT_EQ(sink.closes, 1) << failAt;
+        EXPECT_FALSE(outcome.run.started) << failAt;
+        ASSERT_TRUE(outcome.error.has_value()) << failAt;
+        EXPECT_FALSE(outcome.error->empty()) << failAt;
+    }
+}
+
+TEST(RestoreJob, ProgramThatCannotStartIsNamed) {
+    FailingSink sink(0);
+    const restore::RestoreJobOutcome outcome = restore::runRestoreJob(missingProgram(), sink);
+    EXPECT_EQ(sink.closes, 1);
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(*outcome.error, u"Program pro obnovu nelze spustit: neni/gbak");
+}
+
+}  // namespace
