@@ -13,9 +13,7 @@ std::u16string trimBlanks(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
-    while (end > begin &&
-           (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r'))
-        --end;
+    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
     return std::u16string(text.substr(begin, end - begin));
 }
 
@@ -27,7 +25,9 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
     bool sectionSeen = false;
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(u'\n', start);
+        // CR LF, LF and a lone CR all end a line: no name may carry a line break into a
+        // command.
+        size_t end = text.find_first_of(u"\r\n", start);
         if (end == std::u16string_view::npos) end = text.size();
         const std::u16string line = trimBlanks(text.substr(start, end - start));
         start = end + 1;

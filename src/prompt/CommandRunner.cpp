@@ -15,8 +15,9 @@ void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {
     if (path.size() > platform::maxPathLength()) {
         throw platform::OsError(platform::pathTooLongCode(), u"Nelze zapsat soubor " + path);
     }
-    // A second line would be a second command (POSIX names may hold a line break).
-    if (text.find_first_of(u"\r\n") != std::u16string::npos) {
+    // A second line would be a second command (POSIX names may hold a line break); a NUL the
+    // interpreter drops would join two names into a third.
+    if (text.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos) {
         throw platform::OsError(platform::invalidParameterCode(),
                                 u"Příkaz pro soubor " + path + u" obsahuje konec řádku");
     }

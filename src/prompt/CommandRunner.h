@@ -16,7 +16,8 @@ platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t 
 // Writes a command file: exactly the one line `text` and the platform's line end, in the
 // encoding of command files, replacing what the file held. Throws platform::OsError with the
 // system's code: a path over the platform's limit (code 3 on Windows) before anything is touched,
-// a text holding a line break, a character the encoding cannot hold exactly, or a failed step.
+// a text holding a line break or a NUL, a character the encoding cannot hold exactly, or a failed
+// step.
 void ZapisPrikaz(const std::u16string& path, const std::u16string& text);
 
 }  // namespace prompt

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                      u"localhost:/srv/fb/", u"/mnt/fb/", u"SYSDBA", u"plumvexor"},
         SettingsCase{"crlfLineEnds", u"[IB]\r\nSYSDBA=\r\nheslo=\r\n", u"SYSDBA", u"heslo", P, P,
                      u"SYSDBA", u"plumvexor"},
+        SettingsCase{"loneCrEndsALineToo", u"[IB]\rSYSDBA=\rheslo=\r", u"SYSDBA", u"heslo", P,
+                     P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"sectionNameCaseAndBlanks", u"[ ib ]\nSYSDBA=\nheslo=\n", u"SYSDBA", u"heslo",
                      P, P, u"SYSDBA", u"plumvexor"},
         SettingsCase{"commentsAndBlankLinesAreNotEntries",

@@ -52,9 +52,10 @@ TEST_F(CommandFile, ReplacesALongerEarlierLine) {
     EXPECT_EQ(readFile(u"ZAL.BAT"), "short" + kLineEnd);
 }
 
-TEST_F(CommandFile, LineBreakInTheTextIsRefusedAndTheOldFileKept) {
+TEST_F(CommandFile, LineBreakOrNulInTheTextIsRefusedAndTheOldFileKept) {
     writeFile(u"MAZE.BAT", "old\r\n");
-    for (const std::u16string text : {u"del a\nrm -rf b", u"a\rb"}) {
+    for (const std::u16string& text : {std::u16string(u"del a\nrm -rf b"), std::u16string(u"a\rb"),
+                                       std::u16string(u"a\0b", 3)}) {
         EXPECT_THROW(prompt::ZapisPrikaz(path(u"MAZE.BAT"), text), platform::OsError);
     }
     EXPECT_EQ(readFile(u"MAZE.BAT"), "old\r\n");

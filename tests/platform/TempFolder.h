@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,13 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // A clock reading in the name keeps two runs on one machine apart.
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        // Parameterised names hold "/", which would make a folder inside a folder that the
+        // clean-up below never removes.
+        std::string name =
+            std::to_string(stamp) + " " + info->test_suite_name() + "." + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         root_ = std::filesystem::temp_directory_path() /
-                std::filesystem::path(prefix_ + platform::fromUtf8Lossy(
-                                                    std::to_string(stamp) + " " +
-                                                    info->test_suite_name() + "." + info->name()));
+                std::filesystem::path(prefix_ + platform::fromUtf8Lossy(name));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
     }
