@@ -3,7 +3,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build-run
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DOBNOVA_BENCH=ON >/dev/null
 cmake --build "$build" >/dev/null
 BENCH_DIR=$(mktemp -d /tmp/obnova-bench.XXXXXX)
 trap 'rm -rf "$BENCH_DIR"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT

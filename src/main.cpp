@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 #include <cstdlib>
 #include <iostream>
@@ -24,6 +25,17 @@ void substituteWindowsFonts() {
                               QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), closest);
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), closest);
+}
+
+// Where no desktop names an icon theme, Qt searches the generic one (hicolor), which holds none
+// of the standard pictures the dialogs show; the search alone took longer than building the
+// whole window. The style's own pictures are then taken straight away.
+void skipTheGenericIconTheme() {
+    if (QIcon::themeName() == QStringLiteral("hicolor")) {
+        const QString none = QStringLiteral("obnova-no-theme");
+        QIcon::setThemeName(none);
+        QIcon::setFallbackThemeName(none);
+    }
 }
 
 // What Qt says while it looks for a display is held back: where none can be opened it ends the
@@ -71,6 +83,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("obnova"));
     QApplication::setApplicationVersion(QStringLiteral(OBNOVA_VERSION));
     substituteWindowsFonts();
+    skipTheGenericIconTheme();
+    restore::installCzechQtTexts(application);
 
     app::RestoreState state;
     restore::SourceDialogsQt dialogs;

@@ -88,6 +88,29 @@ private slots:
         window.outcome();
     }
 
+    // Centred on the main form frame on frame, as the notices are.
+    void windowIsCentredOnTheMainForm() {
+        QWidget main;
+        main.resize(564, 265);
+        main.move(100, 80);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTemporaryDir dir;
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"300"}), &main);
+        QPoint offset(-1000, -1000);
+        whenModalShown([&](QWidget* w) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            const QRect outer = main.frameGeometry();
+            const QRect frame = w->frameGeometry();
+            offset = QPoint(frame.x() * 2 + frame.width() - outer.x() * 2 - outer.width(),
+                            frame.y() * 2 + frame.height() - outer.y() * 2 - outer.height());
+        });
+        window.exec();
+        // Twice the distance of the centres: 1 where the sizes differ by an odd number.
+        QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
     void coloursDifferFromWindowToWindow() {
         QSet<std::uint32_t> seen;
         for (int i = 0; i < 10; ++i) seen.insert(randomColourValue());

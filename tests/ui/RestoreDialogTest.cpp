@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <deque>
 
 #include "UiTestSupport.h"
 #include "prompt/ui/MessageDialog.h"
 #include "restore/ui/FrObnova.h"
+#include "restore/ui/SourceDialogsQt.h"
 
 using namespace restore;
 
@@ -236,6 +238,26 @@ private slots:
         QVERIFY(!f.form->btnOK()->isEnabled());
         QVERIFY(!f.form->btnCancel()->isEnabled());
         f.form->closeDialog();
+    }
+
+    // Qt's own chooser speaks Czech like the rest of the program.
+    void chooserButtonsReadCzech() {
+        QVERIFY(installCzechQtTexts(*qApp));
+        SourceDialogsQt dialogs;
+        QStringList texts;
+        whenModalShown([&](QWidget* w) {
+            for (auto* button : w->findChildren<QPushButton*>()) {
+                if (button->isVisible()) texts << button->text().remove(QLatin1Char('&'));
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QVERIFY(!dialogs.chooseFile(u"").has_value());
+        QVERIFY2(texts.contains(QStringLiteral("Otevřít")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("Zrušit")), qPrintable(texts.join(u'|')));
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
     }
 
     void confirmIsDrawnAsTheDefaultButton() {

@@ -112,8 +112,7 @@ bool TMessageForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMessageForm::showEvent(QShowEvent* event) {
     if (centreOverMainForm_ && gMainForm && gMainForm->isVisible()) {
-        const QRect over = gMainForm->frameGeometry();
-        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        move(centredFramePosition(*this, *gMainForm));
     }
     QDialog::showEvent(event);
 }
@@ -125,6 +124,17 @@ void TMessageForm::reject() {
 
 void setHelpSystem(HelpSystem* help) { gHelpSystem = help; }
 void setMainForm(QWidget* form) { gMainForm = form; }
+
+QPoint centredFramePosition(const QWidget& window, const QWidget& over) {
+    const QRect outer = over.frameGeometry();
+    QSize frame = window.frameGeometry().size();
+    if (frame == window.size()) {
+        frame += outer.size() - over.geometry().size();
+    }
+    // Centres compared as sums, so that odd sizes do not shift the window by a pixel.
+    return QPoint(outer.x() + (outer.width() - frame.width()) / 2,
+                  outer.y() + (outer.height() - frame.height()) / 2);
+}
 
 QPoint GetAveCharSize(const QFontMetrics& metrics) {
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

@@ -64,6 +64,10 @@ void setHelpSystem(HelpSystem* help);
 // The application's main form, over which dialogs with X = Y = -1 are centred.
 void setMainForm(QWidget* form);
 
+// Where a window goes so that its frame is centred on the frame of `over`. Before its first show
+// a window's frame is not known yet; it is taken to be like the frame of `over`.
+QPoint centredFramePosition(const QWidget& window, const QWidget& over);
+
 // Dialog-unit base of a font: the average width of the 52 letters A-Z a-z, and the line height.
 QPoint GetAveCharSize(const QFontMetrics& metrics);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <random>
 
+#include "prompt/ui/MessageDialog.h"
 #include "restore/ui/BiProgressBar.h"
 #include "restore/ui/ColourValue.h"
 
@@ -173,6 +174,11 @@ void TFrVlObnova::requestClose() {
 }
 
 void TFrVlObnova::showEvent(QShowEvent* event) {
+    // Centred on the main form, frame on frame (Qt alone centres the client area and so sets the
+    // window too high by the title bar).
+    if (parentWidget() && parentWidget()->isVisible()) {
+        move(prompt::centredFramePosition(*this, *parentWidget()->window()));
+    }
     QDialog::showEvent(event);
     if (closeRequested_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }

@@ -1,7 +1,11 @@
 #include "restore/ui/SourceDialogsQt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace restore {
 
@@ -28,6 +32,22 @@ std::optional<std::u16string> SourceDialogsQt::chooseFolder(const std::u16string
         path.chop(1);
     }
     return path.toStdU16String();
+}
+
+bool installCzechQtTexts(QCoreApplication& application) {
+    const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    // Dates and file types in the chooser's columns follow it too.
+    QLocale::setDefault(czech);
+    auto* translator = new QTranslator(&application);
+    for (const QString& folder :
+         {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+          QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(czech, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            return QCoreApplication::installTranslator(translator);
+        }
+    }
+    delete translator;
+    return false;
 }
 
 }  // namespace restore

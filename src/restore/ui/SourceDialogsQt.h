@@ -2,6 +2,7 @@
 
 #include "restore/SourceDialogs.h"
 
+class QCoreApplication;
 class QWidget;
 
 namespace restore {
@@ -17,5 +18,10 @@ public:
 private:
     QWidget* parent_;
 };
+
+// Qt's own texts (the choosers' buttons, labels, dates) in Czech, like the rest of the program:
+// from translations/ beside the program where it carries them (Windows), else from Qt's own
+// installation. Returns whether a translation was found.
+bool installCzechQtTexts(QCoreApplication& application);
 
 }  // namespace restore
