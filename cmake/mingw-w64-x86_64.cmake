@@ -1,5 +1,7 @@
-# Cross build of the Qt-free libraries and their tests for 64-bit Windows with Debian's
-# MinGW-w64 (POSIX threads); CTest runs the results under Wine.
+# Cross build of obnova and its tests for 64-bit Windows with Debian's MinGW-w64 (POSIX threads);
+# CTest runs the results under Wine. The Qt user interface needs Qt for Windows on
+# CMAKE_PREFIX_PATH (scripts/build-windows unpacks it) and QT_HOST_PATH=/usr for the host tools;
+# without it configure with -DOBNOVA_GUI=OFF for the Qt-free part alone.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -9,10 +11,12 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# No MinGW runtime DLLs to carry around: every program stands alone.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Qt's CMake packages live outside the MinGW root.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# The compiler's own runtime goes into each program; Qt's DLLs bring their copy for themselves.
+# winpthread too, so that the Qt-free programs stand alone.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive")
 find_program(OBNOVA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/bin NO_CMAKE_FIND_ROOT_PATH)
 if(OBNOVA_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${OBNOVA_WINE})
 endif()
-set(OBNOVA_GUI OFF CACHE BOOL "" FORCE)

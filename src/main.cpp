@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "platform/Console.h"
 #include "platform/Paths.h"
 #include "prompt/ui/MessageDialog.h"
 #include "restore/BatchRestore.h"
@@ -72,9 +73,12 @@ struct StartMessages {
 
 int main(int argc, char* argv[]) {
     // The unattended form needs no display: it is answered before Qt is started.
-    if (const auto status =
-            restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
-        return *status;
+    {
+        const platform::Utf8ConsoleOutput console;
+        if (const auto status =
+                restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
+            return *status;
+        }
     }
     StartMessages::install();
     QApplication application(argc, argv);

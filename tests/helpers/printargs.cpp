@@ -1,6 +1,7 @@
 // Test helper. Writes each of its arguments, UTF-8, followed by a NUL byte to standard output.
 // First argument modes: --exit N (exit with N), --sleep-ms N (sleep, then print "done"),
-// --stdin (read standard input to its end and print how many bytes came).
+// --stdin (read standard input to its end and print how many bytes came); on Windows
+// --hold PATH MS (keep PATH open with read sharing only, as Firebird's server does, for MS).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,21 @@ int main(int argc, char** argv) {
         std::printf("done");
         return 0;
     }
+#ifdef _WIN32
+    if (args.size() >= 4 && args[1] == "--hold") {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, args[2].c_str(), -1, nullptr, 0);
+        std::wstring path(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, args[2].c_str(), -1, path.data(), n);
+        HANDLE held = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return 2;
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(std::atoi(args[3].c_str())));
+        CloseHandle(held);
+        return 0;
+    }
+#endif
     if (args.size() >= 2 && args[1] == "--stdin") {
         long count = 0;
         while (std::getchar() != EOF) ++count;

@@ -37,9 +37,15 @@ private:
     }
 };
 
+// A path as the platform's choosers and command line hand it over: native separators.
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+std::u16string nativeU16(const char16_t* path) {
+    return native(QString::fromUtf16(path)).toStdU16String();
+}
+
 // Settings as a program folder in `root` would give them.
 std::function<void(app::RestoreState&)> settingsIn(const QString& root) {
-    const std::u16string dir = root.toStdU16String() + u"/";
+    const std::u16string dir = (native(root) + QDir::separator()).toStdU16String();
     return [dir](app::RestoreState& s) {
         s.GlFyzCestaExe = dir;
         s.GlFyzCestaData = dir;
@@ -84,11 +90,13 @@ private slots:
     }
 
     void createdWithCommandLineSource() {
-        Fixture f(u"/zal/firma.gbk");
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
         f.show();
-        QCOMPARE(f.form->windowTitle(), QStringLiteral("Obnova databáze /zal/firma.gbk"));
-        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zal/firma.gbk"));
-        QCOMPARE(f.form->targetLabel()->text(), f.dir.path() + QStringLiteral("/data/firma/"));
+        QCOMPARE(f.form->windowTitle(),
+                 QStringLiteral("Obnova databáze ") + native(QStringLiteral("/zal/firma.gbk")));
+        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zal/firma.gbk")));
+        QCOMPARE(f.form->targetLabel()->text(),
+                 native(f.dir.path() + QStringLiteral("/data/firma/")));
         QVERIFY(f.form->btnOK()->isEnabled());
         QCOMPARE(f.state.jeden, 1);
     }
@@ -138,7 +146,7 @@ private slots:
     }
 
     void tabOrder() {
-        Fixture f(u"/zal/firma.gbk");
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
         f.show();
         QList<QWidget*> order;
         QWidget* w = f.form->btnCancel();
@@ -169,7 +177,7 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(bool, works);
         // A file the pipeline turns away without touching anything: it only closes the dialog.
-        Fixture f(u"/zal/firma.txt");
+        Fixture f(nativeU16(u"/zal/firma.txt"));
         f.show();
         auto* target = f.form->findChild<QWidget*>(focus);
         target->setFocus();
@@ -189,22 +197,23 @@ private slots:
     void fileAndFolderButtons() {
         Fixture f;
         f.show();
-        f.dialogs.answers = {u"/zal/Base.gbk", u"/zalohy", std::nullopt};
+        f.dialogs.answers = {nativeU16(u"/zal/Base.gbk"), nativeU16(u"/zalohy"), std::nullopt};
         f.form->btnFile()->click();
-        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zal/Base.gbk"));
-        QCOMPARE(f.form->targetLabel()->text(), f.dir.path() + QStringLiteral("/data/Base/"));
+        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zal/Base.gbk")));
+        QCOMPARE(f.form->targetLabel()->text(),
+                 native(f.dir.path() + QStringLiteral("/data/Base/")));
         QVERIFY(f.form->btnOK()->isEnabled());
         f.form->btnFolder()->click();
         QCOMPARE(f.state.jeden, 2);
-        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zalohy"));
+        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zalohy")));
         // A cancel applies the last confirmed folder again.
         f.form->btnFolder()->click();
-        QCOMPARE(f.form->sourceLabel()->text(), QStringLiteral("/zalohy"));
+        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zalohy")));
         QCOMPARE(f.dialogs.shown, 3);
     }
 
     void workingStateShowsOnlyTheWordAndDisabledButtons() {
-        Fixture f(u"/zal/firma.gbk");
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
         f.show();
         f.form->enterWorkingState();
         QVERIFY(f.form->workingLabel()->isVisible());
@@ -225,7 +234,7 @@ private slots:
     // The dialog is activated again whenever a notice or the progress window closes; that must
     // not re-arm a button of the working state.
     void workingStateSurvivesBeingActivatedAgain() {
-        Fixture f(u"/zal/firma.gbk");
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
         f.show();
         f.form->enterWorkingState();
         QWidget other;
@@ -261,7 +270,7 @@ private slots:
     }
 
     void confirmIsDrawnAsTheDefaultButton() {
-        Fixture f(u"/zal/firma.gbk");
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
         QVERIFY(f.form->btnOK()->isDefault());
         QVERIFY(!f.form->btnCancel()->isDefault());
     }
@@ -269,6 +278,11 @@ private slots:
     // The whole road through the real window: a real backup restored by the real gbak, the
     // progress window shown, the success notice answered.
     void restoresARealBackupThroughTheWindow() {
+#ifdef _WIN32
+        QSKIP(
+            "The Windows program restores through the real gbak in the suite that drives it "
+            "under Wine");
+#endif
         QTemporaryDir samples;
         const QString sql = samples.filePath(QStringLiteral("create.sql"));
         const QString db = samples.filePath(QStringLiteral("Firma.fdb"));

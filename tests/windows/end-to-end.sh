@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The Windows program end to end under Wine on a real X display: obnova.exe in an installed
+# program folder, started with a backup on its command line and confirmed with the keyboard,
+# restores through MAZE.BAT run by Wine's cmd.exe and through gbak.exe, a bridge to the host's
+# real gbak; the restored database is read back with isql-fb on the host.
+# Usage: end-to-end.sh CROSS_BUILD_DIR
+set -uo pipefail
+build=$(cd "${1:?usage: end-to-end.sh CROSS_BUILD_DIR}" && pwd)
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+work=$(mktemp -d /tmp/obnova-wine-e2e.XXXXXX)
+display=":$((500 + RANDOM % 200))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+    kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what"
+    fi
+}
+
+# A host path as the Windows program names it.
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+
+rows() {  # rows DATABASE: rows of table firma, or -1
+    local out
+    out=$(echo 'select count(*) from firma;' | isql-fb -q "$1" 2>/dev/null) || { echo -1; return; }
+    awk '/^ *[0-9]+ *$/ { print $1; exit }' <<<"$out"
+}
+
+make_database() {  # make_database PATH ROWS (replacing what is there)
+    mkdir -p "$(dirname "$1")"
+    rm -f "$1"
+    isql-fb -q <<SQL >/dev/null
+create database '$1';
+create table firma (id integer not null primary key, nazev varchar(60));
+set term ^;
+execute block as declare i int = 0; begin while (i < $2) do begin
+insert into firma values (:i, 'firma ' || :i); i = i + 1; end end^
+set term ;^
+commit;
+SQL
+}
+
+make_backup() {  # make_backup PATH ROWS
+    make_database "$work/tmp.fdb" "$2"
+    gbak -b "$work/tmp.fdb" "$1" && rm -f "$work/tmp.fdb"
+}
+
+# The program folder as an operator installs it (a blank in its name), with the bridges as gbak.exe
+# (beside the program) and gfix.exe (in the data root, which is the program folder).
+program="$work/Program obnova"
+cmake --install "$build" --prefix "$program" >/dev/null || { echo "FAILED: install"; exit 1; }
+cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
+backups="$work/zálohy"
+mkdir -p "$backups"
+make_backup "$backups/Firma.gbk" 3
+make_backup "$backups/base.gbk" 5
+
+window_status=0
+notice=""
+# restore_in_window ARGS...: starts obnova.exe, confirms with Tab and Enter, answers the notice
+# with Enter; sets $notice to its caption and $window_status to the program's exit status.
+restore_in_window() {
+    notice=""
+    wine "$program/obnova.exe" "$@" >/dev/null 2>&1 &
+    local pid=$! id=""
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    if [ -z "$id" ]; then
+        echo "no restore dialog appeared"
+        kill "$pid" 2>/dev/null
+        window_status=-1
+        return
+    fi
+    xdotool windowfocus --sync "$id" key Tab key Return
+    # xdotool matches names without regard to case: the caption is read back exactly.
+    for _ in $(seq 1200); do
+        id=$(xdotool search --onlyvisible --name '^(V pořádku|Chyba|Upozornění)$' 2>/dev/null |
+            head -n 1)
+        if [ -n "$id" ]; then
+            notice=$(xdotool getwindowname "$id")
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return
+    wait "$pid"
+    window_status=$?
+}
+
+database="$program/data/Firma/talux.gdb"
+
+# 1. One backup with a safety copy of the database there.
+make_database "$database" 7
+restore_in_window "$(winpath "$backups/Firma.gbk")"
+check "one backup: success notice" test "$notice" = "V pořádku"
+check "one backup: exit status 0" test "$window_status" -eq 0
+check "one backup: restored rows" test "$(rows "$database")" -eq 3
+check "one backup: safety copy holds the database as it was" \
+    test "$(rows "$program/data/Firma/zaltalux.gdb")" -eq 7
+check "one backup: MAZE.BAT names the database" \
+    grep -qF "del \"$(winpath "$database")\"" "$program/MAZE.BAT"
+
+# 2. A folder of two backups, unattended from the console companion.
+make_database "$database" 7
+folder_output=$(wine "$program/obnova.com" --batch "$(winpath "$backups")" 2>&1)
+folder_status=$?
+check "folder: exit status 0 ($folder_output)" test "$folder_status" -eq 0
+check "folder: Firma restored" test "$(rows "$database")" -eq 3
+check "folder: base restored to vorn.gdb" test "$(rows "$program/data/base/vorn.gdb")" -eq 5
+check "folder: the console shows what was restored" grep -q "Obnoveno: .*base.gbk" <<<"$folder_output"
+
+# 3. The database held open by a Windows process with read sharing only, as Firebird's server.
+make_database "$database" 7
+cp "$database" "$work/before.gdb"
+wine "$build/tests/helpers/printargs.exe" --hold "$(winpath "$database")" 60000 >"$work/held" 2>&1 &
+holder=$!
+for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+restore_in_window "$(winpath "$backups/Firma.gbk")"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+check "held open: the locked-file notice" test "$notice" = "Chyba"
+check "held open: exit status 1" test "$window_status" -eq 1
+check "held open: the database is untouched" cmp -s "$database" "$work/before.gdb"
+
+# 4. A backup that does not exist.
+restore_in_window "$(winpath "$backups/Neni.gbk")"
+check "missing backup: notice" test "$notice" = "Chyba"
+check "missing backup: exit status 1" test "$window_status" -eq 1
+check "missing backup: the database is untouched" cmp -s "$database" "$work/before.gdb"
+
+# 5. gbak fails: a file that is not a backup.
+echo "this is not a backup" >"$backups/Rozbita.gbk"
+make_database "$program/data/Rozbita/talux.gdb" 7
+restore_in_window "$(winpath "$backups/Rozbita.gbk")"
+check "failed gbak: the failure notice" test "$notice" = "CHYBA"
+check "failed gbak: exit status 1" test "$window_status" -eq 1
+check "failed gbak: nothing half-made is left" \
+    test ! -e "$program/data/Rozbita/talux.gdb.obnovuje-se"
+check "failed gbak: the safety copy holds the database" \
+    test "$(rows "$program/data/Rozbita/zaltalux.gdb")" -eq 7
+
+# 6. Czech letters in the database's folder: the delete command must reach cmd.exe whole.
+make_backup "$backups/Účetní.gbk" 4
+make_database "$program/data/Účetní/talux.gdb" 7
+restore_in_window "$(winpath "$backups/Účetní.gbk")"
+check "Czech folder: success notice" test "$notice" = "V pořádku"
+check "Czech folder: restored rows" test "$(rows "$program/data/Účetní/talux.gdb")" -eq 4
+
+echo "windows end to end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
