@@ -27,7 +27,14 @@ constexpr const char* kUsage =
     "  --no-safety-copy  před obnovou nezálohovat stávající databázi\n"
     "  --help            tato nápověda\n"
     "  --version         verze programu\n"
-    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry.\n";
+    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry.\n"
+#ifdef _WIN32
+    "\n"
+    "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu obnova.com\n"
+    "(stačí napsat \"obnova\"): hlášení vypíše do okna příkazového řádku a návratový kód\n"
+    "předá, až obnova skončí. obnova.exe je okenní program a na konzoli nepíše.\n"
+#endif
+    ;
 
 std::string utf8(const std::u16string& text) { return platform::toUtf8Lossy(text); }
 
@@ -51,7 +58,10 @@ public:
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
         std::u16string text = caption + u":";
-        for (const auto& line : lines) text += u" " + platform::trimmed(line);
+        for (const auto& line : lines) {
+            text += u' ';
+            text += platform::trimmed(line);
+        }
         err_ << utf8(text) << '\n' << std::flush;
     }
     void showError(const std::u16string& text) override {

@@ -110,9 +110,11 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
         std::string_view rest = searchPath;
         for (;;) {
             const size_t colon = rest.find(':');
-            std::string dir(rest.substr(0, colon));
-            if (dir.empty()) dir = ".";
-            const std::string candidate = dir + "/" + *bytes;
+            // An empty entry is the current folder.
+            std::string candidate(rest.substr(0, colon));
+            if (candidate.empty()) candidate.push_back('.');
+            candidate += '/';
+            candidate += *bytes;
             if (isExecutableFile(candidate)) return fromUtf8Lossy(candidate);
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);

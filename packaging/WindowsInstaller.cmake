@@ -1,0 +1,59 @@
+# The NSIS installer of the Windows program folder.
+#
+# The program writes its command files, and with no server configured its databases, into its
+# own folder, so the operator must be able to write there without administrator rights. The
+# installer is therefore a per-user one: it runs with the operator's own rights (no UAC prompt)
+# and installs by default into %LOCALAPPDATA%\Programs\obnova, the place Windows keeps for
+# programs installed per user; another folder may be chosen on the installer's page (or with
+# /D= for a silent install). The Start menu gets a shortcut to obnova.exe. The uninstaller
+# removes the program and leaves data\ (the settings and the restored databases).
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "obnova")
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_NSIS_DISPLAY_NAME "obnova")
+set(CPACK_NSIS_PACKAGE_NAME "obnova")
+set(CPACK_PACKAGE_EXECUTABLES "obnova" "Obnova databáze")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_UNINSTALL_NAME "Odinstalovat")
+# The uninstaller deletes every file the package installed, data\Vorn.set among them: the
+# operator's settings are moved aside first and put back once the program files are gone
+# (the hook below runs after the deletions).
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"")
+# An upgrade keeps the operator's settings too: data\Vorn.set is written only where none is.
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
+    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" 0 +2\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" 0 +3\n  Delete \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"")
+
+# CMake's own installer script is a 32-bit one that asks for administrator rights and, for an
+# administrator's account, installs for all users; here it is told to install for the operator
+# alone.
+file(READ "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in" template)
+set(per_user_changes
+    "RequestExecutionLevel admin" "RequestExecutionLevel user"
+    "StrCpy $INSTDIR \"$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
+    "StrCpy $INSTDIR \"@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
+    "StrCmp $1 \"Admin\" 0 +4" "StrCmp $1 \"NeverAllUsers\" 0 +4"
+    "StrCmp $1 \"Power\" 0 +4" "StrCmp $1 \"NeverAllUsers\" 0 +4"
+    "noLM:\n    StrCpy $SV_ALLUSERS \"AllUsers\"" "noLM:\n    StrCpy $SV_ALLUSERS \"JustMe\"")
+list(LENGTH per_user_changes count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET per_user_changes ${i} from)
+    list(GET per_user_changes ${j} to)
+    string(FIND "${template}" "${from}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "NSIS template of this CMake lacks: ${from}")
+    endif()
+    string(REPLACE "${from}" "${to}" template "${template}")
+endforeach()
+# A 64-bit installer, like the program it carries (and runnable where only 64-bit Windows
+# programs run).
+string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode"
+    template "${template}")
+file(WRITE "${CMAKE_BINARY_DIR}/nsis/NSIS.template.in" "${template}")
+set(CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis")
