@@ -13,7 +13,7 @@ public:
     Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
 
 private:
-    unsigned previous_ = 0;
+    [[maybe_unused]] unsigned previous_ = 0;  // the console's own code page (Windows)
 };
 
 }  // namespace platform
