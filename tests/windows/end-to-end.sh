@@ -20,22 +20,7 @@ trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-# A host path as the Windows program names it.
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+source "$(dirname "$0")/checks.sh"
 
 rows() {  # rows DATABASE: rows of table firma, or -1
     local out

@@ -9,20 +9,7 @@ build=$(cd "${1:?usage: installer.sh CROSS_BUILD_DIR}" && pwd)
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8 DISPLAY=
 work=$(mktemp -d /tmp/obnova-wine-installer.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+source "$(dirname "$0")/checks.sh"
 
 (cd "$build" && cpack -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 zip=$(ls "$work"/packages/*.zip)
