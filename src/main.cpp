@@ -43,16 +43,15 @@ void skipTheGenericIconTheme() {
 // process with a page about plugins, where the operator needs one line that says what to do.
 struct StartMessages {
     static inline QtMessageHandler previous = nullptr;
-    static inline std::vector<std::pair<QtMsgType, std::string>> held;
+    static inline std::vector<std::pair<QtMsgType, QString>> held;
 
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtFatalMsg) {
             std::cerr << "obnova: okno nelze otevřít, není k dispozici žádný displej; bez okna "
                          "obnovíte zálohu příkazem: obnova --batch CESTA\n";
             std::_Exit(3);
         }
-        held.emplace_back(type, text.toStdString());
-        (void)context;
+        held.emplace_back(type, text);
     }
     static void install() { previous = qInstallMessageHandler(handler); }
     // The display is there: the held messages go where they would have gone.
@@ -60,9 +59,9 @@ struct StartMessages {
         qInstallMessageHandler(previous);
         for (const auto& [type, text] : held) {
             if (previous) {
-                previous(type, QMessageLogContext(), QString::fromStdString(text));
+                previous(type, QMessageLogContext(), text);
             } else {
-                std::cerr << text << '\n';
+                std::cerr << text.toStdString() << '\n';
             }
         }
         held.clear();

@@ -35,6 +35,7 @@ std::string quoted(const fs::path& path) {
 
 void FirebirdTest::createDatabase(const fs::path& path, int rows) {
     fs::create_directories(path.parent_path());
+    fs::remove(path);
     const fs::path script = path.string() + ".sql";
     std::ofstream(script)
         << "create database '" << path.string() << "';\n"

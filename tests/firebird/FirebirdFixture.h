@@ -45,7 +45,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates a database at `path` with table firma holding `rows` rows.
+    // Creates a database at `path` (replacing what is there) with table firma holding `rows` rows.
     static void createDatabase(const fs::path& path, int rows);
     // Number of rows in table firma, or -1 when the database cannot be read.
     static int rowCount(const fs::path& database);

@@ -230,23 +230,37 @@ TEST_F(FirebirdTest, RetriedFailedRestoreKeepsTheLastGoodSafetyCopy) {
     EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
 }
 
+// A gbak that is missing, or present without the right to run it, with no other to be found on
+// PATH: reported before anything is touched, and no further backup is tried.
 TEST_F(FirebirdTest, GbakThatCannotRunCostsNothing) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    const std::string before = bytesOf(database("Firma", "talux.gdb"));
-    // Present, but without the right to run it, and no other gbak to be found.
-    std::ofstream(program_ / "gbak") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(program_ / "gbak", fs::perms::owner_read | fs::perms::owner_write);
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", "", 1);
-    const bool ok = restoreFile(backups_ / "Firma.gbk");
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(0),
-              u"Program pro obnovu nelze spustit: " + u16(program_ / "gbak"));
-    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
-    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+    struct Case {
+        const char* name;
+        bool present;
+        std::u16string says;
+    };
+    for (const Case& c : {Case{"missing", false, u"Program pro obnovu neexistuje: "},
+                          Case{"not runnable", true, u"Program pro obnovu nelze spustit: "}}) {
+        view_ = RecordingView();
+        createDatabase(database("Firma", "talux.gdb"), 7);
+        const std::string before = bytesOf(database("Firma", "talux.gdb"));
+        fs::remove(program_ / "gbak");
+        if (c.present) {
+            std::ofstream(program_ / "gbak") << "#!/bin/sh\nexit 0\n";
+            fs::permissions(program_ / "gbak", fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const std::string path = std::getenv("PATH");
+        setenv("PATH", "", 1);
+        const bool ok = restoreFile(backups_ / "Firma.gbk");
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_FALSE(ok) << c.name;
+        ASSERT_EQ(view_.notices.size(), 1u) << c.name;
+        EXPECT_EQ(view_.notices[0].caption, u"Chyba") << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(0), c.says + u16(program_ / "gbak")) << c.name;
+        EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
+        EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
+        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << c.name;
+    }
 }
 
 // The record of gbak's command is written before the database is deleted; when it cannot be,
@@ -317,21 +331,6 @@ TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
     EXPECT_EQ(view_.notices[0].lines.at(0),
               u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):");
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
-}
-
-TEST_F(FirebirdTest, MissingGbakIsReportedBeforeTheDatabaseIsTouched) {
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    const std::string before = bytesOf(database("Firma", "talux.gdb"));
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", "", 1);
-    const bool ok = restoreFile(backups_ / "Firma.gbk");
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
-    EXPECT_NE(view_.notices[0].lines[0].find(u"gbak"), std::u16string::npos);
-    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
 }
 
 TEST_F(FirebirdTest, UnwritableCommandFileShowsTheErrorAndLeavesTheDatabase) {
