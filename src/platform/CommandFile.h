@@ -15,10 +15,7 @@ std::string_view commandFileLineEnd();
 std::string encodeCommandText(std::u16string_view text);
 
 // Creates or truncates the file, letting others only read it while it is written, and writes
-// the bytes. Throws OsError with the system's code of the step that failed.
+// the bytes. A link planted at the name is refused, never written through. Throws OsError with the system's code of the step that failed.
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes);
-
-// The one line that deletes a database file, unless a process holds it open.
-std::u16string deleteCommandText(const std::u16string& path);
 
 }  // namespace platform

@@ -17,6 +17,9 @@ bool fileExists(const std::u16string& path);
 // True for an existing folder (links followed).
 bool directoryExists(const std::u16string& path);
 
+// 0 when the folder can be entered (a process can be started in it), else the system's code.
+int folderEntryError(const std::u16string& path);
+
 // True for a program this process could start: on POSIX a regular file with the execute right,
 // on Windows an existing file.
 bool isRunnableFile(const std::u16string& path);
@@ -25,9 +28,6 @@ bool isRunnableFile(const std::u16string& path);
 // will not share it (Firebird's server shares reading at most), on POSIX it holds a flock
 // (Firebird locks every database it has open). A missing or unreadable file is not in use.
 bool fileInUse(const std::u16string& path);
-
-// Copies, replacing an existing target. Returns 0 or the system's error code.
-int copyFileReplacing(const std::u16string& from, const std::u16string& to);
 
 // Renames a file, replacing whatever is at the target. Returns 0 or the system's error code.
 int replaceFile(const std::u16string& from, const std::u16string& to);
@@ -47,6 +47,66 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
 // Whether two paths name the same file by the file system's rule for letter case: exact on
 // POSIX, case-insensitive on Windows.
 bool sameFileName(std::u16string_view a, std::u16string_view b);
+
+// What a name is, without following a link at it.
+enum class EntryKind { Missing, File, Directory, Link, Other };
+EntryKind entryKind(const std::u16string& path);
+
+// Which file a path leads to (links followed): the same identity means the same file, whatever
+// its names. nullopt when there is none or it cannot be read.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::u16string& path);
+
+// An exclusive lock on a file, held until the object dies (flock / LockFileEx). The file is
+// only a place to lock: nothing is ever written to it.
+class FileLock {
+public:
+    FileLock() = default;
+    explicit FileLock(std::intptr_t handle) : handle_(handle) {}
+    FileLock(FileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    bool held() const { return handle_ != -1; }
+
+private:
+    void release() noexcept;
+    std::intptr_t handle_ = -1;
+};
+
+struct LockAttempt {
+    FileLock lock;      // held when the attempt succeeded
+    bool busy = false;  // another holder has it
+    int error = 0;      // the system's code when the file could not be opened or locked
+};
+// Takes the lock without waiting. The file is created when missing; a link at its name is
+// refused, never followed.
+LockAttempt tryLockFile(const std::u16string& path);
+
+// Makes a new folder in `parent`, named `prefix` and random characters, that only this account
+// may create names in (mode 0700; Windows: inherits the parent's rights, see FilesWin32).
+// `alsoFor` names a further local account that must write there (a database server's), or is
+// empty. Returns 0 and the path in `made`, or the system's error code.
+int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
+                      const std::u16string& alsoFor, std::u16string& made);
+
+// Removes a folder of plain entries made by makePrivateFolder: each entry as a name (a link
+// is removed, never followed), then the folder. Returns 0 or the first error.
+int removePrivateFolder(const std::u16string& path);
+
+// The folders of `parent` whose names start with `prefix` and that this account owns.
+std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
+                                                   std::u16string_view prefix);
+
+// A second name for an existing file (a hard link), or where the file system refuses links, a
+// copy under that name. `newName` must not exist: it is created exclusively, never through a
+// link. Returns 0 or the system's error code.
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName);
 
 // Sort order of the listing: letter case does not count, ties broken by code unit.
 bool listingLess(const std::u16string& a, const std::u16string& b);

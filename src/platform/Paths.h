@@ -20,8 +20,9 @@ std::u16string programDirectory();
 std::u16string currentDirectory();
 // The path made absolute against the current directory (unchanged when it is absolute already).
 std::u16string absolutePath(const std::u16string& path);
-// Throws OsError.
-void setCurrentDirectory(const std::u16string& path);
+// `path` as seen from the folder `base`: unchanged where it is absolute, else joined to base.
+// An empty path gives base with its trailing separator.
+std::u16string resolvedAgainst(const std::u16string& base, const std::u16string& path);
 
 // The raw command line where the platform keeps one (Windows); POSIX has only argv.
 std::optional<std::u16string> rawCommandLine();

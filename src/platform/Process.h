@@ -14,24 +14,35 @@ inline constexpr ShowWindow kHidden = 0;
 
 struct RunOptions {
     ShowWindow show = kHidden;
-    // When set, the child's standard output and error go to this file, replaced; otherwise (and
-    // when the file cannot be opened) to the null device.
+    // When set, the child's standard output and error are read as they come: written to this
+    // file (replaced; never through a link at its name) and their last bytes kept in the
+    // result, so that what the child said is known even when the file cannot be written.
+    // Otherwise they go to the null device.
     std::u16string outputFile;
+    // The child's current folder; empty: this process's.
+    std::u16string workingDirectory;
 };
 
 struct RunResult {
     bool started = false;
     // The exit status when started; a POSIX child killed by a signal reports 128 + signal.
     int exitCode = -1;
+    // The last kOutputTailBytes of what the child wrote (with outputFile only).
+    std::string outputTail;
+    // 0, or the system's code when outputFile could not be opened or written.
+    int outputFileError = 0;
 };
 
+inline constexpr std::size_t kOutputTailBytes = 16 * 1024;
+
 // Starts the command with standard input at the null device, in a hidden console of its own
-// on Windows, and blocks until it has ended. A command that cannot be started returns at once
-// with started == false.
+// on Windows, and blocks until it has ended. A command that cannot be started (also in a
+// working folder that cannot be entered) returns at once with started == false.
 RunResult runAndWait(const Command& command, const RunOptions& options = {});
 
-// The command that runs a command file with the platform's interpreter.
-Command commandFileCommand(const std::u16string& commandFilePath);
+// Text a tool wrote, in the encoding tools write in (UTF-8 here, the console's code page on
+// Windows), for showing; what cannot be decoded shows as U+FFFD.
+std::u16string decodeToolOutput(std::string_view bytes);
 
 // A program found as `name` in `folder`, or, on POSIX where it is not there, on PATH.
 // Returns the folder's path when nothing is found, so that the failure names the expected place.

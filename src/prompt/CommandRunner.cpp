@@ -7,8 +7,9 @@
 namespace prompt {
 
 platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
-                                const std::u16string& outputFile) {
-    return platform::runAndWait(command, {viditelnost, outputFile});
+                                const std::u16string& outputFile,
+                                const std::u16string& workingDirectory) {
+    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory});
 }
 
 void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {

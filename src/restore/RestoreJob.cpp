@@ -14,7 +14,8 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         sink.setCaption(u"Obnova dat");
         sink.setHeading(u"Obnovuji data z " + input.source);
         sink.setBarText(u"Obnovuji data do " + input.target);
-        outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath);
+        outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
+                                          input.workingDirectory);
         if (!outcome.run.started) {
             outcome.error = u"Program pro obnovu nelze spustit: " + input.command.program;
         }

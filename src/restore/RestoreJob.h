@@ -14,6 +14,7 @@ struct RestoreJobInput {
     std::u16string target;      // Cilcesta, shown on the bar
     platform::Command command;  // gbak
     std::u16string logPath;     // ob.log: gbak's own words
+    std::u16string workingDirectory;  // gbak's current folder
 };
 
 struct RestoreJobOutcome {

@@ -1,35 +1,29 @@
 #include "restore/RestorePipeline.h"
 
-#include "platform/CommandFile.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "prompt/CommandRunner.h"
+#include "restore/PipelineTexts.h"
 #include "restore/RestoreTargets.h"
 #include "restore/SourceAnalysis.h"
 
 namespace restore {
 
-std::vector<std::u16string> lockedFileLines(const std::u16string& path) {
-    return {u"Soubor " + path + u" nejde přepsat. Je otevřený.",
-            u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se do "
-            u"jiné databáze",
-            u"nebo je tam někdo jiný - musí se přepnout jinam",
-            u"a nebo tam nikdo není, pak se musí resetovat firebird server.",
-#ifdef _WIN32
-            u"Postup: Alt + Ctrl + Delete",
-            u"Správce úloh",
-            u"Služby",
-            u"Najděte FirebirdServerDefaultInstance",
-            u"Zmáčkněte pravé tlačítko myši a volte reset."};
-#else
-            // The same steps as this system's service manager takes them.
-            u"Postup: otevřete terminál", u"a jako správce (root)", u"restartujte službu Firebird:",
-            u"systemctl restart firebird3.0", u"Pak zkuste obnovu znovu."};
-#endif
-}
+// Why a backup is not restored, decided before anything was touched.
+struct RestorePipeline::Refusal {
+    std::u16string caption;
+    Lines lines;
+    Outcome outcome = Outcome::Failed;
+};
+
+// What the checks leave for the rest of one backup's restore.
+struct RestorePipeline::Prepared {
+    platform::FileLock lock;  // held until this backup is done
+    bool databaseExisted = false;
+};
 
 namespace {
 
@@ -42,6 +36,40 @@ std::u16string joinFolder(const std::u16string& folder, const std::u16string& en
     return folder + platform::kSeparator + entry;
 }
 
+std::u16string fileName(const std::u16string& path) {
+    return path.substr(path.find_last_of(platform::kSeparator) + 1);
+}
+
+// The private folder goes when this backup is done, unless it holds data the operator is told
+// about.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::u16string path) : path_(std::move(path)) {}
+    ~PrivateFolder() {
+        if (!kept_) platform::removePrivateFolder(path_);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::u16string path_;
+    bool kept_ = false;
+};
+
+// Private folders an interrupted run of this database left behind. Only called with the
+// database's lock held, so no run of ours is using them. A folder that holds a previous
+// database on its way to the safety copy's name is left for the operator.
+void removeLeftovers(const RestorePlan& plan) {
+    const std::u16string safetyCopy = u"zal" + fileName(plan.database);
+    for (const std::u16string& folder :
+         platform::ownFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)) {
+        if (platform::entryKind(joinFolder(folder, safetyCopy)) == platform::EntryKind::Missing) {
+            platform::removePrivateFolder(folder);
+        }
+    }
+}
+
 }  // namespace
 
 RestorePipeline::RestorePipeline(app::RestoreState& state, RestoreView& view)
@@ -52,7 +80,7 @@ bool RestorePipeline::run() {
     state_.cilsoub.clear();
     try {
         if (state_.jeden == app::kOneFile) {
-            restoreOne();
+            restoreOne(platform::currentDirectory());
         } else if (state_.jeden == app::kFolder) {
             runFolder();
         }
@@ -72,15 +100,17 @@ bool RestorePipeline::run() {
 
 void RestorePipeline::runFolder() {
     const std::vector<std::u16string> entries = platform::listEntries(state_.Adresar, u".gbk");
-    // Commands and gbak run in the source folder, where a relative data root then points.
-    try {
-        platform::setCurrentDirectory(state_.Adresar);
-    } catch (const platform::OsError&) {
+    if (entries.empty()) return;
+    // The tools run in the source folder, and a relative data root leads from there.
+    const std::u16string folder = platform::absolutePath(state_.Adresar);
+    if (const int error = platform::folderEntryError(folder)) {
+        fail(u"Chyba", workingFolderLines(folder, platform::systemErrorText(error)));
+        return;
     }
     for (const std::u16string& entry : entries) {
         state_.ZdrojCestaSoubor = joinFolder(state_.Adresar, entry);
         RozeberZdroj(state_, state_.ZdrojCestaSoubor);
-        if (restoreOne() == Outcome::AbortAll) break;
+        if (restoreOne(folder) == Outcome::AbortAll) break;
     }
 }
 
@@ -92,125 +122,182 @@ RestorePipeline::Outcome RestorePipeline::fail(const std::u16string& caption,
     return outcome;
 }
 
-RestorePipeline::Outcome RestorePipeline::restoreOne() {
+RestorePipeline::Outcome RestorePipeline::fail(const Refusal& refusal) {
+    return fail(refusal.caption, refusal.lines, refusal.outcome);
+}
+
+RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& workingFolder) {
     const bool folderMode = state_.jeden == app::kFolder;
     view_.repaintNow();
     state_.cilsoub = cilsoubFor(state_.Soubor);
     if (!folderMode && !isBackupExtension(state_.pripona)) return Outcome::Skipped;
 
-    const TargetPaths paths = targetPaths(state_);
-    state_.Cilcesta = paths.Cilcesta;
+    const RestorePlan plan = planRestore(state_, workingFolder);
+    state_.Cilcesta = plan.databaseLogical;
+    Prepared prepared;
+    if (const auto refusal = checkBeforeTouching(plan, prepared)) return fail(*refusal);
+    return restoreBesideAndReplace(plan, prepared);
+}
 
-    // Everything that can be known before the current database is touched is checked first: a
-    // missing backup, a gbak that cannot run, a database in use, a folder or record that cannot
-    // be made must never cost the operator that database or the last good safety copy.
-    if (!platform::fileExists(state_.ZdrojCestaSoubor)) {
+std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
+    const RestorePlan& plan, Prepared& prepared) {
+    using platform::EntryKind;
+    // Nothing here changes the database or its safety copy: whatever is refused costs the
+    // operator nothing. What is made is the database folder and the lock file beside the
+    // database.
+    if (!platform::fileExists(plan.backup)) {
         // A name the file system holds in bytes that are not text arrives with U+FFFD in it.
-        if (state_.ZdrojCestaSoubor.find(u'\uFFFD') != std::u16string::npos) {
-            return fail(u"Chyba",
-                        {u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):",
-                         state_.ZdrojCestaSoubor, u"Obnova neproběhla"});
+        if (plan.backup.find(u'\uFFFD') != std::u16string::npos) {
+            return Refusal{u"Chyba", nameNotTextLines(plan.backup)};
         }
-        return fail(u"Chyba", {u"Archivační soubor neexistuje", u"Obnova neproběhla"});
+        return Refusal{u"Chyba", missingSourceLines()};
+    }
+    if (!isUsableFolderName(state_.Soubor)) {
+        return Refusal{u"Chyba", unusableNameLines(plan.backup)};
     }
     for (const auto& [database, backup] : restoredDatabases_) {
-        if (platform::sameFileName(database, paths.Deletecesta)) {
+        if (platform::sameFileName(database, plan.database)) {
             // Its safety copy would now take the database this run has just restored, and the
             // database as it was before the run would survive nowhere.
-            return fail(u"Chyba",
-                        {u"Záloha " + state_.ZdrojCestaSoubor,
-                         u"by přepsala databázi " + paths.Deletecesta + u",",
-                         u"kterou už obnovila záloha " + backup + u".", u"Obnova neproběhla"});
+            return Refusal{u"Chyba", sameDatabaseTwiceLines(plan.backup, plan.database, backup)};
         }
     }
-    const platform::Command gbak = gbakCommand(state_, paths.sideLogical);
-    if (!platform::isRunnableFile(gbak.program)) {
+    if (!platform::isRunnableFile(plan.gbakProgram)) {
         // Every further backup would fail the same way.
-        const std::u16string why = platform::fileExists(gbak.program)
-                                       ? u"Program pro obnovu nelze spustit: "
-                                       : u"Program pro obnovu neexistuje: ";
-        return fail(u"Chyba", {why + gbak.program, u"Obnova neproběhla"}, Outcome::AbortAll);
-    }
-    const bool databaseExists = platform::fileExists(paths.Deletecesta);
-    if (databaseExists && platform::fileInUse(paths.Deletecesta)) {
-        return fail(u"Chyba", lockedFileLines(paths.Deletecesta));
+        return Refusal{u"Chyba",
+                       gbakUnusableLines(plan.gbakProgram, platform::fileExists(plan.gbakProgram)),
+                       Outcome::AbortAll};
     }
     // On the physical root: that is where this machine reaches the files; the logical root may
     // be a server's name for them.
-    if (const int error = platform::createDirectory(paths.physicalFolder);
-        error != 0 && !platform::directoryExists(paths.physicalFolder)) {
-        return fail(u"Chyba", {u"Složku databáze nelze vytvořit:", paths.physicalFolder,
-                               platform::systemErrorText(error), u"Obnova neproběhla"});
+    if (const int error = platform::createDirectory(plan.databaseFolder);
+        error != 0 && !platform::directoryExists(plan.databaseFolder)) {
+        return Refusal{u"Chyba",
+                       folderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error))};
     }
-    // The record of the command, before the delete: a record that cannot be written ends the
-    // run (OsError) while the database is still whole.
-    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
-    prompt::ZapisPrikaz(gbakRecordPath(state_),
-                        platform::renderWindowsCommandLineMasked(gbak, u"-password"));
+    platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
+    if (attempt.busy) return Refusal{u"Chyba", beingRestoredLines(plan.database)};
+    if (!attempt.lock.held()) {
+        return Refusal{u"Chyba",
+                       lockNotTakenLines(plan.lockFile, platform::systemErrorText(attempt.error))};
+    }
+    prepared.lock = std::move(attempt.lock);
+    removeLeftovers(plan);
 
-    if (view_.safetyCopyWanted() && databaseExists) {
-        if (const int error = platform::copyFileReplacing(paths.Deletecesta, paths.ZalohaCesta)) {
-            return fail(u"Chyba", {u"Zálohu stávající databáze nelze vytvořit:", paths.ZalohaCesta,
-                                   platform::systemErrorText(error), u"Obnova neproběhla"});
+    const EntryKind database = platform::entryKind(plan.database);
+    if (database == EntryKind::Directory || database == EntryKind::Other) {
+        return Refusal{u"Chyba", notAFileLines(plan.database)};
+    }
+    prepared.databaseExisted = platform::fileExists(plan.database);
+    if (view_.safetyCopyWanted()) {
+        const EntryKind copy = platform::entryKind(plan.safetyCopy);
+        if (copy == EntryKind::Directory || copy == EntryKind::Other) {
+            return Refusal{u"Chyba", notAFileLines(plan.safetyCopy)};
         }
     }
-
-    const std::u16string commandFile = deleteCommandFilePath(state_);
-    prompt::ZapisPrikaz(commandFile, platform::deleteCommandText(paths.Deletecesta));
-    prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden);
-    if (platform::fileExists(paths.Deletecesta)) {
-        return fail(u"Chyba", lockedFileLines(paths.Deletecesta));
+    if (prepared.databaseExisted) {
+        const auto backup = platform::fileIdentity(plan.backup);
+        if (backup && backup == platform::fileIdentity(plan.database)) {
+            return Refusal{u"Chyba", backupIsTheDatabaseLines(plan.backup, plan.database)};
+        }
+        if (platform::fileInUse(plan.database)) {
+            return Refusal{u"Chyba", lockedFileLines(plan.database)};
+        }
     }
+    return std::nullopt;
+}
 
-    const RestoreJobOutcome job =
-        view_.runProgress({state_.ZdrojCestaSoubor, state_.Cilcesta, gbak, gbakLogPath(state_)});
+RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestorePlan& plan,
+                                                                  Prepared& prepared) {
+    std::u16string made;
+    if (const int error = platform::makePrivateFolder(plan.databaseFolder, kPrivateFolderPrefix,
+                                                      plan.serverAccount, made)) {
+        return fail(u"Chyba",
+                    privateFolderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error)));
+    }
+    const BesidePlaces beside = besidePlaces(plan, made);
+    PrivateFolder privateFolder(beside.folder);
+
+    // The record of the command: one that cannot be written ends the run (OsError) with the
+    // database untouched.
+    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical);
+    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
+    prompt::ZapisPrikaz(plan.record, platform::renderWindowsCommandLineMasked(gbak, u"-password"));
+
+    const RestoreJobOutcome job = view_.runProgress(
+        {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder});
 
     // gbak's own verdict counts as well as the file: a failed restore can leave a partial file.
     const bool gbakSucceeded =
         job.run.started && (job.run.exitCode == 0 || job.run.exitCode == kGbakRestoredOffline);
-    if (!gbakSucceeded || !platform::fileExists(paths.sidePhysical)) {
-        platform::removeFile(paths.sidePhysical);
-        std::vector<std::u16string> lines{u"Obnova se nepodařila"};
-        if (job.error) lines.push_back(*job.error);
-        return fail(u"CHYBA", lines);
+    if (!gbakSucceeded || platform::entryKind(beside.restored) != platform::EntryKind::File) {
+        std::vector<std::u16string> words =
+            gbakWords(platform::decodeToolOutput(job.run.outputTail));
+        if (job.error) words.insert(words.begin(), *job.error);
+        const bool logWritten = job.run.started && job.run.outputFileError == 0;
+        return fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database,
+                                                 prepared.databaseExisted, words,
+                                                 logWritten ? plan.log : std::u16string()));
     }
-    if (const int error = platform::replaceFile(paths.sidePhysical, paths.Deletecesta)) {
-        // The restored data are whole; say where they are rather than throw them away.
-        return fail(u"CHYBA", {u"Obnova se nepodařila",
-                               u"Obnovenou databázi nelze přejmenovat na " + paths.Deletecesta,
-                               platform::systemErrorText(error),
-                               u"Obnovená data jsou v souboru " + paths.sidePhysical});
-    }
-    restoredDatabases_.emplace_back(paths.Deletecesta, state_.ZdrojCestaSoubor);
 
-    const bool offline = job.run.exitCode == kGbakRestoredOffline;
-    if (offline) {
+    // Replace: on POSIX a rename over a file that a server has open succeeds, and the server's
+    // later writes would vanish with the old file; so the probe is made again at the last moment.
+    if (platform::fileInUse(plan.database)) {
+        privateFolder.keep();
+        return fail(u"Chyba", openedMeanwhileLines(plan.database, beside.restored));
+    }
+    // The safety copy is the database as it was: a second name for the same file, taken just
+    // before the restored file takes the database's name.
+    bool safetyCopyTaken = false;
+    if (view_.safetyCopyWanted() && platform::fileExists(plan.database)) {
+        if (const int error = platform::linkOrCopy(plan.database, beside.safetyCopy)) {
+            privateFolder.keep();
+            return fail(u"CHYBA", safetyCopyFailedLines(plan.safetyCopy, plan.database,
+                                                        platform::systemErrorText(error),
+                                                        beside.restored));
+        }
+        safetyCopyTaken = true;
+    }
+    if (const int error = platform::replaceFile(beside.restored, plan.database)) {
+        if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
+        privateFolder.keep();
+        return fail(u"CHYBA", replaceFailedLines(plan.backup, plan.database,
+                                                 platform::systemErrorText(error),
+                                                 beside.restored));
+    }
+    restoredDatabases_.emplace_back(plan.database, plan.backup);
+    // Only now, with the database replaced, does the previous safety copy give way.
+    if (safetyCopyTaken) {
+        if (const int error = platform::replaceFile(beside.safetyCopy, plan.safetyCopy)) {
+            privateFolder.keep();
+            allRestored_ = false;
+            view_.showNotice(u"Chyba", safetyCopyNotStoredLines(plan.safetyCopy,
+                                                                platform::systemErrorText(error),
+                                                                beside.safetyCopy));
+        }
+    }
+    return bringOnline(plan, job.run.exitCode);
+}
+
+RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus) {
+    const bool folderMode = state_.jeden == app::kFolder;
+    if (gbakStatus == kGbakRestoredOffline) {
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.
         const platform::RunResult gfix =
-            prompt::SpustACekej(gfixCommand(state_, paths.Deletecesta), platform::kHidden);
+            prompt::SpustACekej(plan.gfix, platform::kHidden, {}, plan.workingFolder);
         if (!gfix.started || gfix.exitCode != 0) {
-            return fail(u"Chyba", {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-                                   u"Databázi " + paths.Deletecesta +
-                                       u" se nepodařilo převést do režimu online, zůstává offline.",
-                                   u"Převeďte ji do režimu online příkazem gfix -online -user " +
-                                       state_.gfixjmeno + u" -password <heslo> \"" +
-                                       paths.Deletecesta + u"\"",
-                                   u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
+            return fail(u"Chyba", leftOfflineLines(plan.database, state_.gfixjmeno, plan.log));
         }
-        view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
-        view_.showNotice(
-            u"Upozornění",
-            {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-             u"Databáze " + paths.Deletecesta + u" byla převedena do režimu online bez nich.",
-             u"Podrobnosti zapsal gbak do souboru " + gbakLogPath(state_)});
+        view_.restored(plan.backup, plan.database);
+        view_.showNotice(u"Upozornění", onlineWithoutIndexesLines(plan.database, plan.log));
         return Outcome::Restored;
     }
     if (!folderMode) {
         // gfix's exit status says nothing here: it fails on a database that is online already.
-        prompt::SpustACekej(gfixCommand(state_, paths.Deletecesta), platform::kHidden);
+        prompt::SpustACekej(plan.gfix, platform::kHidden, {}, plan.workingFolder);
     }
-    view_.restored(state_.ZdrojCestaSoubor, paths.Deletecesta);
+    view_.restored(plan.backup, plan.database);
     if (!folderMode) view_.showNotice(u"V pořádku", {u"Obnova se podařila"});
     return Outcome::Restored;
 }

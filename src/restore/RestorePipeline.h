@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/RestoreState.h"
 #include "restore/RestoreJob.h"
+#include "restore/RestorePlan.h"
 
 namespace restore {
 
@@ -32,12 +34,13 @@ public:
     virtual void closeDialog() = 0;
 };
 
-// The nine lines of the notice for a database that is open: which file, why, and how to
-// restart the Firebird service on this system.
-std::vector<std::u16string> lockedFileLines(const std::u16string& path);
-
 // The restore: one backup file (jeden 1) or every backup of a folder (jeden 2), then the
-// dialog is closed. Runs on the UI thread; blocks while the delete command and gfix run.
+// dialog is closed. Runs on the UI thread; blocks while gfix runs.
+//
+// For each backup: check everything before anything is touched (and take the database's lock),
+// restore beside the database into a folder of this run's own, replace the database with the
+// restored file in one step (a hard link keeping the previous one as the safety copy), bring it
+// online. The database leaves its name only by being replaced with a good restore.
 class RestorePipeline {
 public:
     RestorePipeline(app::RestoreState& state, RestoreView& view);
@@ -49,11 +52,18 @@ public:
     enum class Outcome { Skipped, Restored, Failed, AbortAll };
 
 private:
-    Outcome restoreOne();
+    struct Refusal;
+    struct Prepared;
+
+    Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
+    std::optional<Refusal> checkBeforeTouching(const RestorePlan& plan, Prepared& prepared);
+    Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
+    Outcome bringOnline(const RestorePlan& plan, int gbakStatus);
     // Shows the notice and counts the backup as not restored.
     Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,
                  Outcome outcome = Outcome::Failed);
+    Outcome fail(const Refusal& refusal);
 
     app::RestoreState& state_;
     RestoreView& view_;

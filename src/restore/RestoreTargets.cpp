@@ -2,11 +2,11 @@
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/Text.h"
 
 namespace restore {
 
 using platform::Argument;
-using platform::kSeparator;
 
 std::u16string cilsoubFor(const std::u16string& Soubor) {
     return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
@@ -16,20 +16,29 @@ bool isBackupExtension(const std::u16string& pripona) {
     return pripona == u"gbk" || pripona == u"GBK";
 }
 
-TargetPaths targetPaths(const app::RestoreState& s) {
-    const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
-    TargetPaths paths;
-    paths.physicalFolder = s.GlFyzCestaData + relativeFolder;
-    paths.Deletecesta = paths.physicalFolder + kSeparator + s.cilsoub;
-    paths.ZalohaCesta = paths.physicalFolder + kSeparator + u"zal" + s.cilsoub;
-    paths.Cilcesta = s.GlLogCestaData + relativeFolder + kSeparator + s.cilsoub;
-    paths.sidePhysical = paths.Deletecesta + std::u16string(kSideFileSuffix);
-    paths.sideLogical = paths.Cilcesta + std::u16string(kSideFileSuffix);
-    return paths;
-}
-
-std::u16string deleteCommandFilePath(const app::RestoreState& s) {
-    return s.GlFyzCestaExe + (s.jeden == app::kFolder ? u"ZAL.BAT" : u"MAZE.BAT");
+bool namesAServer(std::u16string_view root) {
+    static constexpr std::u16string_view kProtocols[] = {u"inet://", u"inet4://", u"inet6://",
+                                                        u"wnet://", u"xnet://"};
+    for (const std::u16string_view protocol : kProtocols) {
+        if (root.size() > protocol.size() &&
+            platform::equalsIgnoringAsciiCase(root.substr(0, protocol.size()), protocol)) {
+            return true;
+        }
+    }
+#ifdef _WIN32
+    if (root.size() > 2 && root[0] == u'\\' && root[1] == u'\\') return true;
+#endif
+    // host:path, host/port:path, [IPv6]:path.
+    size_t colon = root.find(u':');
+    if (!root.empty() && root.front() == u'[') {
+        const size_t close = root.find(u']');
+        if (close == std::u16string_view::npos) return false;
+        colon = root.find(u':', close);
+        return colon == close + 1;
+    }
+    if (colon == std::u16string_view::npos || colon < 2) return false;
+    const std::u16string_view host = root.substr(0, colon);
+    return host.front() != u'/' && host.front() != u'\\' && host.find(u'\\') == host.npos;
 }
 
 std::u16string gbakRecordPath(const app::RestoreState& s) { return s.GlFyzCestaExe + u"ob.BAT"; }

@@ -13,25 +13,13 @@ std::u16string cilsoubFor(const std::u16string& Soubor);
 // Single-file mode restores only backups whose extension is exactly "gbk" or "GBK".
 bool isBackupExtension(const std::u16string& pripona);
 
-// Where one backup goes, for the current Soubor and cilsoub of the state.
-struct TargetPaths {
-    std::u16string Deletecesta;     // current database as this machine reaches it
-    std::u16string ZalohaCesta;     // safety copy beside it
-    std::u16string Cilcesta;        // target as the server names it (handed to gbak)
-    std::u16string physicalFolder;  // folder created for the database, on the physical root
-    // gbak restores into this file beside the database, renamed over it only when the restore
-    // succeeded: a failed or interrupted restore never leaves a half-made database under the
-    // database's own name, where the next safety copy would take it for the real one.
-    std::u16string sidePhysical;
-    std::u16string sideLogical;  // the same file as the server names it (handed to gbak)
-};
+// Whether the logical root names a database server (host:path, host/port:path, inet://,
+// inet4://, inet6://, wnet://, xnet://, and \\host\path on Windows) rather than a path of
+// this machine: then a server writes the restored file, as its own account. A one-letter
+// prefix before the colon is a Windows drive, not a host.
+bool namesAServer(std::u16string_view logicalRoot);
 
-// Ending of the side file's name: it says what the file is to anyone who finds it.
-inline constexpr std::u16string_view kSideFileSuffix = u".obnovuje-se";
-TargetPaths targetPaths(const app::RestoreState& state);
-
-// Command file of the mode: MAZE.BAT for one file, ZAL.BAT for a folder.
-std::u16string deleteCommandFilePath(const app::RestoreState& state);
+// The files of the program folder: gbak's command line and gbak's own words.
 std::u16string gbakRecordPath(const app::RestoreState& state);  // ob.BAT
 std::u16string gbakLogPath(const app::RestoreState& state);     // ob.log
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "prompt/Notices.h"
-#include "restore/RestorePipeline.h"
+#include "restore/PipelineTexts.h"
 
 namespace {
 
@@ -69,6 +69,34 @@ TEST(LockedFileNotice, NineLinesThatNameTheFileAndTheWayOut) {
 #else
     EXPECT_EQ(lines[7], u"systemctl restart firebird3.0");
 #endif
+}
+
+// gbak's own words, as it writes them when a restore fails.
+TEST(GbakWords, ItsOwnErrorLinesAndNotTheGenericEnd) {
+    const std::u16string cut =
+        u"gbak: ERROR:Unexpected I/O error while reading from backup file\n"
+        u"gbak:Exiting before completion due to errors\n";
+    EXPECT_EQ(restore::gbakWords(cut),
+              std::vector<std::u16string>{
+                  u"gbak: ERROR:Unexpected I/O error while reading from backup file"});
+    const std::u16string full =
+        u"gbak: ERROR:I/O error during \"write\" operation for file \"/d/talux.gdb\"\r\n"
+        u"gbak: ERROR:    Error while trying to write to file\r\n"
+        u"gbak: ERROR:    No space left on device\r\n"
+        u"gbak: ERROR:failed to create database /d/talux.gdb\r\n"
+        u"gbak:Exiting before completion due to errors\r\n";
+    const std::vector<std::u16string> words = restore::gbakWords(full);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[1], u"gbak: ERROR:    No space left on device");
+    // A cut backup read locally: the volume prompt is not worth showing, the error is.
+    EXPECT_EQ(restore::gbakWords(u"Done with volume #1, \"/z/Firma.gbk\"\tPress return to reopen that "
+                                 u"file, or type a new\nname followed by return to open a different "
+                                 u"file.  Name: \nERROR: Backup incomplete\n"),
+              std::vector<std::u16string>{u"ERROR: Backup incomplete"});
+    // No words of gbak's own: the last lines, whatever they are.
+    EXPECT_EQ(restore::gbakWords(u"Segmentation fault\n\n"),
+              std::vector<std::u16string>{u"Segmentation fault"});
+    EXPECT_TRUE(restore::gbakWords(u"").empty());
 }
 
 }  // namespace

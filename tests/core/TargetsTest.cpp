@@ -2,6 +2,8 @@
 
 #include "platform/Command.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
+#include "restore/RestorePlan.h"
 #include "restore/RestoreTargets.h"
 
 namespace {
@@ -32,33 +34,81 @@ app::RestoreState firmaState() {
     return s;
 }
 
-TEST(TargetPaths, PhysicalForTheMachineLogicalForTheServer) {
+TEST(RestorePlan, PhysicalForTheMachineLogicalForTheServer) {
     const app::RestoreState s = firmaState();
-    const restore::TargetPaths p = restore::targetPaths(s);
-    EXPECT_EQ(p.Deletecesta,
-              S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
-    EXPECT_EQ(p.ZalohaCesta,
-              S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"zaltalux.gdb");
-    EXPECT_EQ(p.Cilcesta,
+    const restore::RestorePlan p = restore::planRestore(s, S + u"jinde");
+    const std::u16string folder = S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma";
+    EXPECT_EQ(p.databaseFolder, folder);
+    EXPECT_EQ(p.database, folder + S + u"talux.gdb");
+    EXPECT_EQ(p.safetyCopy, folder + S + u"zaltalux.gdb");
+    EXPECT_EQ(p.lockFile, folder + S + u"talux.gdb.obnova-zamek");
+    EXPECT_EQ(p.databaseLogical,
               u"server:" + S + u"srv" + S + u"fb" + S + u"data" + S + u"Firma" + S + u"talux.gdb");
-    EXPECT_EQ(p.physicalFolder, S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma");
-    // The side file gbak writes sits beside the database, on both roots.
-    EXPECT_EQ(p.sidePhysical, p.Deletecesta + u".obnovuje-se");
-    EXPECT_EQ(p.sideLogical, p.Cilcesta + u".obnovuje-se");
+    EXPECT_EQ(p.record, s.GlFyzCestaExe + u"ob.BAT");
+    EXPECT_EQ(p.log, s.GlFyzCestaExe + u"ob.log");
+    // gbak writes into the run's own folder beside the database, on both roots.
+    const restore::BesidePlaces beside = restore::besidePlaces(p, folder + S + u".obnova-abc123");
+    EXPECT_EQ(beside.restored, folder + S + u".obnova-abc123" + S + u"talux.gdb");
+    EXPECT_EQ(beside.restoredLogical, u"server:" + S + u"srv" + S + u"fb" + S + u"data" + S +
+                                          u"Firma" + S + u".obnova-abc123" + S + u"talux.gdb");
+    EXPECT_EQ(beside.safetyCopy, folder + S + u".obnova-abc123" + S + u"zaltalux.gdb");
 }
 
-TEST(CommandFiles, NamedByModeInTheProgramFolder) {
+// Roots left empty by a settings file with a server but no paths: the paths lead from the
+// folder the tools run in, never from wherever this process happens to be.
+TEST(RestorePlan, RelativeRootsLeadFromTheWorkingFolder) {
     app::RestoreState s = firmaState();
-    s.jeden = app::kOneFile;
-    EXPECT_EQ(restore::deleteCommandFilePath(s), s.GlFyzCestaExe + u"MAZE.BAT");
-    s.jeden = app::kFolder;
-    EXPECT_EQ(restore::deleteCommandFilePath(s), s.GlFyzCestaExe + u"ZAL.BAT");
-    EXPECT_EQ(restore::gbakRecordPath(s), s.GlFyzCestaExe + u"ob.BAT");
+    s.GlFyzCestaData.clear();
+    s.GlLogCestaData.clear();
+    const std::u16string working = S + u"zalohy";
+    const restore::RestorePlan p = restore::planRestore(s, working);
+    EXPECT_EQ(p.database, working + S + u"data" + S + u"Firma" + S + u"talux.gdb");
+    EXPECT_EQ(p.databaseLogical, p.database);
+    EXPECT_TRUE(p.serverAccount.empty());
+}
+
+TEST(RestorePlan, FolderNamesThatWouldClimbOutOfDataAreRefused) {
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"Firma", true},       {u"firma.2024", true}, {u".skryta", true}, {u"a..b", true},
+        {u"", false},           {u".", false},         {u"..", false},     {u"...", false},
+        {u"a/b", false},
+#ifdef _WIN32
+        {u"a\\b", false},      {u"C:x", false},
+#endif
+    };
+    for (const auto& [name, usable] : cases) {
+        EXPECT_EQ(restore::isUsableFolderName(name), usable) << platform::toUtf8Lossy(name);
+    }
+}
+
+TEST(ConnectionString, ServerOrLocalPath) {
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"localhost:/srv/fb/", true},
+        {u"server:D:\\data\\", true},
+        {u"host/3050:/srv/fb/", true},
+        {u"inet://host/srv/fb/", true},
+        {u"INET6://[::1]/srv/", true},
+        {u"inet4://10.0.0.1:3050/srv/", true},
+        {u"xnet://data/", true},
+        {u"[::1]:/srv/fb/", true},
+        {u"D:\\data\\", false},
+        {u"C:", false},
+        {u"/srv/fb/", false},
+        {u"/srv/a:b/", false},
+        {u"", false},
+        {u"data/", false},
+#ifdef _WIN32
+        {u"\\\\server\\share\\", true},
+#endif
+    };
+    for (const auto& [root, server] : cases) {
+        EXPECT_EQ(restore::namesAServer(root), server) << platform::toUtf8Lossy(root);
+    }
 }
 
 TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();
-    const std::u16string target = restore::targetPaths(s).sideLogical;
+    const std::u16string target = restore::planRestore(s, S).databaseLogical;
     const platform::Command gbak = restore::gbakCommand(s, target);
     ASSERT_EQ(gbak.arguments.size(), 8u);
     const std::u16string expected[] = {u"-r",        u"-user", u"SYSDBA",          u"-password",
@@ -67,7 +117,7 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     EXPECT_TRUE(gbak.arguments[6].isPath);
     EXPECT_TRUE(gbak.arguments[7].isPath);
 
-    const std::u16string database = restore::targetPaths(s).Deletecesta;
+    const std::u16string database = restore::planRestore(s, S).database;
     const platform::Command gfix = restore::gfixCommand(s, database);
     const std::u16string gfixExpected[] = {u"-online",   u"-user", u"GFIXU",
                                            u"-password", u"gfixp", database};

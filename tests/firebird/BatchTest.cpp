@@ -105,42 +105,136 @@ TEST_F(BatchTest, WindowWithoutADisplaySaysWhatToDoInOneLine) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
-// The tool and its gbak killed mid-restore (a power cut, a killed process), then a retry: the
-// half-made database never stood under the database's name, so the retry's safety copy does not
-// take it for the database as it was, which survives in the safety copy alone.
-TEST_F(BatchTest, RestoreKilledMidwayThenRetriedKeepsTheSafetyCopy) {
-    const fs::path big = root_ / "velka.fdb";
-    createDatabase(big, 300000);
-    ASSERT_EQ(shell("gbak -b " + quoted(big) + " " + quoted(backups_ / "Firma.gbk")).status, 0);
-    fs::remove(big);
-    // The database as it is now: rows added after the backup was made.
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    const fs::path side = database("Firma", "talux.gdb").string() + ".obnovuje-se";
+// The real program started unattended in a process group of its own, as `sh` that writes the
+// program's exit status when it ends; the group's id is the sh's.
+struct Started {
+    int group = 0;
+    fs::path status;
+};
 
-    const std::string group =
-        shell("cd " + quoted(root_) + " && setsid env -u DISPLAY " + quoted(program_ / "obnova") +
-              " --batch " + quoted(backups_ / "Firma.gbk") + " >/dev/null 2>&1 & echo $!")
-            .output;
-    const int pgid = std::atoi(group.c_str());
-    ASSERT_GT(pgid, 0);
-    bool writing = false;
-    for (int i = 0; i < 3000 && !writing; ++i) {
-        writing = fs::exists(side) && fs::file_size(side) > 0;
-        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+class RunningBatch : public BatchTest {
+protected:
+    Started start(const fs::path& backup) {
+        Started started;
+        started.status = root_ / "stav";
+        fs::remove(started.status);
+        const std::string line = "cd " + quoted(root_) + " && setsid sh -c " +
+                                 ::quoted(fs::path("env -u DISPLAY " + quoted(program_ / "obnova") +
+                                        " --batch " + quoted(backup) + " >/dev/null 2>&1; echo $? >" +
+                                        quoted(started.status))) +
+                                 " >/dev/null 2>&1 & echo $!";
+        started.group = std::atoi(shell(line).output.c_str());
+        return started;
     }
-    ::kill(-pgid, SIGKILL);
-    for (int i = 0; i < 200 && ::kill(-pgid, 0) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Waits (a minute at most) for every process of the group to be gone.
+    static bool gone(int group) {
+        return waitFor([group] { return ::kill(-group, 0) != 0; }, 60);
     }
-    ASSERT_TRUE(writing) << "gbak never started writing";
-    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
-    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+};
 
-    const ShellResult retry = batch("--batch " + quoted(backups_ / "Firma.gbk"));
-    EXPECT_EQ(retry.status, 0) << retry.output;
-    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 300000);
-    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
-    EXPECT_FALSE(fs::exists(side));
+// The tool and gbak killed together (a power cut, an operator ending the program) at each moment
+// of gbak's work and after it: the database is the same file with its marked row, and the
+// earlier safety copy the same as well; the next run cleans up and restores.
+TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    struct Case {
+        const char* name;
+        Stop stop;
+    };
+    for (const Case& c : {Case{"before gbak starts", Stop::BeforeStart},
+                          Case{"mid-data", Stop::MidData},
+                          Case{"during index activation", Stop::IndexActivation},
+                          Case{"between gbak's end and the replace", Stop::AfterTheEnd}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove(stoppedFlag());
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        createDatabase(database("Firma", "zaltalux.gdb"), 4);
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        const DatabaseIdentity copyBefore = identityOf(database("Firma", "zaltalux.gdb"));
+        writeStoppingGbak(c.stop);
+
+        const Started run = start(backups_ / "Firma.gbk");
+        ASSERT_GT(run.group, 0);
+        const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
+        ::kill(-run.group, SIGKILL);
+        ASSERT_TRUE(gone(run.group)) << "the killed run's processes did not end";
+        ASSERT_TRUE(stopped) << "gbak never reached the moment " << c.name;
+
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+        EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), copyBefore);
+
+        fs::remove(program_ / "gbak");
+        const ShellResult retry = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+        EXPECT_EQ(retry.status, 0) << retry.output;
+        EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 20000);
+        // The database as it was before the killed run, itself.
+        EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+        EXPECT_TRUE(privateFolders(folder).empty());
+    }
+}
+
+// Two operators (or two windows) restore the same database at once: the second is told and
+// touches nothing; the first goes on undisturbed.
+TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    writeStoppingGbak(Stop::BeforeStart);
+    const Started first = start(backups_ / "Firma.gbk");
+    ASSERT_GT(first.group, 0);
+    const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
+
+    const ShellResult second = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+    const DatabaseIdentity duringTheFirst = identityOf(database("Firma", "talux.gdb"));
+    std::ofstream(releaseFlag()) << "";
+    const bool firstEnded = waitFor([&] { return fs::exists(first.status) && fs::file_size(first.status) > 0; }, 120);
+    if (!firstEnded) ::kill(-first.group, SIGKILL);
+    ASSERT_TRUE(stopped) << "the first run's gbak never started";
+    ASSERT_TRUE(firstEnded) << "the first run did not end";
+
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_THAT(second.output, HasSubstr("právě obnovuje jiné spuštění programu."));
+    EXPECT_EQ(duringTheFirst, before);
+    EXPECT_EQ(bytesOf(first.status), "0\n");
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+}
+
+// An operator who may create files in the database's folder but not replace the database there
+// (a shared folder with the sticky bit, the database another's): the replace is refused, told in
+// the system's words, and the restored data are kept where the notice says.
+TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running as another operator needs root";
+    const ShellResult group = shell("getent group firebird | cut -d: -f3");
+    if (group.status != 0 || group.output.empty()) GTEST_SKIP() << "no firebird group";
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    const fs::path folder = program_ / "data" / "Firma";
+    for (const fs::path& open : {root_, program_, program_ / "data"}) {
+        fs::permissions(open, fs::perms::all);
+    }
+    fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(database("Firma", "talux.gdb"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read);
+    // Nobody, in Firebird's group (which embedded gbak needs for its lock files).
+    const ShellResult r = shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
+                                group.output.substr(0, group.output.find('\n')) +
+                                " env -u DISPLAY " + quoted(program_ / "obnova") + " --batch " +
+                                quoted(backups_ / "Firma.gbk") + " 2>&1");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze přejmenovat na " +
+                                    database("Firma", "talux.gdb").string() +
+                                    ": Operation not permitted"));
+    EXPECT_THAT(r.output, testing::Not(HasSubstr("Je otevřený")));
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    const std::vector<fs::path> kept = privateFolders(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(r.output, HasSubstr("Obnovená data jsou v souboru " + (kept[0] / "talux.gdb").string()));
+    EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
 }
 
 }  // namespace

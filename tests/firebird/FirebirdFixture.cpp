@@ -1,5 +1,6 @@
 #include "FirebirdFixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -60,6 +61,96 @@ int FirebirdTest::rowCount(const fs::path& database) {
             return std::stoi(word);
     }
     return -1;
+}
+
+std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity) {
+    return out << "{inode " << identity.inode << ", marked rows " << identity.markedRows << "}";
+}
+
+bool waitFor(const std::function<bool()>& ready, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void FirebirdTest::createMarkedDatabase(const fs::path& path) {
+    createDatabase(path, 7);
+    const auto r = shell("echo \"insert into firma values (-1, 'oznaceno'); commit;\" | isql-fb -q " +
+                         quoted(path) + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+DatabaseIdentity FirebirdTest::identityOf(const fs::path& database) {
+    struct stat info {};
+    if (::stat(database.c_str(), &info) != 0) return {};
+    DatabaseIdentity identity{static_cast<std::uintmax_t>(info.st_ino), -1};
+    const auto r = shell("echo 'select count(*) from firma where id = -1;' | isql-fb -q " +
+                         quoted(database) + " 2>/dev/null");
+    std::istringstream in(r.output);
+    std::string word;
+    while (r.status == 0 && in >> word) {
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) {
+            identity.markedRows = std::stoi(word);
+            break;
+        }
+    }
+    return identity;
+}
+
+void FirebirdTest::writeStoppingGbak(Stop stop) {
+    // The last argument is gbak's target. A stop freezes gbak (SIGSTOP) where it stands, so that
+    // whatever the test does next meets gbak at that moment of its work.
+    std::string body;
+    switch (stop) {
+        case Stop::BeforeStart:
+            body = "halt\nexec /usr/bin/gbak \"$@\"\n";
+            break;
+        case Stop::MidData:
+            body =
+                "/usr/bin/gbak \"$@\" & pid=$!\n"
+                "i=0\n"
+                "until [ \"$(stat -c %s \"$target\" 2>/dev/null || echo 0)\" -gt 1000000 ] || "
+                "[ $i -gt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
+                "kill -STOP $pid; halt; kill -CONT $pid; wait $pid\n";
+            break;
+        case Stop::IndexActivation:
+            body =
+                "fifo=\"$(dirname \"$stopped\")/gbak-vystup\"; rm -f \"$fifo\"; mkfifo \"$fifo\"\n"
+                "/usr/bin/gbak -v \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
+                "while IFS= read -r line; do case $line in\n"
+                "  *'activating and creating deferred index'*) kill -STOP $pid; halt; "
+                "kill -CONT $pid ;;\n"
+                "esac; done <\"$fifo\"\n"
+                "wait $pid\n";
+            break;
+        case Stop::AfterTheEnd:
+            body = "/usr/bin/gbak \"$@\"; status=$?\nhalt\nexit $status\n";
+            break;
+    }
+    const fs::path gbak = program_ / "gbak";
+    std::ofstream(gbak) << "#!/bin/sh\n"
+                        << "for target; do :; done\n"
+                        << "stopped=" << quoted(stoppedFlag()) << "\n"
+                        << "release=" << quoted(releaseFlag()) << "\n"
+                        << "halt() { touch \"$stopped\"; i=0; while [ ! -e \"$release\" ] && "
+                           "[ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; }\n"
+                        << body;
+    fs::permissions(gbak, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::vector<fs::path> FirebirdTest::privateFolders(const fs::path& databaseFolder) {
+    std::vector<fs::path> folders;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(databaseFolder, ignored)) {
+        if (entry.path().filename().string().rfind(".obnova-", 0) == 0) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
 }
 
 std::string bytesOf(const fs::path& file) {

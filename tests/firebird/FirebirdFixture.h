@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
+#include <vector>
 #include <string>
 
 #include "RecordingView.h"
@@ -36,6 +39,18 @@ private:
     bool attached_ = false;
 };
 
+// Which file a database is and whether it still holds the row no backup has: after a failed or
+// refused restore the database must be this same file with this row.
+struct DatabaseIdentity {
+    std::uintmax_t inode = 0;
+    int markedRows = -1;
+    bool operator==(const DatabaseIdentity&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity);
+
+// Waits, at most `seconds`, until `ready` says yes; false when it never did.
+bool waitFor(const std::function<bool()>& ready, int seconds);
+
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
 // state pointing at it with both data roots in the program folder.
 class FirebirdTest : public ::testing::Test {
@@ -49,6 +64,18 @@ protected:
     static void createDatabase(const fs::path& path, int rows);
     // Number of rows in table firma, or -1 when the database cannot be read.
     static int rowCount(const fs::path& database);
+    // A database of 7 rows plus the marked row (id -1), which no sample backup holds.
+    static void createMarkedDatabase(const fs::path& path);
+    static DatabaseIdentity identityOf(const fs::path& database);
+
+    // Moments of gbak's work at which a stand-in gbak (the real one, with a stop) stops: it
+    // touches stoppedFlag() and waits (at most two minutes) for releaseFlag() before it goes on.
+    enum class Stop { BeforeStart, MidData, IndexActivation, AfterTheEnd };
+    void writeStoppingGbak(Stop stop);
+    fs::path stoppedFlag() const { return root_ / "gbak zastaven"; }
+    fs::path releaseFlag() const { return root_ / "gbak pokracuj"; }
+    // The run's own folders left in a database folder.
+    static std::vector<fs::path> privateFolders(const fs::path& databaseFolder);
 
     // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
     bool restoreFile(const fs::path& backup);

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <memory>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -38,18 +40,18 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_TRUE(restoreFile(backups_ / "Firma.GBK"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
-    // The delete command names the physical database path; ob.BAT keeps gbak's line, masked.
-    EXPECT_NE(bytesOf(program_ / "MAZE.BAT").find(database("Firma", "talux.gdb").string()),
-              std::string::npos);
+    // ob.BAT keeps gbak's line, masked.
     const std::string record = bytesOf(program_ / "ob.BAT");
     EXPECT_NE(record.find(" -password ******** -REP "), std::string::npos) << record;
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
     EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos)
         << record;
-    // gbak wrote beside the database; the file was renamed into place when it succeeded.
-    const fs::path side = database("Firma", "talux.gdb").string() + ".obnovuje-se";
-    EXPECT_NE(record.find("\"" + side.string() + "\""), std::string::npos) << record;
-    EXPECT_FALSE(fs::exists(side));
+    // gbak wrote into the run's own folder beside the database; the file was renamed into place
+    // when it succeeded, and the folder went with it.
+    EXPECT_NE(record.find("\"" + (program_ / "data" / "Firma").string() + "/.obnova-"),
+              std::string::npos)
+        << record;
+    EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     // The line that is run carries the password, quoted for its blank.
     EXPECT_NE(state_.exesparametrem.find(u" -password \"tajne heslo\" "), std::u16string::npos);
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
@@ -69,7 +71,7 @@ TEST_F(FirebirdTest, OtherExtensionsAreLeftAloneInSingleFileMode) {
         EXPECT_TRUE(view_.notices.empty()) << name;
         EXPECT_TRUE(view_.jobs.empty()) << name;
         EXPECT_EQ(view_.closes, 1) << name;
-        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << name;
+        EXPECT_FALSE(fs::exists(program_ / "ob.BAT")) << name;
         EXPECT_FALSE(fs::exists(program_ / "data" / "Firma")) << name;
     }
 }
@@ -86,8 +88,7 @@ TEST_F(FirebirdTest, FolderModeRestoresEveryBackupQuietly) {
     EXPECT_FALSE(fs::exists(program_ / "data" / ".skryta"));
     EXPECT_FALSE(fs::exists(program_ / "data" / "poznamky"));
     EXPECT_EQ(view_.restoredQuietly.size(), 2u);
-    EXPECT_TRUE(fs::exists(program_ / "ZAL.BAT"));
-    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_TRUE(fs::exists(program_ / "ob.BAT"));
     EXPECT_EQ(view_.closes, 1);
 }
 
@@ -104,7 +105,7 @@ TEST_F(FirebirdTest, EmptyFolderClosesAtOnceWithoutCommandFiles) {
     EXPECT_TRUE(restoreFolder(backups_));
     EXPECT_TRUE(view_.notices.empty());
     EXPECT_EQ(view_.closes, 1);
-    EXPECT_FALSE(fs::exists(program_ / "ZAL.BAT"));
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
 }
 
 TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
@@ -140,7 +141,6 @@ TEST_F(FirebirdTest, FirstRestoreHasNothingToCopyAndGoesOn) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
-    EXPECT_TRUE(fs::exists(program_ / "MAZE.BAT"));
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
 }
 
@@ -161,7 +161,7 @@ TEST_F(FirebirdTest, OpenDatabaseAndTheLastSafetyCopyAreLeftByteForByte) {
     // Found in use before anything was done: the last good safety copy is not replaced by a copy
     // of a file a server is writing.
     EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == safetyCopy) << "the copy changed";
-    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
     ASSERT_EQ(view_.notices[0].lines.size(), 9u);
@@ -195,39 +195,66 @@ TEST_F(FirebirdTest, MissingBackupCostsNothing) {
     EXPECT_THAT(view_.notices[0], IsNotice(kMissingSource));
     EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
-    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
 }
 
-TEST_F(FirebirdTest, FileThatIsNotABackupFailsWithoutHanging) {
-    std::ofstream(backups_ / "Firma.gbk") << "this is not a backup";
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_THAT(view_.notices[0], IsNotice(kFailure));
-    // The safety copy holds what was there.
-    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
-}
-
-TEST_F(FirebirdTest, TruncatedBackupIsAFailureAndLeavesNoPartialDatabase) {
+// gbak fails: the database stays the same file under its name, with or without the safety copy,
+// and an earlier safety copy stays as it was. The notice says which backup, what became of the
+// database and what gbak said.
+TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
     const std::string full = bytesOf(samples_ / "big.gbk");
-    std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_THAT(view_.notices[0], IsNotice(kFailure));
-    EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
-    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
-    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnovuje-se")));
-}
-
-TEST_F(FirebirdTest, RetriedFailedRestoreKeepsTheLastGoodSafetyCopy) {
-    const std::string full = bytesOf(samples_ / "big.gbk");
-    std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    // The operator tries twice, with the safety copy ticked as it is by default.
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
-    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
+    struct Case {
+        const char* name;
+        std::string backup;
+        bool safetyCopy;
+        bool databaseThere;
+        std::u16string gbakSays;
+    };
+    const Case cases[] = {
+        {"cut backup, copy ticked", full.substr(0, full.size() / 2), true, true,
+         u"ERROR: Backup incomplete"},
+        {"cut backup, copy cleared", full.substr(0, full.size() / 2), false, true,
+         u"ERROR: Backup incomplete"},
+        {"not a backup", "this is not a backup", true, true, u"gbak: ERROR"},
+        {"cut backup, first restore", full.substr(0, full.size() / 2), true, false,
+         u"ERROR: Backup incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_ = RecordingView();
+        view_.safetyCopy = c.safetyCopy;
+        fs::remove_all(program_ / "data" / "Firma");
+        std::ofstream(backups_ / "Firma.gbk", std::ios::binary | std::ios::trunc) << c.backup;
+        if (c.databaseThere) {
+            createMarkedDatabase(database("Firma", "talux.gdb"));
+            createDatabase(database("Firma", "zaltalux.gdb"), 4);
+        }
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        const DatabaseIdentity copyBefore = identityOf(database("Firma", "zaltalux.gdb"));
+        // The operator tries twice.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+            EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+            EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), copyBefore);
+        }
+        EXPECT_EQ(fs::exists(database("Firma", "talux.gdb")), c.databaseThere);
+        EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+        ASSERT_EQ(view_.notices.size(), 2u);
+        const Lines& lines = view_.notices[0].lines;
+        EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], u"Obnova se nepodařila");
+        EXPECT_EQ(lines[1], u"Záloha: " + u16(backups_ / "Firma.gbk"));
+        EXPECT_EQ(lines[2], c.databaseThere ? u"Databáze " + u16(database("Firma", "talux.gdb")) +
+                                                  u" zůstala beze změny."
+                                            : u"Databáze " + u16(database("Firma", "talux.gdb")) +
+                                                  u" nevznikla.");
+        std::u16string all;
+        for (const auto& line : lines) all += line + u"\n";
+        EXPECT_NE(all.find(c.gbakSays), std::u16string::npos) << platform::toUtf8Lossy(all);
+        EXPECT_EQ(lines.back(), u"Podrobnosti zapsal gbak do souboru " + u16(program_ / "ob.log"));
+        EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
+    }
 }
 
 // A gbak that is missing, or present without the right to run it, with no other to be found on
@@ -259,12 +286,12 @@ TEST_F(FirebirdTest, GbakThatCannotRunCostsNothing) {
         EXPECT_EQ(view_.notices[0].lines.at(0), c.says + u16(program_ / "gbak")) << c.name;
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
-        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << c.name;
+        EXPECT_FALSE(fs::exists(program_ / "ob.BAT")) << c.name;
     }
 }
 
-// The record of gbak's command is written before the database is deleted; when it cannot be,
-// the run ends with the system's words and the database whole.
+// The record of gbak's command is written before gbak runs; when it cannot be, the run ends with
+// the system's words and the database whole.
 TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
     createDatabase(database("Firma", "talux.gdb"), 7);
     const std::string before = bytesOf(database("Firma", "talux.gdb"));
@@ -288,7 +315,7 @@ TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
         EXPECT_TRUE(view_.jobs.empty()) << c.name;
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
-        EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT")) << c.name;
+        EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty()) << c.name;
     }
 }
 
@@ -302,7 +329,7 @@ TEST_F(FirebirdTest, FolderForTheDatabaseThatCannotBeMadeIsReported) {
     EXPECT_EQ(view_.notices[0].lines.at(0), u"Složku databáze nelze vytvořit:");
     EXPECT_EQ(view_.notices[0].lines.at(1), u16(root_ / "neni" / "data" / "Firma"));
     EXPECT_TRUE(view_.jobs.empty());
-    EXPECT_FALSE(fs::exists(program_ / "MAZE.BAT"));
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
 }
 
 TEST_F(FirebirdTest, SecondBackupOfTheSameDatabaseInAFolderIsSkipped) {
@@ -331,20 +358,6 @@ TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
     EXPECT_EQ(view_.notices[0].lines.at(0),
               u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):");
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
-}
-
-TEST_F(FirebirdTest, UnwritableCommandFileShowsTheErrorAndLeavesTheDatabase) {
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    createDatabase(database("Firma", "talux.gdb"), 7);
-    const std::string before = bytesOf(database("Firma", "talux.gdb"));
-    // A folder where the command file should be: nothing can write it, not even root.
-    fs::create_directory(program_ / "MAZE.BAT");
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    ASSERT_EQ(view_.errors.size(), 1u);
-    EXPECT_NE(view_.errors[0].find(u"MAZE.BAT"), std::u16string::npos);
-    EXPECT_TRUE(view_.notices.empty());
-    EXPECT_EQ(view_.closes, 1);
-    EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
 }
 
 // gbak exits 2 when it restored the data but could not activate every index, and leaves the
@@ -384,6 +397,221 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
                   u" se nepodařilo převést do režimu online, zůstává offline.");
     EXPECT_NE(view_.notices[0].lines[2].find(u"gfix -online"), std::u16string::npos);
     EXPECT_TRUE(view_.restoredQuietly.empty());
+}
+
+// Another account that can write the database folder or the program folder plants a link at a
+// name the tool or gbak writes, pointing at a database of someone else's: nothing is written
+// through it. Names of earlier versions of this tool are planted too.
+TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path victim = root_ / "cizí.fdb";
+    createMarkedDatabase(victim);
+    const DatabaseIdentity victimBefore = identityOf(victim);
+    struct Case {
+        fs::path at;
+        bool restored;
+    };
+    const fs::path folder = program_ / "data" / "Firma";
+    const Case cases[] = {
+        {folder / "talux.gdb.obnova-zamek", false}, {program_ / "ob.BAT", false},
+        {program_ / "ob.log", true},                {folder / "zaltalux.gdb", true},
+        {folder / "talux.gdb.obnovuje-se", true},   {folder / "zaltalux.gdb.obnova-tmp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.string());
+        view_ = RecordingView();
+        fs::remove_all(folder);
+        fs::remove(program_ / "ob.BAT");
+        fs::remove(program_ / "ob.log");
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        fs::remove(c.at);
+        fs::create_symlink(victim, c.at);
+        EXPECT_EQ(restoreFile(backups_ / "Firma.gbk"), c.restored);
+        EXPECT_EQ(identityOf(victim), victimBefore);
+        if (c.restored) {
+            EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+            EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+        } else {
+            EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+            EXPECT_EQ(view_.notices.size() + view_.errors.size(), 1u);
+        }
+        EXPECT_TRUE(privateFolders(folder).empty());
+        fs::remove(c.at);
+    }
+}
+
+// A folder where the tool would write a file: the database stays, and the run says why.
+TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    struct Case {
+        fs::path at;
+        bool restored;
+        std::u16string says;
+    };
+    const Case cases[] = {
+        {folder / "talux.gdb.obnova-zamek", false, u"Zámek obnovy nelze vytvořit:"},
+        {folder / "zaltalux.gdb", false,
+         u"Na místě souboru " + u16(folder / "zaltalux.gdb") + u" je složka nebo jiný objekt."},
+        {program_ / "ob.log", true, u"Obnova se podařila"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.string());
+        view_ = RecordingView();
+        fs::remove_all(folder);
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        fs::remove_all(c.at);
+        fs::create_directory(c.at);
+        EXPECT_EQ(restoreFile(backups_ / "Firma.gbk"), c.restored);
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].lines.at(0), c.says);
+        if (!c.restored) {
+            EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+        }
+        EXPECT_TRUE(fs::is_directory(c.at));
+        fs::remove_all(c.at);
+    }
+    // The database's own name taken by a folder.
+    view_ = RecordingView();
+    fs::remove_all(folder);
+    fs::create_directories(folder / "talux.gdb");
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru " + u16(folder / "talux.gdb") +
+                                                u" je složka nebo jiný objekt.");
+    EXPECT_TRUE(fs::is_directory(folder / "talux.gdb"));
+}
+
+// A backup that is the database itself under another name: restoring it would read the file it
+// replaces.
+TEST_F(FirebirdTest, BackupThatIsTheDatabaseIsRefused) {
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        view_ = RecordingView();
+        fs::remove(backups_ / "Firma.gbk");
+        if (symbolic) {
+            fs::create_symlink(database("Firma", "talux.gdb"), backups_ / "Firma.gbk");
+        } else {
+            fs::create_hard_link(database("Firma", "talux.gdb"), backups_ / "Firma.gbk");
+        }
+        EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].lines.at(1),
+                  u"je sama databází " + u16(database("Firma", "talux.gdb")) + u".");
+        EXPECT_TRUE(view_.jobs.empty());
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    }
+}
+
+// A backup whose name, less its extension, is dots alone would name data/.. or data/. as the
+// database folder: a database beside the program, outside data/.
+TEST_F(FirebirdTest, BackupNamesThatClimbOutOfDataAreRefused) {
+    for (const char* name : {"...gbk", "..gbk"}) {
+        SCOPED_TRACE(name);
+        view_ = RecordingView();
+        fs::copy_file(samples_ / "Firma.gbk", backups_ / name, fs::copy_options::overwrite_existing);
+        EXPECT_FALSE(restoreFile(backups_ / name));
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].lines.at(0), u"Z názvu archivačního souboru " +
+                                                    u16(backups_ / name));
+        EXPECT_TRUE(view_.jobs.empty());
+        EXPECT_FALSE(fs::exists(program_ / "talux.gdb"));
+        EXPECT_FALSE(fs::exists(program_ / "data" / "talux.gdb"));
+    }
+}
+
+// Opened by a program while gbak ran: on POSIX the rename would succeed over the open file and
+// the program's later writes would vanish with it. Found at the last moment, the database stays
+// and the restored data are kept where the notice says.
+TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    writeStoppingGbak(Stop::AfterTheEnd);
+    std::unique_ptr<HeldOpen> held;
+    std::thread opener([&] {
+        if (waitFor([&] { return fs::exists(stoppedFlag()); }, 60)) {
+            held = std::make_unique<HeldOpen>(database("Firma", "talux.gdb"));
+        }
+        std::ofstream(releaseFlag()) << "";
+    });
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    opener.join();
+    ASSERT_TRUE(held && held->attached()) << "gbak never stopped, or isql-fb never attached";
+    held.reset();
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    const Lines& lines = view_.notices[0].lines;
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0],
+              u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
+    const std::vector<fs::path> kept = privateFolders(program_ / "data" / "Firma");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(lines[9], u"Obnovená data jsou v souboru " + u16(kept[0] / "talux.gdb"));
+    EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+}
+
+TEST_F(FirebirdTest, FolderRunNamesTheBackupThatFailedAndGoesOn) {
+    const std::string full = bytesOf(samples_ / "big.gbk");
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "a.gbk");
+    std::ofstream(backups_ / "m.gbk", std::ios::binary) << full.substr(0, full.size() / 3);
+    fs::copy_file(samples_ / "base.gbk", backups_ / "z.gbk");
+    createMarkedDatabase(database("m", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("m", "talux.gdb"));
+    EXPECT_FALSE(restoreFolder(backups_));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(1), u"Záloha: " + u16(backups_ / "m.gbk"));
+    EXPECT_EQ(identityOf(database("m", "talux.gdb")), before);
+    EXPECT_EQ(rowCount(database("a", "talux.gdb")), 3);
+    EXPECT_EQ(rowCount(database("z", "talux.gdb")), 5);
+}
+
+// A good restore costs no copy: the safety copy is the old database file itself under its new
+// name, and the database is the restored file.
+TEST_F(FirebirdTest, SafetyCopyIsTheOldFileItself) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_NE(identityOf(database("Firma", "talux.gdb")).inode, before.inode);
+}
+
+// A program folder on a file system too small for the restored database (the operator's disk
+// filling up): the run fails, says what gbak said although its log could not take it all, and
+// leaves the database and the room as they were.
+TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path small = root_ / "malý disk";
+    fs::create_directories(small);
+    if (shell("mount -t tmpfs -o size=3m tmpfs " + quoted(small) + " 2>&1").status != 0) {
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    }
+    state_.GlFyzCestaExe = (small / "").u16string();
+    state_.GlFyzCestaData = state_.GlFyzCestaExe;
+    state_.GlLogCestaData = state_.GlFyzCestaExe;
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(small / "data" / "Firma" / "talux.gdb");
+    const DatabaseIdentity before = identityOf(small / "data" / "Firma" / "talux.gdb");
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    const DatabaseIdentity after = identityOf(small / "data" / "Firma" / "talux.gdb");
+    const bool noLeftovers = privateFolders(small / "data" / "Firma").empty();
+    shell("umount " + quoted(small));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(noLeftovers);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    const Lines& lines = view_.notices[0].lines;
+    std::u16string all;
+    for (const auto& line : lines) all += line + u"\n";
+    EXPECT_NE(all.find(u"gbak: ERROR"), std::u16string::npos) << platform::toUtf8Lossy(all);
 }
 
 // Through a running server: the logical root is how the server names the folder, the physical

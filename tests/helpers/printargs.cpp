@@ -1,10 +1,12 @@
 // Test helper. Writes each of its arguments, UTF-8, followed by a NUL byte to standard output.
 // First argument modes: --exit N (exit with N), --sleep-ms N (sleep, then print "done"),
-// --stdin (read standard input to its end and print how many bytes came); on Windows
+// --stdin (read standard input to its end and print how many bytes came), --cwd (print the
+// current folder); on Windows
 // --hold PATH MS (keep PATH open with read sharing only, as Firebird's server does, for MS).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -63,6 +65,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
+    if (args.size() >= 2 && args[1] == "--cwd") {
+#ifdef _WIN32
+        wchar_t folder[32768];
+        const DWORD n = GetCurrentDirectoryW(32768, folder);
+        const int size = WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), nullptr, 0,
+                                             nullptr, nullptr);
+        std::string text(static_cast<size_t>(size), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), text.data(), size, nullptr,
+                            nullptr);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+#else
+        const std::string folder = std::filesystem::current_path().string();
+        std::fwrite(folder.data(), 1, folder.size(), stdout);
+#endif
+        return 0;
+    }
     if (args.size() >= 2 && args[1] == "--stdin") {
         long count = 0;
         while (std::getchar() != EOF) ++count;

@@ -22,19 +22,7 @@ namespace {
 
 const std::string kLineEnd(platform::commandFileLineEnd());
 
-// The folder holds a Czech letter, so every delete below also proves that the interpreter reads
-// the name as the file system has it.
-class CommandFile : public TempFolder {
-protected:
-    // Writes the delete command for `name` into MAZE.BAT and runs it as the pipeline does.
-    void deleteThroughCommandFile(const std::u16string& name) {
-        const std::u16string commandFile = path(u"MAZE.BAT");
-        prompt::ZapisPrikaz(commandFile, platform::deleteCommandText(path(name)));
-        EXPECT_TRUE(
-            prompt::SpustACekej(platform::commandFileCommand(commandFile), platform::kHidden)
-                .started);
-    }
-};
+class CommandFile : public TempFolder {};
 
 TEST_F(CommandFile, HoldsExactlyOneLine) {
     prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak -r");
@@ -92,50 +80,13 @@ TEST_F(CommandFile, MissingFolderRaisesTheSystemsError) {
     }
 }
 
-TEST_F(CommandFile, DeletesAPlainFile) {
-    writeFile(u"talux.gdb", "data");
-    deleteThroughCommandFile(u"talux.gdb");
-    EXPECT_FALSE(exists(u"talux.gdb"));
-}
-
-TEST_F(CommandFile, MissingFileStaysMissing) {
-    deleteThroughCommandFile(u"talux.gdb");
-    EXPECT_FALSE(exists(u"talux.gdb"));
-}
-
-TEST_F(CommandFile, PercentInAPathSurvivesTheInterpreter) {
-    writeFile(u"100%PATH%firma.gdb", "data");
-    writeFile(u"100firma.gdb", "keep");
-    deleteThroughCommandFile(u"100%PATH%firma.gdb");
-    EXPECT_FALSE(exists(u"100%PATH%firma.gdb"));
-    EXPECT_EQ(readFile(u"100firma.gdb"), "keep");
-}
-
 #ifdef _WIN32
-TEST_F(CommandFile, DeleteLineIsTheInterpretersOwn) {
-    EXPECT_EQ(platform::deleteCommandText(u"C:\\Data\\data\\Firma\\talux.gdb"),
-              u"del \"C:\\Data\\data\\Firma\\talux.gdb\"");
-    prompt::ZapisPrikaz(path(u"MAZE.BAT"),
-                        platform::deleteCommandText(u"C:\\Data\\data\\Firma\\talux.gdb"));
-    EXPECT_EQ(readFile(u"MAZE.BAT").size(), 36u);
-    EXPECT_EQ(platform::deleteCommandText(u"C:\\a%b%.gdb"), u"del \"C:\\a%%b%%.gdb\"");
-}
-
 TEST_F(CommandFile, CzechLetterIsWrittenInTheConsolesCodePage) {
     // Under LC_ALL=cs_CZ.UTF-8: ANSI 1250 (č is 0xE8 there), console 852 (č is 0x9F).
     ASSERT_EQ(GetACP(), 1250u) << "run under LC_ALL=cs_CZ.UTF-8";
     ASSERT_EQ(GetOEMCP(), 852u) << "run under LC_ALL=cs_CZ.UTF-8";
     prompt::ZapisPrikaz(path(u"ob.BAT"), u"del \"C:\\č.gdb\"");
     EXPECT_EQ(readFile(u"ob.BAT"), "del \"C:\\\x9F.gdb\"\r\n");
-}
-
-TEST_F(CommandFile, DeletesAFileInAFolderWithCzechLetters) {
-    const std::u16string folder = u"Účetnictví";
-    ASSERT_TRUE(std::filesystem::create_directory(root_ / folder));
-    const std::u16string name = folder + platform::kSeparator + u"talux.gdb";
-    writeFile(name, "data");
-    deleteThroughCommandFile(name);
-    EXPECT_FALSE(exists(name));
 }
 
 TEST_F(CommandFile, CharacterOutsideTheCodePageIsRefused) {
@@ -148,42 +99,10 @@ TEST_F(CommandFile, CharacterOutsideTheCodePageIsRefused) {
     }
     EXPECT_EQ(readFile(u"ob.BAT"), "old\r\n");
 }
-
-TEST_F(CommandFile, FileOpenWithoutDeleteSharingIsLeftInPlace) {
-    writeFile(u"talux.gdb", "data");
-    HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()),
-                              GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    deleteThroughCommandFile(u"talux.gdb");
-    CloseHandle(held);
-    EXPECT_EQ(readFile(u"talux.gdb"), "data");
-}
 #else
-TEST_F(CommandFile, FileNameWithShellCharactersIsDeletedAloneAndRunsNothing) {
-    const std::u16string name = u"a'b \"c\" $(touch pwned) `touch pwned` ; & * -x.gdb";
-    writeFile(name, "data");
-    writeFile(u"a.gdb", "keep");
-    deleteThroughCommandFile(name);
-    EXPECT_FALSE(exists(name));
-    EXPECT_EQ(readFile(u"a.gdb"), "keep");
-    EXPECT_FALSE(exists(u"pwned"));
-}
-
-TEST_F(CommandFile, FileUnderAnotherProcesssLockIsLeftInPlace) {
-    // Firebird holds a flock on every database it has open.
-    writeFile(u"talux.gdb", "data");
-    const int fd = ::open(platform::toUtf8Lossy(path(u"talux.gdb")).c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    deleteThroughCommandFile(u"talux.gdb");
-    ::close(fd);
-    EXPECT_EQ(readFile(u"talux.gdb"), "data");
-}
-
 TEST_F(CommandFile, LineEndIsLfForTheShell) {
-    prompt::ZapisPrikaz(path(u"MAZE.BAT"), platform::deleteCommandText(path(u"x.gdb")));
-    const std::string line = readFile(u"MAZE.BAT");
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak -r 'x.gbk' 'x.gdb'");
+    const std::string line = readFile(u"ob.BAT");
     EXPECT_EQ(line.find('\r'), std::string::npos);
     EXPECT_EQ(line.back(), '\n');
 }
@@ -209,14 +128,6 @@ TEST_P(CommandFileInLocale, CzechLetterIsWrittenAsUtf8) {
     EXPECT_EQ(readFile(u"ob.BAT"), "\xC4\x8D\n");
 }
 
-TEST_P(CommandFileInLocale, DeletesAFileInAFolderWithCzechLetters) {
-    ASSERT_TRUE(std::filesystem::create_directory(root_ / u"Účetnictví"));
-    const std::u16string name = u"Účetnictví/talux.gdb";
-    writeFile(name, "data");
-    deleteThroughCommandFile(name);
-    EXPECT_FALSE(exists(name));
-}
-
 INSTANTIATE_TEST_SUITE_P(Locales, CommandFileInLocale,
                          ::testing::Values("C", "C.UTF-8", "cs_CZ.ISO-8859-2"));
 
@@ -229,6 +140,29 @@ TEST_F(CommandFile, TextWithNoUtf8FormIsRefusedAndTheOldFileKept) {
         EXPECT_EQ(error.code(), EILSEQ);
     }
     EXPECT_EQ(readFile(u"MAZE.BAT"), "old\n");
+}
+
+// Another account that can write the program folder plants a name there; the command file is
+// never written through it.
+TEST_F(CommandFile, LinkPlantedAtTheNameIsRefusedAndItsTargetKept) {
+    writeFile(u"cizi.gdb", "someone else's file");
+    struct Case {
+        const char* name;
+        void (*plant)(const std::filesystem::path& target, const std::filesystem::path& at);
+    };
+    for (const Case& c :
+         {Case{"symbolic link",
+               [](const std::filesystem::path& t, const std::filesystem::path& at) {
+                   std::filesystem::create_symlink(t, at);
+               }},
+          Case{"hard link", [](const std::filesystem::path& t, const std::filesystem::path& at) {
+                   std::filesystem::create_hard_link(t, at);
+               }}}) {
+        std::filesystem::remove(root_ / u"ob.BAT");
+        c.plant(root_ / u"cizi.gdb", root_ / u"ob.BAT");
+        EXPECT_THROW(prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak -r"), platform::OsError) << c.name;
+        EXPECT_EQ(readFile(u"cizi.gdb"), "someone else's file") << c.name;
+    }
 }
 
 TEST_F(CommandFile, SecondWriterIsRefusedAndTheLineKept) {

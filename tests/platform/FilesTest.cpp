@@ -36,18 +36,102 @@ TEST_F(Files, ExistenceFollowsLinks) {
 }
 #endif
 
-TEST_F(Files, CopyReplacesTheTarget) {
+TEST_F(Files, SecondNameIsTheSameFileAndNeverReplacesAnything) {
     writeFile(u"talux.gdb", "current database");
-    writeFile(u"zaltalux.gdb", "an older and longer safety copy");
-    EXPECT_EQ(platform::copyFileReplacing(path(u"talux.gdb"), path(u"zaltalux.gdb")), 0);
+    EXPECT_EQ(platform::linkOrCopy(path(u"talux.gdb"), path(u"zaltalux.gdb")), 0);
     EXPECT_EQ(readFile(u"zaltalux.gdb"), "current database");
+    // A link, where the file system takes one: the old file itself lives on under the name.
+    EXPECT_EQ(platform::fileIdentity(path(u"zaltalux.gdb")),
+              platform::fileIdentity(path(u"talux.gdb")));
+    writeFile(u"jiny.gdb", "older copy");
+    EXPECT_NE(platform::linkOrCopy(path(u"talux.gdb"), path(u"jiny.gdb")), 0);
+    EXPECT_EQ(readFile(u"jiny.gdb"), "older copy");
+    EXPECT_NE(platform::linkOrCopy(path(u"neni.gdb"), path(u"novy.gdb")), 0);
+    EXPECT_FALSE(exists(u"novy.gdb"));
 }
 
-TEST_F(Files, FailedCopyReportsAndKeepsTheEarlierCopy) {
-    writeFile(u"zaltalux.gdb", "older copy");
-    EXPECT_NE(platform::copyFileReplacing(path(u"neni.gdb"), path(u"zaltalux.gdb")), 0);
-    EXPECT_EQ(readFile(u"zaltalux.gdb"), "older copy");
+TEST_F(Files, IdentityTellsTheSameFileFromAnEqualOne) {
+    writeFile(u"talux.gdb", "x");
+    writeFile(u"kopie.gdb", "x");
+    ASSERT_TRUE(platform::fileIdentity(path(u"talux.gdb")).has_value());
+    EXPECT_NE(platform::fileIdentity(path(u"talux.gdb")),
+              platform::fileIdentity(path(u"kopie.gdb")));
+    EXPECT_FALSE(platform::fileIdentity(path(u"neni.gdb")).has_value());
 }
+
+TEST_F(Files, KindOfAName) {
+    writeFile(u"talux.gdb", "x");
+    std::filesystem::create_directory(root_ / u"slozka");
+    EXPECT_EQ(platform::entryKind(path(u"talux.gdb")), platform::EntryKind::File);
+    EXPECT_EQ(platform::entryKind(path(u"slozka")), platform::EntryKind::Directory);
+    EXPECT_EQ(platform::entryKind(path(u"neni")), platform::EntryKind::Missing);
+#ifndef _WIN32
+    std::filesystem::create_symlink(root_ / u"talux.gdb", root_ / u"odkaz");
+    EXPECT_EQ(platform::entryKind(path(u"odkaz")), platform::EntryKind::Link);
+#endif
+}
+
+TEST_F(Files, LockIsHeldForOneHolderAtATime) {
+    const std::u16string lockFile = path(u"talux.gdb.obnova-zamek");
+    {
+        platform::LockAttempt first = platform::tryLockFile(lockFile);
+        ASSERT_TRUE(first.lock.held()) << first.error;
+        const platform::LockAttempt second = platform::tryLockFile(lockFile);
+        EXPECT_FALSE(second.lock.held());
+        EXPECT_TRUE(second.busy);
+    }
+    // Given back when its holder goes.
+    EXPECT_TRUE(platform::tryLockFile(lockFile).lock.held());
+    // A folder at the name is no lock file.
+    std::filesystem::create_directory(root_ / u"slozka");
+    const platform::LockAttempt onFolder = platform::tryLockFile(path(u"slozka"));
+    EXPECT_FALSE(onFolder.lock.held());
+    EXPECT_FALSE(onFolder.busy);
+    EXPECT_NE(onFolder.error, 0);
+}
+
+TEST_F(Files, PrivateFolderIsNewEachTimeAndGoesWithItsEntries) {
+    std::u16string first;
+    std::u16string second;
+    ASSERT_EQ(platform::makePrivateFolder(root_.u16string(), u".obnova-", u"", first), 0);
+    ASSERT_EQ(platform::makePrivateFolder(root_.u16string(), u".obnova-", u"", second), 0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(platform::directoryExists(first));
+    writeFile(std::filesystem::path(first).filename().u16string() + platform::kSeparator +
+                  u"talux.gdb",
+              "restored");
+    EXPECT_EQ(platform::ownFoldersStartingWith(root_.u16string(), u".obnova-").size(), 2u);
+    EXPECT_EQ(platform::removePrivateFolder(first), 0);
+    EXPECT_FALSE(platform::directoryExists(first));
+    EXPECT_EQ(platform::ownFoldersStartingWith(root_.u16string(), u".obnova-"),
+              std::vector<std::u16string>{second});
+}
+
+#ifndef _WIN32
+TEST_F(Files, PrivateFolderIsTheOwnersAlone) {
+    std::u16string made;
+    ASSERT_EQ(platform::makePrivateFolder(root_.u16string(), u".obnova-", u"", made), 0);
+    EXPECT_EQ(std::filesystem::status(std::filesystem::path(made)).permissions(),
+              std::filesystem::perms::owner_all);
+}
+
+TEST_F(Files, RemovingAPrivateFolderNeverFollowsALinkInIt) {
+    writeFile(u"cizi.gdb", "someone else's file");
+    std::u16string made;
+    ASSERT_EQ(platform::makePrivateFolder(root_.u16string(), u".obnova-", u"", made), 0);
+    std::filesystem::create_symlink(root_ / u"cizi.gdb", std::filesystem::path(made) / "talux.gdb");
+    EXPECT_EQ(platform::removePrivateFolder(made), 0);
+    EXPECT_EQ(readFile(u"cizi.gdb"), "someone else's file");
+}
+
+TEST_F(Files, LockFileIsNeverTakenThroughALink) {
+    writeFile(u"cizi.gdb", "x");
+    std::filesystem::create_symlink(root_ / u"cizi.gdb", root_ / u"talux.gdb.obnova-zamek");
+    const platform::LockAttempt attempt = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
+    EXPECT_FALSE(attempt.lock.held());
+    EXPECT_FALSE(platform::fileInUse(path(u"cizi.gdb")));
+}
+#endif
 
 TEST_F(Files, FolderCreationIsOneLevel) {
     EXPECT_EQ(platform::createDirectory(path(u"Firma")), 0);

@@ -128,6 +128,40 @@ TEST_F(Runner, UnwritableOutputFileCostsOnlyTheOutput) {
     EXPECT_EQ(result.exitCode, 4);
 }
 
+// gbak's words must reach the operator even when its log cannot be written (a full disk).
+TEST_F(Runner, OutputComesBackAlsoWhenItsFileCannotBeWritten) {
+    const auto result = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(u"gbak: ERROR: disk full")}}, platform::kHidden,
+        path(u"no such folder") + platform::kSeparator + u"ob.log");
+    EXPECT_TRUE(result.started);
+    EXPECT_NE(result.outputFileError, 0);
+    EXPECT_EQ(result.outputTail, std::string("gbak: ERROR: disk full") + '\0');
+}
+
+TEST_F(Runner, OutputKeepsItsLastBytes) {
+    const std::u16string longArgument = std::u16string(20000, u'a') + u"konec";
+    const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(longArgument)}},
+                                            platform::kHidden, path(u"out.txt"));
+    EXPECT_EQ(result.outputTail.size(), platform::kOutputTailBytes);
+    EXPECT_EQ(result.outputTail.substr(result.outputTail.size() - 6), std::string("konec") + '\0');
+    EXPECT_EQ(readFile(u"out.txt").size(), 20006u);
+}
+
+TEST_F(Runner, StartsInTheFolderItIsGiven) {
+    std::filesystem::create_directory(root_ / u"pracovní složka");
+    const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--cwd")}},
+                                            platform::kHidden, path(u"out.txt"),
+                                            path(u"pracovní složka"));
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(std::filesystem::canonical(std::filesystem::path(
+                  platform::fromUtf8Lossy(readFile(u"out.txt")))),
+              std::filesystem::canonical(root_ / u"pracovní složka"));
+    // A folder that cannot be entered is no place to start in.
+    EXPECT_FALSE(prompt::SpustACekej(Command{helper_, {Argument::plain(u"--cwd")}},
+                                     platform::kHidden, {}, path(u"neni"))
+                     .started);
+}
+
 #ifdef _WIN32
 TEST_F(Runner, CommandLineOverThePlatformLimitIsRefusedCleanly) {
     const auto result = prompt::SpustACekej(

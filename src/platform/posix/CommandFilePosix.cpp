@@ -9,28 +9,12 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"
+#include "platform/posix/SafeOpen.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace platform {
 
 std::string_view commandFileLineEnd() { return "\n"; }
-
-namespace {
-
-std::u16string quoteForShell(std::u16string_view text) {
-    std::u16string out = u"'";
-    for (char16_t c : text) {
-        if (c == u'\'') {
-            out += u"'\\''";
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back(u'\'');
-    return out;
-}
-
-}  // namespace
 
 std::string encodeCommandText(std::u16string_view text) {
     // The bytes every other file-name call of this program uses, whatever the locale says: the
@@ -44,8 +28,8 @@ void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
     const std::u16string action = u"Nelze zapsat soubor " + path;
     if (path.size() > maxPathLength()) throw OsError(ENAMETOOLONG, action);
     const std::string native = nativePath(path);
-    UniqueFd fd(open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd) throw OsError(errno, action);
+    UniqueFd fd;
+    if (const int error = openForRewrite(native, fd)) throw OsError(error, action);
     // Stands in for Windows' read-only sharing: a second writer is refused before anything of
     // the earlier line is lost.
     if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) throw OsError(errno, action);
@@ -57,15 +41,6 @@ void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
         done += static_cast<size_t>(n);
     }
     if (close(fd.release()) != 0) throw OsError(errno, action);
-}
-
-std::u16string deleteCommandText(const std::u16string& path) {
-    // Firebird holds a flock on every database it has open; unlink would succeed regardless
-    // and the server would go on writing to a deleted file. The lock test leaves such a file in
-    // place, as the Windows command interpreter's del does. flock would create a missing file,
-    // hence the existence test first.
-    const std::u16string quoted = quoteForShell(path);
-    return u"[ ! -e " + quoted + u" ] || flock -n -- " + quoted + u" rm -f -- " + quoted;
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <pwd.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include "platform/OsError.h"
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"
+#include "platform/posix/SafeOpen.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace platform {
@@ -49,6 +52,13 @@ bool directoryExists(const std::u16string& path) {
     return native && stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+int folderEntryError(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    if (!directoryExists(path)) return ENOTDIR;
+    return access(native->c_str(), X_OK) == 0 ? 0 : errno;
+}
+
 bool isRunnableFile(const std::u16string& path) {
     const auto native = toUtf8(path);
     struct stat info {};
@@ -67,6 +77,180 @@ bool fileInUse(const std::u16string& path) {
 }
 
 bool sameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
+
+EntryKind entryKind(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || lstat(native->c_str(), &info) != 0) return EntryKind::Missing;
+    if (S_ISREG(info.st_mode)) return EntryKind::File;
+    if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
+    if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() noexcept {
+    if (handle_ != -1) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+LockAttempt tryLockFile(const std::u16string& path) {
+    LockAttempt attempt;
+    const auto native = toUtf8(path);
+    if (!native) {
+        attempt.error = EILSEQ;
+        return attempt;
+    }
+    // Opened as it is where it exists, so that a lock file another operator made in a shared
+    // sticky folder is usable (the kernel refuses O_CREAT on it there).
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd && errno == ENOENT) {
+        fd = UniqueFd(
+            open(native->c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Made by a run that came at the same moment: take the one it made.
+        if (!fd && errno == EEXIST) {
+            fd = UniqueFd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        }
+    }
+    struct stat info {};
+    if (!fd || fstat(fd.get(), &info) != 0) {
+        attempt.error = errno;
+        return attempt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        attempt.error = EINVAL;
+        return attempt;
+    }
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        attempt.busy = errno == EWOULDBLOCK;
+        attempt.error = errno;
+        return attempt;
+    }
+    attempt.lock = FileLock(fd.release());
+    return attempt;
+}
+
+namespace {
+
+// The access ACL of a folder as the kernel takes it in the system.posix_acl_access attribute:
+// the owner and `uid` may do everything, nobody else anything.
+std::string folderAclFor(uid_t uid) {
+    std::string acl;
+    const auto put16 = [&acl](unsigned v) {
+        acl.push_back(static_cast<char>(v & 0xFF));
+        acl.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const auto entry = [&](unsigned tag, unsigned permissions, std::uint32_t id) {
+        put16(tag);
+        put16(permissions);
+        put32(id);
+    };
+    constexpr std::uint32_t undefinedId = 0xFFFFFFFF;
+    put32(2);                      // version
+    entry(0x01, 7, undefinedId);   // owner
+    entry(0x02, 7, uid);           // the named account
+    entry(0x04, 0, undefinedId);   // owning group
+    entry(0x10, 7, undefinedId);   // mask
+    entry(0x20, 0, undefinedId);   // others
+    return acl;
+}
+
+}  // namespace
+
+int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
+                      const std::u16string& alsoFor, std::u16string& made) {
+    const auto base = toUtf8(parent);
+    const auto name = toUtf8(prefix);
+    if (!base || !name) return EILSEQ;
+    std::string path = *base;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path += *name + "XXXXXX";
+    // mkdtemp: a new name, made exclusively, mode 0700.
+    if (!mkdtemp(path.data())) return errno;
+    if (!alsoFor.empty()) {
+        const auto account = toUtf8(alsoFor);
+        const passwd* entry = account ? getpwnam(account->c_str()) : nullptr;
+        if (entry && entry->pw_uid != geteuid()) {
+            // The server opens the restored file as its own account; an ACL entry lets that one
+            // account in, where a group or world right would let every operator in.
+            const std::string acl = folderAclFor(entry->pw_uid);
+            if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+                const int error = errno;
+                rmdir(path.c_str());
+                return error;
+            }
+        }
+    }
+    made = fromUtf8Lossy(path);
+    return 0;
+}
+
+int removePrivateFolder(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    // The folder itself is opened without following a link, and every entry is removed
+    // relative to it, as a name.
+    UniqueFd folder(open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return errno == ENOENT ? 0 : errno;
+    DIR* dir = fdopendir(dup(folder.get()));
+    if (!dir) return errno;
+    int error = 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : names) {
+        if (unlinkat(folder.get(), name.c_str(), 0) != 0 && error == 0) error = errno;
+    }
+    if (rmdir(native->c_str()) != 0 && error == 0) error = errno;
+    return error;
+}
+
+std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
+                                                   std::u16string_view prefix) {
+    std::vector<std::u16string> folders;
+    const auto native = toUtf8(parent);
+    const auto start = toUtf8(prefix);
+    if (!native || !start) return folders;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(native->c_str()), closedir);
+    if (!dir) return folders;
+    std::string base = *native;
+    if (base.empty() || base.back() != '/') base.push_back('/');
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, start->size()) != *start) continue;
+        struct stat info {};
+        if (fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(info.st_mode) && info.st_uid == geteuid()) {
+            folders.push_back(fromUtf8Lossy(base + std::string(name)));
+        }
+    }
+    return folders;
+}
 
 namespace {
 
@@ -88,26 +272,28 @@ int copyContents(int from, int to) {
 
 }  // namespace
 
-int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
-    const auto source = toUtf8(from);
-    const auto target = toUtf8(to);
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
+    const auto source = toUtf8(existing);
+    const auto target = toUtf8(newName);
     if (!source || !target) return EILSEQ;
+    // A link costs neither time nor room; the old file lives on under the new name.
+    if (linkat(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    if (errno == EEXIST || errno == ENOENT) return errno;
+    // Refused (a file system without links, a file of another owner): a copy.
     UniqueFd in(open(source->c_str(), O_RDONLY | O_CLOEXEC));
     if (!in) return errno;
     struct stat info {};
     if (fstat(in.get(), &info) != 0) return errno;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    // Copy beside the target and rename over it, so that a copy that fails half-way leaves the
-    // earlier copy as it was.
-    const std::string temporary = *target + ".obnova-tmp";
-    UniqueFd out(
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777));
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    UniqueFd out(open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      info.st_mode & 0666));
     if (!out) return errno;
     int error = copyContents(in.get(), out.get());
     if (error == 0 && fsync(out.get()) != 0) error = errno;
     if (close(out.release()) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), target->c_str()) != 0) error = errno;
-    if (error != 0) unlink(temporary.c_str());
+    if (error != 0) unlink(target->c_str());
     return error;
 }
 

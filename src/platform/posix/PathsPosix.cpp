@@ -45,10 +45,10 @@ std::u16string absolutePath(const std::u16string& path) {
     return base + path;
 }
 
-void setCurrentDirectory(const std::u16string& path) {
-    if (chdir(nativePath(path).c_str()) != 0) {
-        throw OsError(errno, u"Nelze přejít do složky " + path);
-    }
+std::u16string resolvedAgainst(const std::u16string& base, const std::u16string& path) {
+    if (!path.empty() && path.front() == u'/') return path;
+    if (!base.empty() && base.back() == u'/') return base + path;
+    return base + u'/' + path;
 }
 
 std::optional<std::u16string> rawCommandLine() { return std::nullopt; }

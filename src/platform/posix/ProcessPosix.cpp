@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
+#include "platform/posix/SafeOpen.h"
 #include "platform/posix/UniqueFd.h"
 
 extern char** environ;
@@ -35,11 +37,49 @@ private:
     bool ok_ = false;
 };
 
-bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
+// What the child writes: into the log file as it comes (when that could be opened), and the
+// last bytes kept for the caller.
+class OutputReader {
+public:
+    OutputReader(UniqueFd log, int logError) : log_(std::move(log)), logError_(logError) {}
+
+    void readAll(int from) {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = read(from, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            keep(std::string_view(buffer, static_cast<size_t>(n)));
+            write(std::string_view(buffer, static_cast<size_t>(n)));
+        }
+    }
+    std::string tail() const { return tail_; }
+    int logError() const { return logError_; }
+
+private:
+    void keep(std::string_view bytes) {
+        tail_.append(bytes);
+        if (tail_.size() > kOutputTailBytes) tail_.erase(0, tail_.size() - kOutputTailBytes);
+    }
+    void write(std::string_view bytes) {
+        if (!log_) return;
+        while (!bytes.empty()) {
+            const ssize_t w = ::write(log_.get(), bytes.data(), bytes.size());
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                // A full disk: the rest is not written, but still read and kept.
+                logError_ = errno;
+                log_ = UniqueFd();
+                return;
+            }
+            bytes.remove_prefix(static_cast<size_t>(w));
+        }
+    }
+
+    UniqueFd log_;
+    int logError_;
+    std::string tail_;
+};
 
 }  // namespace
 
@@ -56,26 +96,50 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
+    std::optional<std::string> workingDirectory;
+    if (!options.workingDirectory.empty()) {
+        workingDirectory = toUtf8(options.workingDirectory);
+        if (!workingDirectory) return {};
+    }
 
-    // Opened here rather than as a spawn action, so that an output file we cannot open costs
-    // only the output, never the start of the program.
-    UniqueFd output;
-    if (!options.outputFile.empty()) {
+    // The log is opened here rather than as a spawn action, so that a log we cannot open costs
+    // only the log, never the start of the program.
+    const bool capture = !options.outputFile.empty();
+    UniqueFd log;
+    int logError = 0;
+    if (capture) {
         if (const auto path = toUtf8(options.outputFile)) {
-            output = UniqueFd(open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            logError = openForRewrite(*path, log);
+            if (logError == 0 && ftruncate(log.get(), 0) != 0) logError = errno;
+            if (logError != 0) log = UniqueFd();
+        } else {
+            logError = EILSEQ;
         }
     }
-    // A hidden program shows nothing, on a terminal neither.
-    if (!output) output = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    UniqueFd readEnd;
+    UniqueFd writeEnd;
+    if (capture) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return {};
+        readEnd = UniqueFd(ends[0]);
+        writeEnd = UniqueFd(ends[1]);
+    } else {
+        // A hidden program shows nothing, on a terminal neither.
+        writeEnd = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    }
 
     FileActions actions;
     // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.
     actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
-    if (output) {
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), 1));
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), 2));
+    if (writeEnd) {
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
     }
     actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
+    // The child's own folder, so that this process's current folder never has to change.
+    if (workingDirectory) {
+        actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory->c_str()));
+    }
     if (!actions.ok()) return {};
 
     pid_t pid = 0;
@@ -85,25 +149,29 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
             ? posix_spawnp(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ)
             : posix_spawn(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ);
     if (rc != 0) return {};
+    // Only the child holds the write end now: reading ends when the child (and whatever it
+    // started with it) has closed it.
+    writeEnd = UniqueFd();
+    OutputReader reader(std::move(log), logError);
+    if (readEnd) reader.readAll(readEnd.get());
 
+    RunResult result{true, -1, reader.tail(), reader.logError()};
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return {true, -1};
+        if (errno != EINTR) return result;
     }
-    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
-    if (WIFSIGNALED(status)) return {true, 128 + WTERMSIG(status)};
-    return {true, -1};
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    return result;
 }
 
-Command commandFileCommand(const std::u16string& commandFilePath) {
-    return Command{u"/bin/sh", {Argument::path(commandFilePath)}};
-}
+std::u16string decodeToolOutput(std::string_view bytes) { return fromUtf8Lossy(bytes); }
 
 std::u16string toolFileName(std::u16string_view baseName) { return std::u16string(baseName); }
 
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name) {
     const std::u16string inFolder = folder + name;
-    if (const auto path = toUtf8(inFolder); path && isExecutableFile(*path)) return inFolder;
+    if (isRunnableFile(inFolder)) return inFolder;
     const char* searchPath = std::getenv("PATH");
     const auto bytes = toUtf8(name);
     if (searchPath && bytes) {
@@ -115,7 +183,8 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
             if (candidate.empty()) candidate.push_back('.');
             candidate += '/';
             candidate += *bytes;
-            if (isExecutableFile(candidate)) return fromUtf8Lossy(candidate);
+            const std::u16string wide = fromUtf8Lossy(candidate);
+            if (isRunnableFile(wide)) return wide;
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);
         }

@@ -4,6 +4,7 @@
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/win32/SafeOpenWin32.h"
 #include "platform/win32/WinText.h"
 
 namespace platform {
@@ -43,8 +44,7 @@ std::string encodeCommandText(std::u16string_view text) {
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
     const std::u16string action = u"Nelze zapsat soubor " + path;
     if (path.size() > maxPathLength()) throw OsError(ERROR_PATH_NOT_FOUND, action);
-    HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openForRewrite(path, FILE_SHARE_READ);
     if (file == INVALID_HANDLE_VALUE) throw OsError(static_cast<int>(GetLastError()), action);
     DWORD written = 0;
     if (!bytes.empty() &&
@@ -55,16 +55,6 @@ void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
         throw OsError(static_cast<int>(error), action);
     }
     if (!CloseHandle(file)) throw OsError(static_cast<int>(GetLastError()), action);
-}
-
-std::u16string deleteCommandText(const std::u16string& path) {
-    // The command interpreter expands %...% even inside quotes; doubled, a % stays itself.
-    std::u16string escaped;
-    for (char16_t c : path) {
-        escaped.push_back(c);
-        if (c == u'%') escaped.push_back(u'%');
-    }
-    return u"del \"" + escaped + u"\"";
 }
 
 }  // namespace platform

@@ -38,6 +38,10 @@ bool directoryExists(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+int folderEntryError(const std::u16string& path) {
+    return directoryExists(path) ? 0 : ERROR_DIRECTORY;
+}
+
 bool isRunnableFile(const std::u16string& path) { return fileExists(path); }
 
 bool fileInUse(const std::u16string& path) {
@@ -64,19 +68,160 @@ int replaceFile(const std::u16string& from, const std::u16string& to) {
                : static_cast<int>(GetLastError());
 }
 
-int copyFileReplacing(const std::u16string& from, const std::u16string& to) {
-    if (directoryExists(from)) return ERROR_ACCESS_DENIED;
-    // Copied beside the target and renamed over it, so that a copy that fails half-way (a full
-    // disk) leaves the earlier copy as it was.
-    const std::u16string temporary = to + u".obnova-tmp";
-    if (!CopyFileW(wide(from), wide(temporary), FALSE)) {
-        const int error = static_cast<int>(GetLastError());
-        DeleteFileW(wide(temporary));
-        return error;
+EntryKind entryKind(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Directory;
+    return EntryKind::File;
+}
+
+std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
+    // No access asked for: identity is readable even where the file is held open.
+    HANDLE file = CreateFileW(wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!ok) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
     }
-    const int error = replaceFile(temporary, to);
-    if (error != 0) DeleteFileW(wide(temporary));
+    return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() noexcept {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+}
+
+LockAttempt tryLockFile(const std::u16string& path) {
+    LockAttempt attempt;
+    // A reparse point at the name is opened as itself and refused below, never followed.
+    HANDLE file = CreateFileW(wide(path), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        attempt.error = static_cast<int>(GetLastError());
+        return attempt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        attempt.error = ERROR_INVALID_PARAMETER;
+        CloseHandle(file);
+        return attempt;
+    }
+    OVERLAPPED at{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        attempt.error = static_cast<int>(GetLastError());
+        attempt.busy = attempt.error == ERROR_LOCK_VIOLATION;
+        CloseHandle(file);
+        return attempt;
+    }
+    attempt.lock = FileLock(reinterpret_cast<std::intptr_t>(file));
+    return attempt;
+}
+
+int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
+                      const std::u16string& alsoFor, std::u16string& made) {
+    // The folder takes the rights of the database's folder: the operator's own under a per-user
+    // install, and the Firebird service's account (LocalSystem) has its way everywhere, so
+    // `alsoFor` needs nothing here.
+    (void)alsoFor;
+    std::u16string base = parent;
+    if (base.empty() || base.back() != u'\\') base.push_back(u'\\');
+    static constexpr char16_t kDigits[] = u"0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t random = 0;
+        for (int i = 0; i < 4; ++i) {
+            LARGE_INTEGER now{};
+            QueryPerformanceCounter(&now);
+            random = random * 1000003u + static_cast<std::uint64_t>(now.QuadPart) +
+                     GetCurrentProcessId() + static_cast<std::uint64_t>(attempt);
+        }
+        std::u16string name(prefix);
+        for (int i = 0; i < 8; ++i) {
+            name.push_back(kDigits[random % 36]);
+            random /= 36;
+        }
+        const std::u16string path = base + name;
+        if (CreateDirectoryW(wide(path), nullptr)) {
+            made = path;
+            return 0;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return static_cast<int>(GetLastError());
+    }
+    return ERROR_ALREADY_EXISTS;
+}
+
+int removePrivateFolder(const std::u16string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    // A reparse point at the folder's name is not the folder this program made.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_INVALID_PARAMETER;
+    int error = 0;
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(wide(path + u"\\*"), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::u16string name = fromWide(data.cFileName);
+            if (name == u"." || name == u"..") continue;
+            const std::u16string entry = path + u"\\" + name;
+            // A link is removed as a name; its target is not touched.
+            const BOOL removed = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                                     ? RemoveDirectoryW(wide(entry))
+                                     : DeleteFileW(wide(entry));
+            if (!removed && error == 0) error = static_cast<int>(GetLastError());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    if (!RemoveDirectoryW(wide(path)) && error == 0) error = static_cast<int>(GetLastError());
     return error;
+}
+
+std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
+                                                   std::u16string_view prefix) {
+    // Owner checks need the security API; under a per-user install every such folder is the
+    // operator's own, and a folder of another account would refuse its removal anyway.
+    std::vector<std::u16string> folders;
+    std::u16string base = parent;
+    if (base.empty() || base.back() != u'\\') base.push_back(u'\\');
+    WIN32_FIND_DATAW data{};
+    HANDLE find = FindFirstFileW(wide(base + std::u16string(prefix) + u"*"), &data);
+    if (find == INVALID_HANDLE_VALUE) return folders;
+    do {
+        const std::u16string name = fromWide(data.cFileName);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            name.compare(0, prefix.size(), prefix) == 0) {
+            folders.push_back(base + name);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return folders;
+}
+
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
+    // A link costs neither time nor room; the old file lives on under the new name.
+    if (CreateHardLinkW(wide(newName), wide(existing), nullptr)) return 0;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_NOT_FOUND) {
+        return static_cast<int>(error);
+    }
+    // Refused (FAT, a network share): a copy, never over an existing name.
+    return CopyFileW(wide(existing), wide(newName), TRUE) ? 0 : static_cast<int>(GetLastError());
 }
 
 int removeFile(const std::u16string& path) {

@@ -41,10 +41,19 @@ std::u16string absolutePath(const std::u16string& path) {
     return m == 0 || m >= n ? path : fromWide(buffer.data(), m);
 }
 
-void setCurrentDirectory(const std::u16string& path) {
-    if (!SetCurrentDirectoryW(wide(path))) {
-        throw OsError(static_cast<int>(GetLastError()), u"Nelze přejít do složky " + path);
+std::u16string resolvedAgainst(const std::u16string& base, const std::u16string& path) {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    // "\\server\share", "C:\..." and "C:..." (relative to that drive's own folder) are not
+    // the base's business.
+    if (path.size() >= 2 && (path[1] == u':' || (separator(path[0]) && separator(path[1])))) {
+        return path;
     }
+    if (!path.empty() && separator(path.front())) {
+        // Rooted on the base's drive.
+        return base.size() >= 2 && base[1] == u':' ? base.substr(0, 2) + path : path;
+    }
+    if (!base.empty() && separator(base.back())) return base + path;
+    return base + u'\\' + path;
 }
 
 std::optional<std::u16string> rawCommandLine() { return fromWide(GetCommandLineW()); }

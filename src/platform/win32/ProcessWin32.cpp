@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/win32/SafeOpenWin32.h"
 #include "platform/win32/WinText.h"
 
 namespace platform {
@@ -50,11 +51,27 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     buffer.push_back(L'\0');
 
     Handle input = openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    // With an output file the child writes into a pipe that this side reads: into the file as
+    // it comes, and the last bytes kept, so that its words are known even when the file cannot
+    // be written (a full disk).
+    const bool capture = !options.outputFile.empty();
+    Handle log;
+    int logError = 0;
+    Handle readEnd;
     Handle output;
-    if (!options.outputFile.empty()) {
-        output = openInheritable(wide(options.outputFile), GENERIC_WRITE, CREATE_ALWAYS);
+    if (capture) {
+        log = Handle(openForRewrite(options.outputFile, FILE_SHARE_READ));
+        if (!log.valid()) logError = static_cast<int>(GetLastError());
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE r = nullptr;
+        HANDLE w = nullptr;
+        if (!CreatePipe(&r, &w, &sa, 0)) return {};
+        readEnd = Handle(r);
+        output = Handle(w);
+        SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    } else {
+        output = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
     }
-    if (!output.valid()) output = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
 
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
@@ -83,22 +100,52 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
             inherit = TRUE;
         }
     }
+    // Without its handles the child could not be heard; it is not started blind.
+    if (capture && !inherit) return {};
 
+    const wchar_t* folder =
+        options.workingDirectory.empty() ? nullptr : wide(options.workingDirectory);
     PROCESS_INFORMATION process{};
     const BOOL created = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, inherit, flags,
-                                        nullptr, nullptr, &startup.StartupInfo, &process);
+                                        nullptr, folder, &startup.StartupInfo, &process);
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
     if (!created) return {};
     CloseHandle(process.hThread);
+    // Only the child holds the write end now: reading ends when it has closed it.
+    output = Handle();
+    RunResult result{true, -1, {}, logError};
+    if (capture) {
+        char chunk[8192];
+        DWORD n = 0;
+        while (ReadFile(readEnd.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) {
+            result.outputTail.append(chunk, n);
+            if (result.outputTail.size() > kOutputTailBytes) {
+                result.outputTail.erase(0, result.outputTail.size() - kOutputTailBytes);
+            }
+            DWORD written = 0;
+            if (log.valid() && (!WriteFile(log.get(), chunk, n, &written, nullptr) || written != n)) {
+                result.outputFileError = static_cast<int>(GetLastError());
+                log = Handle();
+            }
+        }
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;
-    const BOOL gotCode = GetExitCodeProcess(process.hProcess, &exitCode);
+    if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
     CloseHandle(process.hProcess);
-    return {true, gotCode ? static_cast<int>(exitCode) : -1};
+    return result;
 }
 
-Command commandFileCommand(const std::u16string& commandFilePath) {
-    return Command{commandFilePath, {}};
+std::u16string decodeToolOutput(std::string_view bytes) {
+    // Console tools write in the console's code page.
+    if (bytes.empty()) return {};
+    const int n = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                      nullptr, 0);
+    if (n <= 0) return {};
+    std::u16string text(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                        reinterpret_cast<wchar_t*>(text.data()), n);
+    return text;
 }
 
 std::u16string toolFileName(std::u16string_view baseName) {

@@ -1,0 +1,166 @@
+#include "restore/PipelineTexts.h"
+
+#include "platform/Text.h"
+
+namespace restore {
+namespace {
+
+const std::u16string kNotRestored = u"Obnova neproběhla";
+
+std::u16string unchanged(const std::u16string& database, bool existed) {
+    return existed ? u"Databáze " + database + u" zůstala beze změny."
+                   : u"Databáze " + database + u" nevznikla.";
+}
+
+}  // namespace
+
+Lines lockedFileLines(const std::u16string& database) {
+    return {u"Soubor " + database + u" nejde přepsat. Je otevřený.",
+            u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se do "
+            u"jiné databáze",
+            u"nebo je tam někdo jiný - musí se přepnout jinam",
+            u"a nebo tam nikdo není, pak se musí resetovat firebird server.",
+#ifdef _WIN32
+            u"Postup: Alt + Ctrl + Delete",
+            u"Správce úloh",
+            u"Služby",
+            u"Najděte FirebirdServerDefaultInstance",
+            u"Zmáčkněte pravé tlačítko myši a volte reset."};
+#else
+            // The same steps as this system's service manager takes them.
+            u"Postup: otevřete terminál", u"a jako správce (root)", u"restartujte službu Firebird:",
+            u"systemctl restart firebird3.0", u"Pak zkuste obnovu znovu."};
+#endif
+}
+
+Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt) {
+    Lines lines = lockedFileLines(database);
+    lines.push_back(u"Obnovená data jsou v souboru " + restoredAt);
+    return lines;
+}
+
+Lines missingSourceLines() { return {u"Archivační soubor neexistuje", kNotRestored}; }
+
+Lines nameNotTextLines(const std::u16string& backup) {
+    return {u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):", backup,
+            kNotRestored};
+}
+
+Lines unusableNameLines(const std::u16string& backup) {
+    return {u"Z názvu archivačního souboru " + backup,
+            u"nelze odvodit složku databáze (vedla by mimo složku data).", kNotRestored};
+}
+
+Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
+                             const std::u16string& earlierBackup) {
+    return {u"Záloha " + backup, u"by přepsala databázi " + database + u",",
+            u"kterou už obnovila záloha " + earlierBackup + u".", kNotRestored};
+}
+
+Lines gbakUnusableLines(const std::u16string& program, bool present) {
+    return {(present ? u"Program pro obnovu nelze spustit: " : u"Program pro obnovu neexistuje: ") +
+                program,
+            kNotRestored};
+}
+
+Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
+    return {u"Složku databáze nelze vytvořit:", folder, why, kNotRestored};
+}
+
+Lines beingRestoredLines(const std::u16string& database) {
+    return {u"Databázi " + database, u"právě obnovuje jiné spuštění programu.", kNotRestored};
+}
+
+Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why) {
+    return {u"Zámek obnovy nelze vytvořit:", lockFile, why, kNotRestored};
+}
+
+Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database) {
+    return {u"Záloha " + backup, u"je sama databází " + database + u".", kNotRestored};
+}
+
+Lines notAFileLines(const std::u16string& path) {
+    return {u"Na místě souboru " + path + u" je složka nebo jiný objekt.", kNotRestored};
+}
+
+Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
+    return {u"Pracovní složku pro obnovu nelze vytvořit ve složce " + folder + u":", why,
+            kNotRestored};
+}
+
+Lines workingFolderLines(const std::u16string& folder, const std::u16string& why) {
+    return {u"Do složky " + folder + u" nelze vstoupit:", why, kNotRestored};
+}
+
+Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
+                         bool databaseExisted, const std::vector<std::u16string>& gbakWords,
+                         const std::u16string& logPath) {
+    Lines lines{u"Obnova se nepodařila", u"Záloha: " + backup, unchanged(database, databaseExisted)};
+    lines.insert(lines.end(), gbakWords.begin(), gbakWords.end());
+    if (!logPath.empty()) lines.push_back(u"Podrobnosti zapsal gbak do souboru " + logPath);
+    return lines;
+}
+
+Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
+                         const std::u16string& why, const std::u16string& restoredAt) {
+    return {u"Obnova se nepodařila",
+            u"Záloha: " + backup,
+            u"Obnovenou databázi nelze přejmenovat na " + database + u":",
+            why,
+            unchanged(database, true),
+            u"Obnovená data jsou v souboru " + restoredAt};
+}
+
+Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
+                            const std::u16string& why, const std::u16string& restoredAt) {
+    return {u"Obnova se nepodařila",
+            u"Zálohu stávající databáze nelze vytvořit:",
+            safetyCopy,
+            why,
+            unchanged(database, true),
+            u"Obnovená data jsou v souboru " + restoredAt};
+}
+
+Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
+                               const std::u16string& previousAt) {
+    return {u"Databáze byla obnovena, ale zálohu stávající databáze nelze uložit jako",
+            safetyCopy + u":", why, u"Předchozí databáze je v souboru " + previousAt};
+}
+
+Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath) {
+    return {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
+            u"Databáze " + database + u" byla převedena do režimu online bez nich.",
+            u"Podrobnosti zapsal gbak do souboru " + logPath};
+}
+
+Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
+                       const std::u16string& logPath) {
+    return {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
+            u"Databázi " + database + u" se nepodařilo převést do režimu online, zůstává offline.",
+            u"Převeďte ji do režimu online příkazem gfix -online -user " + gfixUser +
+                u" -password <heslo> \"" + database + u"\"",
+            u"Podrobnosti zapsal gbak do souboru " + logPath};
+}
+
+std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {
+    std::vector<std::u16string> own;
+    std::vector<std::u16string> any;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find_first_of(u"\r\n", start);
+        if (end == std::u16string::npos) end = output.size();
+        const std::u16string line = platform::trimmed(output.substr(start, end - start));
+        start = end + 1;
+        if (line.empty()) continue;
+        any.push_back(line);
+        const bool says = line.rfind(u"gbak:", 0) == 0 || line.find(u"ERROR") != line.npos;
+        if (says && line.find(u"Exiting before completion") == line.npos) {
+            own.push_back(line);
+        }
+    }
+    std::vector<std::u16string>& chosen = own.empty() ? any : own;
+    if (chosen.size() > count) chosen.erase(chosen.begin(), chosen.end() - static_cast<long>(count));
+    return chosen;
+}
+
+}  // namespace restore

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace restore {
+
+// The restore pipeline's words to the operator, one function a notice (its lines; the caption
+// goes with the call). Every refusal says that nothing was restored and why; every failure
+// after gbak says which backup, what became of the database and where the restored data lie.
+using Lines = std::vector<std::u16string>;
+
+// "Chyba": the database is open, with how to restart the Firebird service on this system.
+Lines lockedFileLines(const std::u16string& database);
+// "Chyba": the database was opened while gbak ran; the restored data are kept aside.
+Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt);
+// "Chyba".
+Lines missingSourceLines();
+Lines nameNotTextLines(const std::u16string& backup);
+Lines unusableNameLines(const std::u16string& backup);
+Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
+                             const std::u16string& earlierBackup);
+Lines gbakUnusableLines(const std::u16string& program, bool present);
+Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why);
+Lines beingRestoredLines(const std::u16string& database);
+Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why);
+Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database);
+Lines notAFileLines(const std::u16string& path);
+Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why);
+Lines workingFolderLines(const std::u16string& folder, const std::u16string& why);
+
+// "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
+// unchanged either way); gbakWords are gbak's last words; logPath is empty when ob.log could not
+// be written.
+Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
+                         bool databaseExisted, const std::vector<std::u16string>& gbakWords,
+                         const std::u16string& logPath);
+// "CHYBA": restored, but the database could not be replaced.
+Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
+                         const std::u16string& why, const std::u16string& restoredAt);
+// "CHYBA": restored, but the safety copy asked for could not be made; nothing was replaced.
+Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
+                            const std::u16string& why, const std::u16string& restoredAt);
+// "Chyba": the database was replaced, but the previous one could not take the safety copy's
+// name.
+Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
+                               const std::u16string& previousAt);
+
+// Indexes gbak could not activate: "Upozornění" when gfix brought the database online, "Chyba"
+// when it did not.
+Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath);
+Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
+                       const std::u16string& logPath);
+
+// gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines
+// (the generic "Exiting before completion" left out; a volume prompt is not one), at most
+// `count`, or the last lines when it wrote none.
+std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
+
+}  // namespace restore

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "app/RestoreState.h"
+#include "platform/Command.h"
+
+namespace restore {
+
+// Everything one backup's restore will name, computed once before anything is touched.
+struct RestorePlan {
+    std::u16string backup;           // ZdrojCestaSoubor
+    std::u16string workingFolder;    // the tools' current folder; relative roots lead from it
+    std::u16string databaseFolder;   // as this machine reaches it
+    std::u16string database;         // Deletecesta: the database as this machine reaches it
+    std::u16string safetyCopy;       // ZalohaCesta: beside it
+    std::u16string logicalFolder;    // the database folder as the server names it
+    std::u16string databaseLogical;  // Cilcesta
+    // One run per database: held for the whole restore of this database.
+    std::u16string lockFile;
+    // The local account a database server writes the restored file as; empty without one.
+    std::u16string serverAccount;
+    std::u16string record;  // ob.BAT
+    std::u16string log;     // ob.log
+    std::u16string gbakProgram;
+    platform::Command gfix;
+};
+
+// The plan for the current Soubor and cilsoub of the state. Relative data roots are taken from
+// `workingFolder` (the source folder in folder mode), so that no process-wide current folder
+// decides where a database goes.
+RestorePlan planRestore(const app::RestoreState& state, const std::u16string& workingFolder);
+
+// gbak restores into a folder of this run's own inside the database folder, where no other
+// account can create a name (so nothing planted can redirect a write), under the database's
+// own file name; the database leaves its name only when that file replaces it.
+inline constexpr std::u16string_view kPrivateFolderPrefix = u".obnova-";
+
+struct BesidePlaces {
+    std::u16string folder;           // the private folder
+    std::u16string restored;         // the restored database, as this machine reaches it
+    std::u16string restoredLogical;  // the same, as the server names it (handed to gbak)
+    std::u16string safetyCopy;       // the safety copy's new name before it takes its place
+};
+BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& privateFolder);
+
+// Whether a backup's name gives a database folder inside data/: not empty, not made of dots
+// alone ("." and ".." climb out; Windows drops trailing dots), and without a separator.
+bool isUsableFolderName(const std::u16string& Soubor);
+
+}  // namespace restore
