@@ -45,12 +45,14 @@ std::u16string fileName(const std::u16string& path) {
 class PrivateFolder {
 public:
     explicit PrivateFolder(std::u16string path) : path_(std::move(path)) {}
-    ~PrivateFolder() {
-        if (!kept_) platform::removePrivateFolder(path_);
-    }
+    ~PrivateFolder() { remove(); }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
     void keep() { kept_ = true; }
+    void remove() {
+        if (!kept_) platform::removePrivateFolder(path_);
+        kept_ = true;
+    }
 
 private:
     std::u16string path_;
@@ -235,6 +237,8 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
             gbakWords(platform::decodeToolOutput(job.run.outputTail));
         if (job.error) words.insert(words.begin(), *job.error);
         const bool logWritten = job.run.started && job.run.outputFileError == 0;
+        // Gone before the notice, which may wait long for the operator.
+        privateFolder.remove();
         return fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database,
                                                  prepared.databaseExisted, words,
                                                  logWritten ? plan.log : std::u16string()));
@@ -276,6 +280,8 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
                                                                 beside.safetyCopy));
         }
     }
+    // Gone before anything else can keep the operator waiting (gfix, a notice).
+    privateFolder.remove();
     return bringOnline(plan, job.run.exitCode);
 }
 

@@ -35,18 +35,18 @@ TEST_F(CommandFile, EmptyTextGivesTheLineEndAlone) {
 }
 
 TEST_F(CommandFile, ReplacesALongerEarlierLine) {
-    writeFile(u"ZAL.BAT", std::string(500, 'x') + "\r\nsecond line\r\n");
-    prompt::ZapisPrikaz(path(u"ZAL.BAT"), u"short");
-    EXPECT_EQ(readFile(u"ZAL.BAT"), "short" + kLineEnd);
+    writeFile(u"ob.BAT", std::string(500, 'x') + "\r\nsecond line\r\n");
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"short");
+    EXPECT_EQ(readFile(u"ob.BAT"), "short" + kLineEnd);
 }
 
 TEST_F(CommandFile, LineBreakOrNulInTheTextIsRefusedAndTheOldFileKept) {
-    writeFile(u"MAZE.BAT", "old\r\n");
+    writeFile(u"ob.BAT", "old\r\n");
     for (const std::u16string& text : {std::u16string(u"del a\nrm -rf b"), std::u16string(u"a\rb"),
                                        std::u16string(u"a\0b", 3)}) {
-        EXPECT_THROW(prompt::ZapisPrikaz(path(u"MAZE.BAT"), text), platform::OsError);
+        EXPECT_THROW(prompt::ZapisPrikaz(path(u"ob.BAT"), text), platform::OsError);
     }
-    EXPECT_EQ(readFile(u"MAZE.BAT"), "old\r\n");
+    EXPECT_EQ(readFile(u"ob.BAT"), "old\r\n");
 }
 
 TEST_F(CommandFile, PathOverTheLimitIsRefusedBeforeAnythingIsTouched) {
@@ -71,12 +71,12 @@ TEST_F(CommandFile, PathOverTheLimitIsRefusedBeforeAnythingIsTouched) {
 
 TEST_F(CommandFile, MissingFolderRaisesTheSystemsError) {
     try {
-        prompt::ZapisPrikaz(path(u"neni") + platform::kSeparator + u"MAZE.BAT", u"x");
+        prompt::ZapisPrikaz(path(u"neni") + platform::kSeparator + u"ob.BAT", u"x");
         FAIL() << "writing into a missing folder succeeded";
     } catch (const platform::OsError& error) {
         EXPECT_NE(error.code(), 0);
         EXPECT_FALSE(error.systemText().empty());
-        EXPECT_NE(error.message().find(u"MAZE.BAT"), std::u16string::npos);
+        EXPECT_NE(error.message().find(u"ob.BAT"), std::u16string::npos);
     }
 }
 
@@ -132,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Locales, CommandFileInLocale,
                          ::testing::Values("C", "C.UTF-8", "cs_CZ.ISO-8859-2"));
 
 TEST_F(CommandFile, TextWithNoUtf8FormIsRefusedAndTheOldFileKept) {
-    writeFile(u"MAZE.BAT", "old\n");
+    writeFile(u"ob.BAT", "old\n");
     try {
-        prompt::ZapisPrikaz(path(u"MAZE.BAT"), std::u16string(u"rm '") + char16_t(0xD800) + u"'");
+        prompt::ZapisPrikaz(path(u"ob.BAT"), std::u16string(u"rm '") + char16_t(0xD800) + u"'");
         FAIL() << "a lone surrogate was written";
     } catch (const platform::OsError& error) {
         EXPECT_EQ(error.code(), EILSEQ);
     }
-    EXPECT_EQ(readFile(u"MAZE.BAT"), "old\n");
+    EXPECT_EQ(readFile(u"ob.BAT"), "old\n");
 }
 
 // Another account that can write the program folder plants a name there; the command file is

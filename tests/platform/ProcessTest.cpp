@@ -109,7 +109,7 @@ TEST_F(Runner, EmptyProgramIsNotStarted) {
 }
 
 TEST_F(Runner, LongCommandLineArrivesIntact) {
-    // Well past the 512 characters of the original buffer.
+    // Well past 512 characters, a limit of command-line buffers of old.
     std::vector<std::u16string> arguments;
     for (int i = 0; i < 40; ++i)
         arguments.push_back(u"argument-" +

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program end to end under Wine on a real X display: obnova.exe in an installed
 # program folder, started with a backup on its command line and confirmed with the keyboard,
-# restores through MAZE.BAT run by Wine's cmd.exe and through gbak.exe, a bridge to the host's
+# restores through gbak.exe, a bridge to the host's
 # real gbak; the restored database is read back with isql-fb on the host.
 # Usage: end-to-end.sh CROSS_BUILD_DIR
 set -uo pipefail
@@ -88,22 +88,37 @@ restore_in_window() {
         sleep 0.1
     done
     [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return
+    # The program ends once the notice is answered; two minutes at most.
+    for _ in $(seq 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "obnova.exe did not end within two minutes of the notice ($notice)"
+        kill "$pid" 2>/dev/null
+    fi
     wait "$pid"
     window_status=$?
 }
 
+inode() { stat -c %i "$1" 2>/dev/null; }
+# The run's own folders left beside a database.
+leftovers() { find "$1" -maxdepth 1 -name '.obnova-*' 2>/dev/null | wc -l; }
+
 database="$program/data/Firma/talux.gdb"
 
-# 1. One backup with a safety copy of the database there.
+# 1. One backup with a safety copy of the database there: the restored file replaces the
+# database, and the safety copy is the old file itself (a hard link, CreateHardLinkW).
 make_database "$database" 7
+old_inode=$(inode "$database")
 restore_in_window "$(winpath "$backups/Firma.gbk")"
 check "one backup: success notice" test "$notice" = "V pořádku"
 check "one backup: exit status 0" test "$window_status" -eq 0
 check "one backup: restored rows" test "$(rows "$database")" -eq 3
 check "one backup: safety copy holds the database as it was" \
     test "$(rows "$program/data/Firma/zaltalux.gdb")" -eq 7
-check "one backup: MAZE.BAT names the database" \
-    grep -qF "del \"$(winpath "$database")\"" "$program/MAZE.BAT"
+check "one backup: the safety copy is the old file itself" \
+    test "$(inode "$program/data/Firma/zaltalux.gdb")" = "$old_inode"
+check "one backup: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
+check "one backup: ob.BAT records gbak's line, password masked" \
+    grep -qF -- "-password ******** -REP" "$program/ob.BAT"
 
 # 2. A folder of two backups, unattended from the console companion.
 make_database "$database" 7
@@ -117,6 +132,7 @@ check "folder: the console shows what was restored" grep -q "Obnoveno: .*base.gb
 # 3. The database held open by a Windows process with read sharing only, as Firebird's server.
 make_database "$database" 7
 cp "$database" "$work/before.gdb"
+held_inode=$(inode "$database")
 wine "$build/tests/helpers/printargs.exe" --hold "$(winpath "$database")" 60000 >"$work/held" 2>&1 &
 holder=$!
 for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
@@ -126,6 +142,7 @@ wait "$holder" 2>/dev/null
 check "held open: the locked-file notice" test "$notice" = "Chyba"
 check "held open: exit status 1" test "$window_status" -eq 1
 check "held open: the database is untouched" cmp -s "$database" "$work/before.gdb"
+check "held open: the database is the same file" test "$(inode "$database")" = "$held_inode"
 
 # 4. A backup that does not exist.
 restore_in_window "$(winpath "$backups/Neni.gbk")"
@@ -133,18 +150,20 @@ check "missing backup: notice" test "$notice" = "Chyba"
 check "missing backup: exit status 1" test "$window_status" -eq 1
 check "missing backup: the database is untouched" cmp -s "$database" "$work/before.gdb"
 
-# 5. gbak fails: a file that is not a backup.
+# 5. gbak fails: a file that is not a backup. The database stays, the same file.
 echo "this is not a backup" >"$backups/Rozbita.gbk"
 make_database "$program/data/Rozbita/talux.gdb" 7
+broken_inode=$(inode "$program/data/Rozbita/talux.gdb")
 restore_in_window "$(winpath "$backups/Rozbita.gbk")"
 check "failed gbak: the failure notice" test "$notice" = "CHYBA"
 check "failed gbak: exit status 1" test "$window_status" -eq 1
-check "failed gbak: nothing half-made is left" \
-    test ! -e "$program/data/Rozbita/talux.gdb.obnovuje-se"
-check "failed gbak: the safety copy holds the database" \
-    test "$(rows "$program/data/Rozbita/zaltalux.gdb")" -eq 7
+check "failed gbak: nothing half-made is left" test "$(leftovers "$program/data/Rozbita")" -eq 0
+check "failed gbak: the database is the same file with its rows" \
+    test "$(inode "$program/data/Rozbita/talux.gdb"):$(rows "$program/data/Rozbita/talux.gdb")" \
+    = "$broken_inode:7"
+check "failed gbak: no safety copy was taken" test ! -e "$program/data/Rozbita/zaltalux.gdb"
 
-# 6. Czech letters in the database's folder: the delete command must reach cmd.exe whole.
+# 6. Czech letters in the database's folder: every name must reach gbak and the file calls whole.
 make_backup "$backups/Účetní.gbk" 4
 make_database "$program/data/Účetní/talux.gdb" 7
 restore_in_window "$(winpath "$backups/Účetní.gbk")"

@@ -72,7 +72,8 @@ bool fileInUse(const std::u16string& path) {
     // O_NONBLOCK: a FIFO under the database's name must not hang the probe.
     UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) return false;
-    // The same test the delete command makes; the lock goes with the descriptor.
+    // Firebird holds a flock on every database it has open; the probe's lock goes with the
+    // descriptor.
     return flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 

@@ -36,7 +36,7 @@ std::string encodeCommandText(std::u16string_view text) {
                             &usedDefault) == 0) {
         throw OsError(static_cast<int>(GetLastError()), action);
     }
-    // A substitute character in a delete command could name other files.
+    // A substitute character would name another file.
     if (usedDefault) throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);
     return bytes;
 }
