@@ -17,6 +17,9 @@ bool fileExists(const std::u16string& path);
 // True for an existing folder (links followed).
 bool directoryExists(const std::u16string& path);
 
+// 0 when the file can be opened for reading, else the system's code.
+int readError(const std::u16string& path);
+
 // 0 when the folder can be entered (a process can be started in it), else the system's code.
 int folderEntryError(const std::u16string& path);
 

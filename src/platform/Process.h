@@ -21,6 +21,9 @@ struct RunOptions {
     std::u16string outputFile;
     // The child's current folder; empty: this process's.
     std::u16string workingDirectory;
+    // The child's standard input: this file, read-only; empty: the null device. A file that
+    // cannot be opened means the child is not started.
+    std::u16string inputFile;
 };
 
 struct RunResult {

@@ -8,8 +8,9 @@ namespace prompt {
 
 platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
                                 const std::u16string& outputFile,
-                                const std::u16string& workingDirectory) {
-    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory});
+                                const std::u16string& workingDirectory,
+                                const std::u16string& inputFile) {
+    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory, inputFile});
 }
 
 void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {

@@ -10,10 +10,12 @@ namespace prompt {
 // Starts the command with its console hidden (viditelnost 0) and blocks the calling thread until
 // it has ended. A command that cannot be started returns at once with started == false.
 // outputFile, when given, receives the child's standard output and error (and their last bytes
-// come back in the result); workingDirectory, when given, is the child's current folder.
+// come back in the result); workingDirectory, when given, is the child's current folder; inputFile,
+// when given, its standard input.
 platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
                                 const std::u16string& outputFile = {},
-                                const std::u16string& workingDirectory = {});
+                                const std::u16string& workingDirectory = {},
+                                const std::u16string& inputFile = {});
 
 // Writes a command file: exactly the one line `text` and the platform's line end, in the
 // encoding of command files, replacing what the file held. Throws platform::OsError with the

@@ -88,6 +88,10 @@ Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16stri
             kNotRestored};
 }
 
+Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& why) {
+    return {u"Archivační soubor nelze číst:", backup, why, kNotRestored};
+}
+
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why) {
     return {u"Do složky " + folder + u" nelze vstoupit:", why, kNotRestored};
 }
@@ -140,6 +144,23 @@ Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfi
             u"Převeďte ji do režimu online příkazem gfix -online -user " + gfixUser +
                 u" -password <heslo> \"" + database + u"\"",
             u"Podrobnosti zapsal gbak do souboru " + logPath};
+}
+
+std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
+    return u"obnova: správce služeb " + serviceManager +
+           u" není dostupný, obnovuji přes síťové spojení se serverem (pomaleji).";
+}
+
+bool serviceUnreachable(const std::u16string& output) {
+    // What gbak says when it cannot attach to the service manager: a server that refuses
+    // services, or a name the server does not know.
+    static constexpr std::u16string_view kSigns[] = {u"attach to services manager", u"service_mgr",
+                                                     u"unavailable database",
+                                                     u"feature is not supported"};
+    for (const std::u16string_view sign : kSigns) {
+        if (output.find(sign) != std::u16string::npos) return true;
+    }
+    return false;
 }
 
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {

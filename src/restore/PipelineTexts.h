@@ -27,6 +27,7 @@ Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& wh
 Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database);
 Lines notAFileLines(const std::u16string& path);
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why);
+Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& why);
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why);
 
 // "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
@@ -51,6 +52,14 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
 Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath);
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
                        const std::u16string& logPath);
+
+// The line ob.log begins with when the server's service manager could not be reached and the
+// restore went the slow way, every record through the network protocol.
+std::u16string serviceFallbackNote(const std::u16string& serviceManager);
+
+// Whether gbak's words say that the service manager itself could not be reached (rather than
+// that the restore through it failed).
+bool serviceUnreachable(const std::u16string& gbakOutput);
 
 // gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines
 // (the generic "Exiting before completion" left out; a volume prompt is not one), at most

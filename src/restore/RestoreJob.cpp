@@ -15,7 +15,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         sink.setHeading(u"Obnovuji data z " + input.source);
         sink.setBarText(u"Obnovuji data do " + input.target);
         outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
-                                          input.workingDirectory);
+                                          input.workingDirectory, input.inputFile);
         if (!outcome.run.started) {
             outcome.error = u"Program pro obnovu nelze spustit: " + input.command.program;
         }

@@ -15,6 +15,7 @@ struct RestoreJobInput {
     platform::Command command;  // gbak
     std::u16string logPath;     // ob.log: gbak's own words
     std::u16string workingDirectory;  // gbak's current folder
+    std::u16string inputFile;         // gbak's standard input (the backup, through a server)
 };
 
 struct RestoreJobOutcome {

@@ -1,5 +1,6 @@
 #include "restore/RestorePipeline.h"
 
+#include "platform/CommandFile.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
@@ -154,6 +155,10 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
         }
         return Refusal{u"Chyba", missingSourceLines()};
     }
+    // Read here already: through a server the backup becomes gbak's standard input.
+    if (const int error = platform::readError(plan.backup)) {
+        return Refusal{u"Chyba", backupUnreadableLines(plan.backup, platform::systemErrorText(error))};
+    }
     if (!isUsableFolderName(state_.Soubor)) {
         return Refusal{u"Chyba", unusableNameLines(plan.backup)};
     }
@@ -220,14 +225,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const BesidePlaces beside = besidePlaces(plan, made);
     PrivateFolder privateFolder(beside.folder);
 
-    // The record of the command: one that cannot be written ends the run (OsError) with the
-    // database untouched.
-    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical);
-    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
-    prompt::ZapisPrikaz(plan.record, platform::renderWindowsCommandLineMasked(gbak, u"-password"));
-
-    const RestoreJobOutcome job = view_.runProgress(
-        {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder});
+    const RestoreJobOutcome job = runGbak(plan, beside);
 
     // gbak's own verdict counts as well as the file: a failed restore can leave a partial file.
     const bool gbakSucceeded =
@@ -283,6 +281,44 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     // Gone before anything else can keep the operator waiting (gfix, a notice).
     privateFolder.remove();
     return bringOnline(plan, job.run.exitCode);
+}
+
+RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
+    const bool throughService = !plan.serviceManager.empty();
+    RestoreJobOutcome job;
+    if (throughService) {
+        // The server restores at its own speed; gbak here only streams it the backup.
+        const platform::Command gbak =
+            gbakServiceCommand(state_, plan.serviceManager, beside.restoredOnServer);
+        // The record runs by hand as it stands: the backup comes on standard input.
+        record(gbak, u" < \"" + plan.backup + u"\"");
+        job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
+                                 plan.workingFolder, plan.backup});
+        const bool failedToReachTheService =
+            job.run.started && job.run.exitCode != 0 &&
+            platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
+            serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
+        if (!failedToReachTheService) return job;
+    }
+    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical);
+    record(gbak, {});
+    job = view_.runProgress(
+        {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
+    if (throughService && job.run.started && job.run.outputFileError == 0) {
+        // Said where whoever reads the log looks first.
+        const std::optional<std::string> log = platform::readFile(plan.log, 64 << 20);
+        const std::optional<std::string> note =
+            platform::toUtf8(serviceFallbackNote(plan.serviceManager) + u"\n");
+        if (log && note) platform::writeCommandFileBytes(plan.log, *note + *log);
+    }
+    return job;
+}
+
+void RestorePipeline::record(const platform::Command& gbak, const std::u16string& redirect) {
+    // One that cannot be written ends the run (OsError) with the database untouched.
+    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
+    prompt::ZapisPrikaz(gbakRecordPath(state_),
+                        platform::renderWindowsCommandLineMasked(gbak, u"-password") + redirect);
 }
 
 RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus) {

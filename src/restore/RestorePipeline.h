@@ -59,6 +59,11 @@ private:
     void runFolder();
     std::optional<Refusal> checkBeforeTouching(const RestorePlan& plan, Prepared& prepared);
     Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
+    // gbak through the server's service manager where a server is named (falling back to the
+    // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
+    RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
+    // ob.BAT: the command with its password masked, and what it reads on standard input.
+    void record(const platform::Command& gbak, const std::u16string& redirect);
     Outcome bringOnline(const RestorePlan& plan, int gbakStatus);
     // Shows the notice and counts the backup as not restored.
     Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,

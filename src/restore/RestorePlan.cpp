@@ -1,6 +1,7 @@
 #include "restore/RestorePlan.h"
 
 #include "platform/Paths.h"
+#include "restore/ConnectionString.h"
 #include "restore/RestoreTargets.h"
 
 namespace restore {
@@ -9,7 +10,8 @@ using platform::kSeparator;
 
 RestorePlan planRestore(const app::RestoreState& s, const std::u16string& workingFolder) {
     const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
-    const bool server = namesAServer(s.GlLogCestaData);
+    const ConnectionString connection = parseConnectionString(s.GlLogCestaData);
+    const bool server = connection.namesAServer();
     const std::u16string physicalRoot = platform::resolvedAgainst(workingFolder, s.GlFyzCestaData);
     // A server's name for a place is the server's business; a local one leads from the same
     // folder as the physical root, so that both name the same file.
@@ -29,6 +31,7 @@ RestorePlan planRestore(const app::RestoreState& s, const std::u16string& workin
     // Debian's Firebird server runs as this account.
     if (server) plan.serverAccount = u"firebird";
 #endif
+    if (server) plan.serviceManager = connection.serviceManager();
     plan.record = gbakRecordPath(s);
     plan.log = gbakLogPath(s);
     plan.gbakProgram = gbakProgram(s);
@@ -46,6 +49,7 @@ BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& private
     places.folder = privateFolder;
     places.restored = privateFolder + kSeparator + file;
     places.restoredLogical = plan.logicalFolder + kSeparator + name + kSeparator + file;
+    places.restoredOnServer = parseConnectionString(places.restoredLogical).path;
     places.safetyCopy = privateFolder + kSeparator + u"zal" + file;
     return places;
 }

@@ -20,6 +20,8 @@ struct RestorePlan {
     std::u16string lockFile;
     // The local account a database server writes the restored file as; empty without one.
     std::u16string serverAccount;
+    // The server's service manager, through which it restores; empty without a server.
+    std::u16string serviceManager;
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log
     std::u16string gbakProgram;
@@ -40,6 +42,7 @@ struct BesidePlaces {
     std::u16string folder;           // the private folder
     std::u16string restored;         // the restored database, as this machine reaches it
     std::u16string restoredLogical;  // the same, as the server names it (handed to gbak)
+    std::u16string restoredOnServer;  // the same, without the server's part (handed to a service)
     std::u16string safetyCopy;       // the safety copy's new name before it takes its place
 };
 BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& privateFolder);

@@ -1,5 +1,7 @@
 #include "restore/RestoreTargets.h"
 
+#include "restore/ConnectionString.h"
+
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -16,30 +18,7 @@ bool isBackupExtension(const std::u16string& pripona) {
     return pripona == u"gbk" || pripona == u"GBK";
 }
 
-bool namesAServer(std::u16string_view root) {
-    static constexpr std::u16string_view kProtocols[] = {u"inet://", u"inet4://", u"inet6://",
-                                                        u"wnet://", u"xnet://"};
-    for (const std::u16string_view protocol : kProtocols) {
-        if (root.size() > protocol.size() &&
-            platform::equalsIgnoringAsciiCase(root.substr(0, protocol.size()), protocol)) {
-            return true;
-        }
-    }
-#ifdef _WIN32
-    if (root.size() > 2 && root[0] == u'\\' && root[1] == u'\\') return true;
-#endif
-    // host:path, host/port:path, [IPv6]:path.
-    size_t colon = root.find(u':');
-    if (!root.empty() && root.front() == u'[') {
-        const size_t close = root.find(u']');
-        if (close == std::u16string_view::npos) return false;
-        colon = root.find(u':', close);
-        return colon == close + 1;
-    }
-    if (colon == std::u16string_view::npos || colon < 2) return false;
-    const std::u16string_view host = root.substr(0, colon);
-    return host.front() != u'/' && host.front() != u'\\' && host.find(u'\\') == host.npos;
-}
+bool namesAServer(std::u16string_view root) { return parseConnectionString(root).namesAServer(); }
 
 std::u16string gbakRecordPath(const app::RestoreState& s) { return s.GlFyzCestaExe + u"ob.BAT"; }
 std::u16string gbakLogPath(const app::RestoreState& s) { return s.GlFyzCestaExe + u"ob.log"; }
@@ -57,6 +36,16 @@ platform::Command gbakCommand(const app::RestoreState& s, const std::u16string& 
             {Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno),
              Argument::plain(u"-password"), Argument::plain(s.heslo), Argument::plain(u"-REP"),
              Argument::path(s.ZdrojCestaSoubor), Argument::path(target)}};
+}
+
+platform::Command gbakServiceCommand(const app::RestoreState& s,
+                                     const std::u16string& serviceManager,
+                                     const std::u16string& serverPath) {
+    return {gbakProgram(s),
+            {Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno),
+             Argument::plain(u"-password"), Argument::plain(s.heslo), Argument::plain(u"-REP"),
+             Argument::plain(u"-se"), Argument::plain(serviceManager), Argument::plain(u"stdin"),
+             Argument::path(serverPath)}};
 }
 
 platform::Command gfixCommand(const app::RestoreState& s, const std::u16string& database) {

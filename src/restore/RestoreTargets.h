@@ -30,6 +30,12 @@ std::u16string gfixProgram(const app::RestoreState& state);
 
 // gbak -r -user U -password P -REP "backup" "target".
 platform::Command gbakCommand(const app::RestoreState& state, const std::u16string& target);
+// Through a server's service manager, the backup streamed on gbak's standard input:
+// gbak -r -user U -password P -REP -se host:service_mgr stdin "path as the server names it".
+// The server restores at its own speed instead of taking every record over the network.
+platform::Command gbakServiceCommand(const app::RestoreState& state,
+                                     const std::u16string& serviceManager,
+                                     const std::u16string& serverPath);
 // gfix -online -user U -password P "physical database path".
 platform::Command gfixCommand(const app::RestoreState& state, const std::u16string& database);
 

@@ -3,6 +3,7 @@
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "restore/ConnectionString.h"
 #include "restore/RestorePlan.h"
 #include "restore/RestoreTargets.h"
 
@@ -81,28 +82,52 @@ TEST(RestorePlan, FolderNamesThatWouldClimbOutOfDataAreRefused) {
     }
 }
 
-TEST(ConnectionString, ServerOrLocalPath) {
-    const std::pair<std::u16string, bool> cases[] = {
-        {u"localhost:/srv/fb/", true},
-        {u"server:D:\\data\\", true},
-        {u"host/3050:/srv/fb/", true},
-        {u"inet://host/srv/fb/", true},
-        {u"INET6://[::1]/srv/", true},
-        {u"inet4://10.0.0.1:3050/srv/", true},
-        {u"xnet://data/", true},
-        {u"[::1]:/srv/fb/", true},
-        {u"D:\\data\\", false},
-        {u"C:", false},
-        {u"/srv/fb/", false},
-        {u"/srv/a:b/", false},
-        {u"", false},
-        {u"data/", false},
+struct ConnectionCase {
+    std::u16string text;
+    std::u16string host;
+    std::u16string port;
+    std::u16string path;
+    std::u16string serviceManager;  // empty: no server
+};
+
+TEST(ConnectionString, EveryFormOfAHostAndEveryLocalPath) {
+    const ConnectionCase cases[] = {
+        {u"localhost:/srv/fb/", u"localhost", u"", u"/srv/fb/", u"localhost:service_mgr"},
+        {u"server:D:\\data\\", u"server", u"", u"D:\\data\\", u"server:service_mgr"},
+        {u"host/3050:/srv/fb/", u"host", u"3050", u"/srv/fb/", u"host/3050:service_mgr"},
+        {u"host/gds_db:/srv/", u"host", u"gds_db", u"/srv/", u"host/gds_db:service_mgr"},
+        {u"inet://host/srv/fb/", u"host", u"", u"srv/fb/", u"inet://host/service_mgr"},
+        {u"INET4://10.0.0.1:3050//srv/", u"10.0.0.1", u"3050", u"/srv/",
+         u"INET4://10.0.0.1:3050/service_mgr"},
+        {u"inet6://[::1]:3050/D:\\data\\", u"[::1]", u"3050", u"D:\\data\\",
+         u"inet6://[::1]:3050/service_mgr"},
+        {u"[::1]:/srv/fb/", u"[::1]", u"", u"/srv/fb/", u"[::1]:service_mgr"},
+        {u"[fe80::1]/3051:/srv/", u"[fe80::1]", u"3051", u"/srv/", u"[fe80::1]/3051:service_mgr"},
+        {u"xnet://D:\\data\\", u"", u"", u"D:\\data\\", u"xnet://service_mgr"},
+        // Paths of this machine.
+        {u"D:\\data\\", u"", u"", u"D:\\data\\", u""},
+        {u"C:", u"", u"", u"C:", u""},
+        {u"/srv/fb/", u"", u"", u"/srv/fb/", u""},
+        {u"/srv/a:b/", u"", u"", u"/srv/a:b/", u""},
+        {u"data/", u"", u"", u"data/", u""},
+        {u"", u"", u"", u"", u""},
+        {u"[::1", u"", u"", u"[::1", u""},
 #ifdef _WIN32
-        {u"\\\\server\\share\\", true},
+        {u"\\\\server\\share\\", u"server", u"", u"share\\", u"\\\\server\\service_mgr"},
 #endif
     };
-    for (const auto& [root, server] : cases) {
-        EXPECT_EQ(restore::namesAServer(root), server) << platform::toUtf8Lossy(root);
+    for (const ConnectionCase& c : cases) {
+        SCOPED_TRACE(platform::toUtf8Lossy(c.text));
+        const restore::ConnectionString parsed = restore::parseConnectionString(c.text);
+        EXPECT_EQ(parsed.host, c.host);
+        EXPECT_EQ(parsed.port, c.port);
+        EXPECT_EQ(parsed.path, c.path);
+        EXPECT_EQ(parsed.text(), c.text);
+        EXPECT_EQ(parsed.namesAServer(), !c.serviceManager.empty());
+        if (parsed.namesAServer()) {
+            EXPECT_EQ(parsed.serviceManager(), c.serviceManager);
+        }
+        EXPECT_EQ(restore::namesAServer(c.text), parsed.namesAServer());
     }
 }
 

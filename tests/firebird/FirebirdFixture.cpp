@@ -243,3 +243,17 @@ HeldOpen::~HeldOpen() {
     // End of input: isql commits, detaches and exits; pclose waits for it.
     if (input_) pclose(input_);
 }
+
+// gbak exits 2 when it restored the data but could not activate every index, and leaves the
+// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
+// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
+void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown) {
+    std::ofstream(program / "gbak")
+        << "#!/bin/sh\n"
+           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\n"
+           "for target; do :; done\n"
+        << (shutDown ? "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n" : "")
+        << "exit 2\n";
+    fs::permissions(program / "gbak", fs::perms::owner_all);
+}
+

@@ -91,3 +91,8 @@ protected:
     app::RestoreState state_;
     RecordingView view_;
 };
+
+// gbak exits 2 when it restored the data but could not activate every index, and leaves the
+// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
+// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
+void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown);

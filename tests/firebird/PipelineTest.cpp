@@ -360,19 +360,6 @@ TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
 }
 
-// gbak exits 2 when it restored the data but could not activate every index, and leaves the
-// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
-// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
-void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown) {
-    std::ofstream(program / "gbak")
-        << "#!/bin/sh\n"
-           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\n"
-           "for target; do :; done\n"
-        << (shutDown ? "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n" : "")
-        << "exit 2\n";
-    fs::permissions(program / "gbak", fs::perms::owner_all);
-}
-
 TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
     writeGbakThatLeavesItOffline(program_, true);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
@@ -612,37 +599,6 @@ TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
     std::u16string all;
     for (const auto& line : lines) all += line + u"\n";
     EXPECT_NE(all.find(u"gbak: ERROR"), std::u16string::npos) << platform::toUtf8Lossy(all);
-}
-
-// Through a running server: the logical root is how the server names the folder, the physical
-// root how this machine reaches it.
-TEST_F(FirebirdTest, RestoreThroughARunningServer) {
-    const std::string password =
-        shell(
-            "sed -n 's/^ISC_PASSWORD=\"\\{0,1\\}\\([^\"]*\\)\"\\{0,1\\}$/\\1/p' "
-            "/etc/firebird/3.0/SYSDBA.password")
-            .output;
-    ASSERT_FALSE(password.empty()) << "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password";
-    const std::string secret = password.substr(0, password.find('\n'));
-    const bool started = shell("pgrep -x firebird >/dev/null").status != 0;
-    if (started) {
-        ASSERT_EQ(shell("/usr/sbin/fbguard -daemon -forever").status, 0);
-    }
-    const std::string guardPid = shell("pgrep -n -x fbguard").output;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    state_.GlLogCestaData = u"localhost:" + state_.GlFyzCestaData;
-    state_.heslo = platform::fromUtf8Lossy(secret);
-    state_.gfixheslo = state_.heslo;
-    const bool ok = restoreFile(backups_ / "Firma.gbk");
-    if (started && !guardPid.empty()) {
-        shell("kill " + guardPid + "; sleep 1; pkill -x firebird");
-    }
-    EXPECT_TRUE(ok);
-    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
-    EXPECT_EQ(view_.jobs.at(0).target, u"localhost:" + u16(database("Firma", "talux.gdb")));
-    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ static std::vector<std::string> arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     const std::vector<std::string> args = arguments(argc, argv);
     if (args.size() >= 3 && args[1] == "--exit") return std::atoi(args[2].c_str());

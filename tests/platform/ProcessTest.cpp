@@ -99,6 +99,20 @@ TEST_F(Runner, StandardInputIsTheNullDevice) {
     EXPECT_EQ(readFile(u"out.txt"), "0");
 }
 
+// Through a server, gbak reads the backup on its standard input.
+TEST_F(Runner, StandardInputCanBeAFile) {
+    writeFile(u"Firma.gbk", std::string(100000, 'z') + std::string(1, '\0') + "konec");
+    const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--stdin")}},
+                                            platform::kHidden, path(u"out.txt"), {},
+                                            path(u"Firma.gbk"));
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(readFile(u"out.txt"), "100006");
+    // A file that cannot be read is no input: nothing is started.
+    EXPECT_FALSE(prompt::SpustACekej(Command{helper_, {Argument::plain(u"--stdin")}},
+                                     platform::kHidden, path(u"out.txt"), {}, path(u"neni.gbk"))
+                     .started);
+}
+
 TEST_F(Runner, MissingProgramReturnsAtOnceNotStarted) {
     const auto result = prompt::SpustACekej(Command{path(u"neni.exe"), {}}, platform::kHidden);
     EXPECT_FALSE(result.started);

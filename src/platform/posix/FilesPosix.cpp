@@ -52,6 +52,14 @@ bool directoryExists(const std::u16string& path) {
     return native && stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+int readError(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    // O_NONBLOCK: a FIFO must not hang the probe.
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd ? 0 : errno;
+}
+
 int folderEntryError(const std::u16string& path) {
     const auto native = toUtf8(path);
     if (!native) return EILSEQ;

@@ -116,6 +116,16 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
             logError = EILSEQ;
         }
     }
+    UniqueFd input;
+    if (!options.inputFile.empty()) {
+        const auto path = toUtf8(options.inputFile);
+        if (!path) return {};
+        input = UniqueFd(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct stat info {};
+        if (!input || fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+        const int flags = fcntl(input.get(), F_GETFL);
+        if (flags == -1 || fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+    }
     UniqueFd readEnd;
     UniqueFd writeEnd;
     if (capture) {
@@ -130,7 +140,11 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
 
     FileActions actions;
     // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.
-    actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    if (input) {
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), input.get(), 0));
+    } else {
+        actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    }
     if (writeEnd) {
         actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
         actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
@@ -152,6 +166,7 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // Only the child holds the write end now: reading ends when the child (and whatever it
     // started with it) has closed it.
     writeEnd = UniqueFd();
+    input = UniqueFd();
     OutputReader reader(std::move(log), logError);
     if (readEnd) reader.readAll(readEnd.get());
 

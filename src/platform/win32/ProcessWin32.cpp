@@ -50,7 +50,10 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
 
-    Handle input = openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    Handle input = options.inputFile.empty()
+                       ? openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING)
+                       : openInheritable(wide(options.inputFile), GENERIC_READ, OPEN_EXISTING);
+    if (!options.inputFile.empty() && !input.valid()) return {};
     // With an output file the child writes into a pipe that this side reads: into the file as
     // it comes, and the last bytes kept, so that its words are known even when the file cannot
     // be written (a full disk).

@@ -1,0 +1,194 @@
+// Restores through a running Firebird server: the logical root names the server, the physical
+// root is how this machine reaches the same folder. The suite starts Debian's server where none
+// answers (and stops only the one it started, by its process id), or skips where it cannot.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "FirebirdFixture.h"
+#include "platform/Text.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::u16string u16(const fs::path& p) { return p.u16string(); }
+
+bool serverAnswers() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(3050);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+class ServerTest : public FirebirdTest {
+protected:
+    static void SetUpTestSuite() {
+        FirebirdTest::SetUpTestSuite();
+        const std::string line =
+            shell("sed -n 's/^ISC_PASSWORD=\"\\{0,1\\}\\([^\"]*\\)\"\\{0,1\\}$/\\1/p' "
+                  "/etc/firebird/3.0/SYSDBA.password 2>/dev/null")
+                .output;
+        password_ = line.substr(0, line.find('\n'));
+        if (password_.empty()) {
+            skip_ = "no SYSDBA password in /etc/firebird/3.0/SYSDBA.password";
+            return;
+        }
+        if (serverAnswers()) return;
+        if (::geteuid() != 0 || !fs::exists("/usr/sbin/fbguard")) {
+            skip_ = "no Firebird server answers on port 3050 and none can be started here";
+            return;
+        }
+        const fs::path pidFile = fs::temp_directory_path() /
+                                 ("obnova-fbguard-" + std::to_string(::getpid()) + ".pid");
+        if (shell("/usr/sbin/fbguard -daemon -forever -pidfile " + quoted(pidFile)).status != 0 ||
+            !waitFor([&] { return fs::exists(pidFile) && fs::file_size(pidFile) > 0; }, 30)) {
+            skip_ = "the Firebird server did not start";
+            return;
+        }
+        // The file names the server; the guard that restarts it is its parent.
+        server_ = std::atoi(bytesOf(pidFile).c_str());
+        fs::remove(pidFile);
+        std::istringstream stat(bytesOf("/proc/" + std::to_string(server_) + "/stat"));
+        std::string field;
+        for (int i = 0; i < 4 && stat >> field; ++i) {
+            if (i == 3) guard_ = std::atoi(field.c_str());
+        }
+        if (guard_ <= 1) skip_ = "the Firebird server's guard is not known";
+        if (!waitFor(serverAnswers, 60)) skip_ = "the Firebird server never answered on port 3050";
+    }
+    static void TearDownTestSuite() {
+        // The guard first, or it would start the server again.
+        for (const pid_t pid : {guard_, server_}) {
+            if (pid > 1 && ::kill(pid, SIGTERM) == 0 &&
+                !waitFor([pid] { return ::kill(pid, 0) != 0; }, 60)) {
+                ::kill(pid, SIGKILL);
+            }
+        }
+        guard_ = server_ = 0;
+        FirebirdTest::TearDownTestSuite();
+    }
+    void SetUp() override {
+        if (!skip_.empty()) GTEST_SKIP() << skip_;
+        FirebirdTest::SetUp();
+        state_.GlLogCestaData = u"localhost:" + state_.GlFyzCestaData;
+        state_.heslo = platform::fromUtf8Lossy(password_);
+        state_.gfixheslo = state_.heslo;
+    }
+
+    // Rows of table firma as the server reads them.
+    static int serverRows(const fs::path& database) {
+        const auto r = shell("echo 'select count(*) from firma;' | isql-fb -q -user SYSDBA -password " +
+                             ::quoted(fs::path(password_)) + " " +
+                             ::quoted(fs::path("localhost:" + database.string())) +
+                             " 2>/dev/null");
+        if (r.status != 0) return -1;
+        std::istringstream in(r.output);
+        std::string word;
+        while (in >> word) {
+            if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
+        }
+        return -1;
+    }
+
+    static inline std::string password_;
+    static inline std::string skip_;
+    // What this suite started, or 0.
+    static inline pid_t server_ = 0;
+    static inline pid_t guard_ = 0;
+};
+
+TEST_F(ServerTest, RestoresInTheServerWithTheBackupStreamedFromHere) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"V pořádku");
+    EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
+    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+    // gbak only streams the backup; the server's service manager restores it.
+    ASSERT_EQ(view_.jobs.size(), 1u);
+    EXPECT_EQ(view_.jobs[0].inputFile, u16(backups_ / "Firma.gbk"));
+    EXPECT_EQ(view_.jobs[0].target, u"localhost:" + u16(database("Firma", "talux.gdb")));
+    // The record runs by hand as it stands.
+    const std::string record = bytesOf(program_ / "ob.BAT");
+    EXPECT_THAT(record, HasSubstr(" -se localhost:service_mgr stdin \"" +
+                                  (program_ / "data" / "Firma" / ".obnova-").string()));
+    EXPECT_THAT(record, HasSubstr("\" < \"" + (backups_ / "Firma.gbk").string() + "\"\n"));
+    EXPECT_THAT(record, HasSubstr("-password ********"));
+    EXPECT_THAT(record, testing::Not(HasSubstr(password_)));
+    EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+}
+
+TEST_F(ServerTest, PortInTheLogicalRoot) {
+    state_.GlLogCestaData = u"localhost/3050:" + state_.GlFyzCestaData;
+    fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "base.gbk"));
+    EXPECT_EQ(serverRows(database("base", "vorn.gdb")), 5);
+    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem),
+                HasSubstr(" -se localhost/3050:service_mgr stdin "));
+}
+
+// Streamed, a cut backup fails where a backup named by its path on the server would have the
+// service ask for "the next volume" and end in success with half a database.
+TEST_F(ServerTest, CutBackupThroughTheServerChangesNothing) {
+    const std::string full = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "Firma.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+    EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
+    std::u16string all;
+    for (const auto& line : view_.notices[0].lines) all += line + u"\n";
+    EXPECT_NE(all.find(u"Unexpected I/O error while reading from backup file"),
+              std::u16string::npos)
+        << platform::toUtf8Lossy(all);
+}
+
+// gbak's exit status 2 (indexes left inactive, database shut down) arrives through the service
+// too, and the database is brought online.
+TEST_F(ServerTest, IndexesLeftInactiveThroughTheServiceAreReported) {
+    writeGbakThatLeavesItOffline(program_, true);
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem), HasSubstr(" -se "));
+    EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
+}
+
+// A server whose service manager cannot be reached: the plain way, said in ob.log.
+TEST_F(ServerTest, ServiceManagerOutOfReachFallsBackAndSaysSo) {
+    std::ofstream(program_ / "gbak")
+        << "#!/bin/sh\n"
+           "for a; do [ \"$a\" = -se ] && { echo 'gbak: ERROR:Cannot attach to services manager' "
+           ">&2; exit 1; }; done\n"
+           "exec /usr/bin/gbak \"$@\"\n";
+    fs::permissions(program_ / "gbak", fs::perms::owner_all);
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
+    ASSERT_EQ(view_.jobs.size(), 2u);
+    const std::string log = bytesOf(program_ / "ob.log");
+    EXPECT_EQ(log.rfind("obnova: správce služeb localhost:service_mgr není dostupný", 0), 0u) << log;
+    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem), testing::Not(HasSubstr(" -se ")));
+}
+
+}  // namespace
