@@ -75,8 +75,10 @@ std::u16string settingsFilePath(const std::u16string& programDirectory) {
     return programDirectory + u"data" + platform::kSeparator + u"Vorn.set";
 }
 
-void loadSettings(RestoreState& state) {
-    state.GlFyzCestaExe = platform::programDirectory();
+void loadSettings(RestoreState& state) { loadSettingsFrom(state, platform::programDirectory()); }
+
+void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory) {
+    state.GlFyzCestaExe = programDirectory;
     std::optional<std::u16string> text;
     if (const auto bytes =
             platform::readFile(settingsFilePath(state.GlFyzCestaExe), kMaxSettingsFileBytes)) {

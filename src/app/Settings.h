@@ -22,7 +22,9 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
 // Path of the settings file beside the program: <dir>data<sep>Vorn.set.
 std::u16string settingsFilePath(const std::u16string& programDirectory);
 
-// GlFyzCestaExe, then the settings file read once.
+// GlFyzCestaExe := programDirectory, then its settings file read once.
+void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory);
+// The same for this program's own folder.
 void loadSettings(RestoreState& state);
 
 // Larger files are not settings; they yield no entries rather than a long wait.

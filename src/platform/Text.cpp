@@ -118,4 +118,9 @@ bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
+bool endsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suffix) {
+    return text.size() >= suffix.size() &&
+           equalsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 }  // namespace platform

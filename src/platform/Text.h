@@ -21,5 +21,6 @@ std::u16string trimmed(std::u16string_view text);
 // ASCII-only case folding, enough for file-name patterns and section names.
 char16_t asciiLower(char16_t c);
 bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+bool endsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suffix);
 
 }  // namespace platform

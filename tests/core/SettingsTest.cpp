@@ -80,11 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                      u"SYSDBA", u"plumvexor"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SettingsFile, LivesInTheDataFolderBesideTheProgram) {
-    EXPECT_EQ(app::settingsFilePath(kProgramDir),
-              kProgramDir + u"data" + platform::kSeparator + u"Vorn.set");
-}
-
 struct DecodeCase {
     const char* name;
     std::string bytes;
@@ -143,6 +138,27 @@ TEST_F(SettingsOnDisk, FileAtTheLimitIsRead) {
     bytes.resize(app::kMaxSettingsFileBytes, ' ');
     const std::u16string path = write(bytes);
     EXPECT_EQ(platform::readFile(path, app::kMaxSettingsFileBytes), bytes);
+}
+
+// The program folder's data/Vorn.set, read as a whole: credentials and roots from it.
+TEST_F(SettingsOnDisk, ProgramFolderGivesItsOwnSettings) {
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "Vorn.set", std::ios::binary)
+        << "[IB]\r\nobsluha=\r\ntajne=\r\nserver=\r\nlocalhost:/srv/=\r\n/mnt/srv/=\r\n";
+    app::RestoreState state;
+    const std::u16string program = (dir_ / "").u16string();
+    app::loadSettingsFrom(state, program);
+    EXPECT_EQ(state.GlFyzCestaExe, program);
+    EXPECT_EQ(state.uzivjmeno, u"obsluha");
+    EXPECT_EQ(state.heslo, u"tajne");
+    EXPECT_EQ(state.GlLogCestaData, u"localhost:/srv/");
+    EXPECT_EQ(state.GlFyzCestaData, u"/mnt/srv/");
+    // A settings file elsewhere (beside the program, not under data/) is not this program's.
+    std::filesystem::rename(dir_ / "data" / "Vorn.set", dir_ / "Vorn.set");
+    app::RestoreState without;
+    app::loadSettingsFrom(without, program);
+    EXPECT_TRUE(without.uzivjmeno.empty());
+    EXPECT_EQ(without.GlFyzCestaData, program);
 }
 
 TEST_F(SettingsOnDisk, FolderInPlaceOfTheFileYieldsNothing) {

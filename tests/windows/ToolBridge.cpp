@@ -91,10 +91,17 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 
+    // A restore of the test backups takes seconds; ten minutes means the host side is gone.
     int code = -1;
+    const ULONGLONG deadline = GetTickCount64() + 10 * 60 * 1000;
     for (;;) {
         std::ifstream in(status.c_str());
         if (in >> code) break;
+        if (GetTickCount64() > deadline) {
+            std::fprintf(stderr, "bridge: no exit status from the host's %ls within ten minutes\n",
+                         tool.c_str());
+            return 126;
+        }
         Sleep(50);
     }
     std::ifstream out(output.c_str(), std::ios::binary);

@@ -327,11 +327,6 @@ int createDirectory(const std::u16string& path) {
 
 namespace {
 
-bool endsWithIgnoringCase(std::u16string_view name, std::u16string_view suffix) {
-    return name.size() >= suffix.size() &&
-           equalsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
-}
-
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
@@ -351,7 +346,7 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
         const std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.') continue;  // hidden, and "." / ".."
         const std::u16string wide = fromUtf8Lossy(name);
-        if (!endsWithIgnoringCase(wide, suffix)) continue;
+        if (!endsWithIgnoringAsciiCase(wide, suffix)) continue;
         struct stat info {};
         if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) != 0) continue;
         if (S_ISDIR(info.st_mode)) {

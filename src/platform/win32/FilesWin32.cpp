@@ -259,11 +259,7 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
         if (name == u"." || name == u"..") continue;
         if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         // Matched here rather than by FindFirstFileW, whose "*.gbk" also matches short names.
-        if (name.size() < suffix.size() ||
-            !equalsIgnoringAsciiCase(std::u16string_view(name).substr(name.size() - suffix.size()),
-                                     suffix)) {
-            continue;
-        }
+        if (!endsWithIgnoringAsciiCase(name, suffix)) continue;
         entries.push_back((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? u"[" + name + u"]"
                                                                              : name);
     } while (FindNextFileW(find, &data));

@@ -1,5 +1,7 @@
 #include "prompt/ui/MessageDialog.h"
 
+#include "prompt/ui/QtText.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -16,7 +18,6 @@ namespace {
 HelpSystem* gHelpSystem = nullptr;
 QPointer<QWidget> gMainForm;
 
-QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 // Windows separates lines with CR LF; Qt's text layout wants LF alone.
 QString displayText(const std::u16string& s) {

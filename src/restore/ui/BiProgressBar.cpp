@@ -1,5 +1,7 @@
 #include "restore/ui/BiProgressBar.h"
 
+#include "prompt/ui/QtText.h"
+
 #include <QPainter>
 #include <QStyleOptionFrame>
 
@@ -20,10 +22,7 @@ QColor mix(const QColor& a, const QColor& b, int step, int steps) {
 }  // namespace
 
 BiProgressBar::BiProgressBar(QWidget* parent) : QWidget(parent) {
-    QFont barFont(QStringLiteral("MS Sans Serif"));
-    barFont.setPixelSize(13);
-    barFont.setBold(true);
-    setFont(barFont);
+    setFont(prompt::msSansSerif(13, true));
 }
 
 void BiProgressBar::setDarkValue(int value) {

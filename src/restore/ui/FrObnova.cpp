@@ -11,20 +11,12 @@
 
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
+#include "prompt/ui/QtText.h"
 #include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
 
 namespace restore {
 namespace {
-
-QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
-
-QFont sansSerif(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QFrame* makePanel(QWidget* parent, const char* name, bool paintsBackground) {
     auto* panel = new QFrame(parent);
@@ -53,7 +45,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    // Enter is the dialog's business (keyPressEvent), as on the platform this tool comes from.
+    // Enter is the dialog's business (keyPressEvent): the focused button, else Potvrdit.
     button->setAutoDefault(false);
     return button;
 }
@@ -66,7 +58,7 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     setObjectName(QStringLiteral("FrObnova"));
     // A title bar without system menu, minimise, maximise or close box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(sansSerif(11));
+    setFont(prompt::msSansSerif(11));
     setSizeGripEnabled(false);
 
     Panel1_ = makePanel(this, "Panel1", false);
@@ -82,14 +74,14 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
 
     PanHl_ = makePanel(this, "PanHl", false);
     LbPracuji_ =
-        makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), sansSerif(53, true), {48, 81});
+        makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), prompt::msSansSerif(53, true), {48, 81});
     PanA_ = makePanel(PanHl_, "PanA", true);
-    LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), sansSerif(13), {17, 16});
-    LbObnovaCesta_ = makeLabel(PanA_, "LbObnovaCesta", QString(), sansSerif(13), {103, 16});
+    LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), prompt::msSansSerif(13), {17, 16});
+    LbObnovaCesta_ = makeLabel(PanA_, "LbObnovaCesta", QString(), prompt::msSansSerif(13), {103, 16});
     PanB_ = makePanel(PanHl_, "PanB", true);
     Label1_ =
-        makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), sansSerif(15, true), {17, 16});
-    LbObnovado_ = makeLabel(PanB_, "LbObnovado", QString(), sansSerif(15, true), {103, 16});
+        makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), prompt::msSansSerif(15, true), {17, 16});
+    LbObnovado_ = makeLabel(PanB_, "LbObnovado", QString(), prompt::msSansSerif(15, true), {103, 16});
     PanC_ = makePanel(PanHl_, "PanC", true);
     BtnNalistujSoubor_ =
         makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
@@ -101,7 +93,7 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     BtnNalistujSlozku_->setIconSize(QSize(32, 32));
     CbZaloha_ = new QCheckBox(QStringLiteral("Před obnovou zálohovat stávající databázi"), PanC_);
     CbZaloha_->setObjectName(QStringLiteral("CbZaloha"));
-    CbZaloha_->setFont(sansSerif(16));
+    CbZaloha_->setFont(prompt::msSansSerif(16));
     CbZaloha_->setGeometry(103, 89, 337, 17);
     setTabOrder(BtnCancel_, BtnOK_);
     setTabOrder(BtnOK_, BtnNalistujSoubor_);
@@ -119,15 +111,15 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     LbPracuji_->hide();
     CbZaloha_->setChecked(true);
     choice_.create(std::move(parCesta), loadSettings);
-    setWindowTitle(toQString(choice_.caption()));
+    setWindowTitle(prompt::toQString(choice_.caption()));
     showChoice();
     BtnCancel_->setFocus();
 }
 
 void TFrObnova::showChoice() {
-    LbObnovaCesta_->setText(toQString(choice_.sourceLabel()));
+    LbObnovaCesta_->setText(prompt::toQString(choice_.sourceLabel()));
     LbObnovaCesta_->adjustSize();
-    LbObnovado_->setText(toQString(choice_.targetLabel()));
+    LbObnovado_->setText(prompt::toQString(choice_.targetLabel()));
     LbObnovado_->adjustSize();
     BtnOK_->setEnabled(choice_.okEnabled());
 }

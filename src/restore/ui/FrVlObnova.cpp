@@ -10,13 +10,12 @@
 #include <random>
 
 #include "prompt/ui/MessageDialog.h"
+#include "prompt/ui/QtText.h"
 #include "restore/ui/BiProgressBar.h"
 #include "restore/ui/ColourValue.h"
 
 namespace restore {
 namespace {
-
-QString toQString(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 std::mt19937& generator() {
     static std::mt19937 engine([] {
@@ -33,13 +32,13 @@ class QueuedSink : public RestoreJobSink {
 public:
     explicit QueuedSink(TFrVlObnova* window) : window_(window) {}
     void setCaption(const std::u16string& text) override {
-        post([text](TFrVlObnova* w) { w->setWindowTitle(toQString(text)); });
+        post([text](TFrVlObnova* w) { w->setWindowTitle(prompt::toQString(text)); });
     }
     void setHeading(const std::u16string& text) override {
-        post([text](TFrVlObnova* w) { w->setHeading(toQString(text)); });
+        post([text](TFrVlObnova* w) { w->setHeading(prompt::toQString(text)); });
     }
     void setBarText(const std::u16string& text) override {
-        post([text](TFrVlObnova* w) { w->setBarText(toQString(text)); });
+        post([text](TFrVlObnova* w) { w->setBarText(prompt::toQString(text)); });
     }
     void requestClose() override {
         post([](TFrVlObnova* w) { w->requestClose(); });
@@ -57,10 +56,7 @@ private:
 
 QLabel* makeBand(QWidget* parent, bool bold, const QColor& textColour, const QString& text) {
     auto* band = new QLabel(text, parent);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(16);
-    font.setBold(bold);
-    band->setFont(font);
+    band->setFont(prompt::msSansSerif(16, bold));
     band->setAlignment(Qt::AlignCenter);
     band->setFixedHeight(33);
     band->setWordWrap(false);

@@ -85,7 +85,7 @@ private:
     bool closeRequested_ = false;
 };
 
-// Ticks arrive at the pace of the Windows timer this tool was made for (10 ms); the window only
+// Ticks arrive at the pace of Windows' fastest timer (10 ms); the window only
 // wakes when the bar's position changes.
 inline constexpr int kTickMilliseconds = 10;
 
