@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "app/Version.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
 #include "prompt/ui/MessageDialog.h"
@@ -84,7 +85,7 @@ int main(int argc, char* argv[]) {
     StartMessages::release();
     // The application title; Qt adds no suffix to window captions without a display name.
     QApplication::setApplicationName(QStringLiteral("obnova"));
-    QApplication::setApplicationVersion(QStringLiteral(OBNOVA_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(app::kVersion));
     substituteWindowsFonts();
     skipTheGenericIconTheme();
     restore::installCzechQtTexts(application);

@@ -2,6 +2,7 @@
 
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "app/Version.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
@@ -9,10 +10,6 @@
 #include "restore/RestorePipeline.h"
 #include "restore/RestoreTargets.h"
 #include "restore/SourceAnalysis.h"
-
-#ifndef OBNOVA_VERSION
-#define OBNOVA_VERSION "unknown"
-#endif
 
 namespace restore {
 namespace {
@@ -92,7 +89,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         return 0;
     }
     if (arguments.size() == 2 && arguments[1] == u"--version") {
-        out << "obnova " << OBNOVA_VERSION << '\n';
+        out << "obnova " << app::kVersion << '\n';
         return 0;
     }
     if (arguments.size() < 2 || arguments[1] != u"--batch") return std::nullopt;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -210,18 +211,25 @@ private slots:
         QCOMPARE(logWhenClosed, QByteArray("done"));
     }
 
+    // 10 ms ticks, 50 ticks a step, stepped by a clock of the test's own: exact positions, no
+    // sleeping.
     void barAdvancesWithTime() {
         QTemporaryDir dir;
-        TFrVlObnova window(job(dir, {u"--sleep-ms", u"1200"}), nullptr);
-        int valueSeen = -1;
+        std::atomic<std::int64_t> now{0};
+        TFrVlObnova window(job(dir, {u"--sleep-ms", u"3000"}), nullptr, 0,
+                           [&now] { return now.load(); });
+        std::vector<std::pair<int, int>> seen;  // (krok, position)
         whenModalShown([&](QWidget*) {
-            QTest::qWait(1100);
-            valueSeen = window.bar()->darkValue();
+            for (const std::int64_t ms : {480, 490, 24980, 54990}) {
+                now = ms;
+                QTRY_VERIFY(window.krok == 1 + ms / 10);
+                seen.emplace_back(window.krok, window.bar()->darkValue());
+            }
         });
         window.exec();
-        // 10 ms ticks, 50 ticks a step: about 2 after a second (more on a slow, loaded machine).
-        QVERIFY2(valueSeen >= 1 && valueSeen <= 5, QByteArray::number(valueSeen).constData());
-        QVERIFY(window.krok > 50);
+        const std::vector<std::pair<int, int>> expected = {
+            {49, 0}, {50, 1}, {2499, 49}, {5500, 110}};
+        QCOMPARE(seen, expected);
     }
 };
 

@@ -9,16 +9,14 @@ build=$(cd "${1:?usage: end-to-end.sh CROSS_BUILD_DIR}" && pwd)
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 work=$(mktemp -d /tmp/obnova-wine-e2e.XXXXXX)
-display=":$((500 + RANDOM % 200))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 cleanup() {
-    kill "$xvfb" 2>/dev/null
+    wineserver -k 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb || { echo "FAILED: no X server"; exit 1; }
 
 source "$(dirname "$0")/checks.sh"
 
@@ -31,7 +29,7 @@ rows() {  # rows DATABASE: rows of table firma, or -1
 make_database() {  # make_database PATH ROWS (replacing what is there)
     mkdir -p "$(dirname "$1")"
     rm -f "$1"
-    isql-fb -q <<SQL >/dev/null
+    isql-fb -q -bail <<SQL >/dev/null
 create database '$1';
 create table firma (id integer not null primary key, nazev varchar(60));
 set term ^;
@@ -47,6 +45,13 @@ make_backup() {  # make_backup PATH ROWS
     gbak -b "$work/tmp.fdb" "$1" && rm -f "$work/tmp.fdb"
 }
 
+# A setup step that fails leaves nothing worth checking.
+setup() {  # setup DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    "$@" || { echo "FAILED: setup: $what"; exit 1; }
+}
+
 # The program folder as an operator installs it (a blank in its name), with the bridges as gbak.exe
 # (beside the program) and gfix.exe (in the data root, which is the program folder).
 program="$work/Program obnova"
@@ -54,8 +59,8 @@ cmake --install "$build" --prefix "$program" >/dev/null || { echo "FAILED: insta
 cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
 backups="$work/zálohy"
 mkdir -p "$backups"
-make_backup "$backups/Firma.gbk" 3
-make_backup "$backups/base.gbk" 5
+setup "backup Firma.gbk" make_backup "$backups/Firma.gbk" 3
+setup "backup base.gbk" make_backup "$backups/base.gbk" 5
 
 window_status=0
 notice=""
@@ -106,7 +111,7 @@ database="$program/data/Firma/talux.gdb"
 
 # 1. One backup with a safety copy of the database there: the restored file replaces the
 # database, and the safety copy is the old file itself (a hard link, CreateHardLinkW).
-make_database "$database" 7
+setup "database Firma" make_database "$database" 7
 old_inode=$(inode "$database")
 restore_in_window "$(winpath "$backups/Firma.gbk")"
 check "one backup: success notice" test "$notice" = "V pořádku"
@@ -121,7 +126,7 @@ check "one backup: ob.BAT records gbak's line, password masked" \
     grep -qF -- "-password ******** -REP" "$program/ob.BAT"
 
 # 2. A folder of two backups, unattended from the console companion.
-make_database "$database" 7
+setup "database Firma" make_database "$database" 7
 folder_output=$(wine "$program/obnova.com" --batch "$(winpath "$backups")" 2>&1)
 folder_status=$?
 check "folder: exit status 0 ($folder_output)" test "$folder_status" -eq 0
@@ -130,7 +135,7 @@ check "folder: base restored to vorn.gdb" test "$(rows "$program/data/base/vorn.
 check "folder: the console shows what was restored" grep -q "Obnoveno: .*base.gbk" <<<"$folder_output"
 
 # 3. The database held open by a Windows process with read sharing only, as Firebird's server.
-make_database "$database" 7
+setup "database Firma" make_database "$database" 7
 cp "$database" "$work/before.gdb"
 held_inode=$(inode "$database")
 wine "$build/tests/helpers/printargs.exe" --hold "$(winpath "$database")" 60000 >"$work/held" 2>&1 &
@@ -152,7 +157,7 @@ check "missing backup: the database is untouched" cmp -s "$database" "$work/befo
 
 # 5. gbak fails: a file that is not a backup. The database stays, the same file.
 echo "this is not a backup" >"$backups/Rozbita.gbk"
-make_database "$program/data/Rozbita/talux.gdb" 7
+setup "database Rozbita" make_database "$program/data/Rozbita/talux.gdb" 7
 broken_inode=$(inode "$program/data/Rozbita/talux.gdb")
 restore_in_window "$(winpath "$backups/Rozbita.gbk")"
 check "failed gbak: the failure notice" test "$notice" = "CHYBA"
@@ -164,8 +169,8 @@ check "failed gbak: the database is the same file with its rows" \
 check "failed gbak: no safety copy was taken" test ! -e "$program/data/Rozbita/zaltalux.gdb"
 
 # 6. Czech letters in the database's folder: every name must reach gbak and the file calls whole.
-make_backup "$backups/Účetní.gbk" 4
-make_database "$program/data/Účetní/talux.gdb" 7
+setup "backup Účetní.gbk" make_backup "$backups/Účetní.gbk" 4
+setup "database Účetní" make_database "$program/data/Účetní/talux.gdb" 7
 restore_in_window "$(winpath "$backups/Účetní.gbk")"
 check "Czech folder: success notice" test "$notice" = "V pořádku"
 check "Czech folder: restored rows" test "$(rows "$program/data/Účetní/talux.gdb")" -eq 4

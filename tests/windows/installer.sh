@@ -8,7 +8,7 @@ set -uo pipefail
 build=$(cd "${1:?usage: installer.sh CROSS_BUILD_DIR}" && pwd)
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8 DISPLAY=
 work=$(mktemp -d /tmp/obnova-wine-installer.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/checks.sh"
 
 (cd "$build" && cpack -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }

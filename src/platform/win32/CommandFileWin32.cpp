@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/win32/SafeOpenWin32.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
 namespace platform {
@@ -44,17 +45,15 @@ std::string encodeCommandText(std::u16string_view text) {
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
     const std::u16string action = u"Nelze zapsat soubor " + path;
     if (path.size() > maxPathLength()) throw OsError(ERROR_PATH_NOT_FOUND, action);
-    HANDLE file = openForRewrite(path, FILE_SHARE_READ);
-    if (file == INVALID_HANDLE_VALUE) throw OsError(static_cast<int>(GetLastError()), action);
+    UniqueHandle file(openForRewrite(path, FILE_SHARE_READ));
+    if (!file.valid()) throw OsError(static_cast<int>(GetLastError()), action);
     DWORD written = 0;
     if (!bytes.empty() &&
-        (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
          written != bytes.size())) {
-        const DWORD error = GetLastError();
-        CloseHandle(file);
-        throw OsError(static_cast<int>(error), action);
+        throw OsError(static_cast<int>(GetLastError()), action);
     }
-    if (!CloseHandle(file)) throw OsError(static_cast<int>(GetLastError()), action);
+    if (!CloseHandle(file.release())) throw OsError(static_cast<int>(GetLastError()), action);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Process.h"
 #include "platform/win32/SafeOpenWin32.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
 namespace platform {
@@ -12,28 +13,7 @@ namespace {
 // The longest command line CreateProcessW takes, terminating zero included.
 constexpr size_t kMaxCommandLine = 32767;
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-    ~Handle() {
-        if (valid()) CloseHandle(h_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            if (valid()) CloseHandle(h_);
-            h_ = other.h_;
-            other.h_ = INVALID_HANDLE_VALUE;
-        }
-        return *this;
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+using Handle = UniqueHandle;
 
 Handle openInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};

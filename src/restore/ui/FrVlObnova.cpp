@@ -95,8 +95,9 @@ void TVypocetVlakno::run() {
     }
 }
 
-TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize)
-    : QDialog(owner) {
+TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize,
+                         Clock clock)
+    : QDialog(owner), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("FrVlObnova"));
     setWindowTitle(QStringLiteral("Obnova dat"));
     QFont windowFont(QStringLiteral("Tahoma"));
@@ -141,6 +142,7 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     ProgressTimer_.setTimerType(Qt::PreciseTimer);
     connect(&ProgressTimer_, &QTimer::timeout, this, &TFrVlObnova::ProgressTimerTimer);
     elapsed_.start();
+    if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
     ProgressTimer_.start(kTickMilliseconds);
 }
 
@@ -193,7 +195,7 @@ void TFrVlObnova::reject() {
 }
 
 void TFrVlObnova::ProgressTimerTimer() {
-    krok = 1 + static_cast<std::int32_t>(elapsed_.elapsed() / kTickMilliseconds);
+    krok = 1 + static_cast<std::int32_t>(clock_() / kTickMilliseconds);
     aktpozice = static_cast<std::int32_t>(100.0 / max * krok);
     pbProgress_->setDarkValue(aktpozice);
     scheduleNextTick();
@@ -205,7 +207,7 @@ void TFrVlObnova::scheduleNextTick() {
     // The first tick whose position is one more than now.
     const std::int64_t nextKrok = (static_cast<std::int64_t>(aktpozice) + 1) * max / 100 +
                                   (((aktpozice + 1) * static_cast<std::int64_t>(max)) % 100 != 0);
-    const std::int64_t due = (nextKrok - 1) * kTickMilliseconds - elapsed_.elapsed();
+    const std::int64_t due = (nextKrok - 1) * kTickMilliseconds - clock_();
     ProgressTimer_.start(static_cast<int>(std::max<std::int64_t>(due, 1)));
 }
 

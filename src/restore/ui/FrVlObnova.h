@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include <optional>
 #include <string>
@@ -43,8 +44,13 @@ private:
 class TFrVlObnova : public QDialog {
     Q_OBJECT
 public:
-    // workerStackSize: the worker thread's stack in bytes, 0 for the platform's default.
-    TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize = 0);
+    // Milliseconds since the window was made; the bar's pace is read from it.
+    using Clock = std::function<std::int64_t()>;
+
+    // workerStackSize: the worker thread's stack in bytes, 0 for the platform's default. clock:
+    // where elapsed time comes from (tests step one of their own); empty for the real one.
+    TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize = 0,
+                Clock clock = {});
     ~TFrVlObnova() override;
 
     // Waits for the worker, then gives what its job ended with.
@@ -78,6 +84,7 @@ private:
     BiProgressBar* pbProgress_;
     QTimer ProgressTimer_;
     QElapsedTimer elapsed_;
+    Clock clock_;
     TVypocetVlakno* Vlakno_;
     // Why the worker never ran, when its thread could not be started.
     std::optional<std::u16string> startError_;
