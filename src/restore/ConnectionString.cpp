@@ -21,14 +21,18 @@ ConnectionString parseUrl(std::u16string_view text, size_t afterProtocol, bool h
         const size_t close = text.find(u']', hostEnd);
         hostEnd = close == std::u16string_view::npos ? text.size() : close + 1;
     }
-    const size_t slash = text.find(u'/', hostEnd);
-    const size_t serverEnd = slash == std::u16string_view::npos ? text.size() : slash;
-    const std::u16string_view hostAndPort = text.substr(afterProtocol, serverEnd - afterProtocol);
+    const size_t slash = text.find(u'/', std::min(hostEnd, text.size()));
+    // No "/" after the host: no place on that server, so no connection string at all.
+    if (slash == std::u16string_view::npos) {
+        c.path = std::u16string(text);
+        return c;
+    }
+    const std::u16string_view hostAndPort = text.substr(afterProtocol, slash - afterProtocol);
     const size_t colon = hostAndPort.find(u':', hostEnd - afterProtocol);
     c.host = std::u16string(hostAndPort.substr(0, colon));
     if (colon != std::u16string_view::npos) c.port = std::u16string(hostAndPort.substr(colon + 1));
-    c.serverPart = std::u16string(text.substr(0, std::min(serverEnd + 1, text.size())));
-    c.path = serverEnd + 1 <= text.size() ? std::u16string(text.substr(serverEnd + 1)) : u"";
+    c.serverPart = std::u16string(text.substr(0, slash + 1));
+    c.path = std::u16string(text.substr(slash + 1));
     return c;
 }
 

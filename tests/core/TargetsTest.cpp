@@ -112,6 +112,7 @@ TEST(ConnectionString, EveryFormOfAHostAndEveryLocalPath) {
         {u"data/", u"", u"", u"data/", u""},
         {u"", u"", u"", u"", u""},
         {u"[::1", u"", u"", u"[::1", u""},
+        {u"inet://host:3050", u"", u"", u"inet://host:3050", u""},
 #ifdef _WIN32
         {u"\\\\server\\share\\", u"server", u"", u"share\\", u"\\\\server\\service_mgr"},
 #endif
