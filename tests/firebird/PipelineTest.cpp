@@ -602,3 +602,15 @@ TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What every wait of these suites rests on: one for something that never comes ends at its
+// limit, and says so, instead of hanging the run.
+TEST(WaitFor, SomethingThatNeverComesEndsAtTheLimit) {
+    EXPECT_FALSE(waitFor([] { return false; }, 1));
+    int calls = 0;
+    EXPECT_TRUE(waitFor([&calls] { return ++calls == 3; }, 60));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "PrintArgs.h"
 #include "platform/Paths.h"
 
 #include "platform/Text.h"
@@ -52,13 +53,3 @@ protected:
     std::u16string prefix_ = u"obnova test složka ";
 };
 
-// The argument-printing helper built beside the tests.
-inline std::u16string printArgsProgram() {
-    return platform::programDirectory() + u".." + platform::kSeparator + u"helpers" +
-           platform::kSeparator +
-#ifdef _WIN32
-           u"printargs.exe";
-#else
-           u"printargs";
-#endif
-}

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "PrintArgs.h"
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
@@ -17,7 +18,7 @@ using namespace restore;
 
 namespace {
 
-std::u16string helperProgram() { return platform::programDirectory() + u"../helpers/printargs"; }
+std::u16string helperProgram() { return printArgsProgram(); }
 
 RestoreJobInput job(const QTemporaryDir& dir, std::vector<std::u16string> arguments) {
     RestoreJobInput input;
