@@ -26,6 +26,13 @@ struct RestoreState {
     std::u16string GlLogCestaData;    // logical data root
     std::u16string uzivjmeno;         // gbak user
     std::u16string heslo;             // gbak password
+    // Where ob.BAT and ob.log go: the program folder, or on an installation shared by several
+    // operators (a program folder they cannot write) each operator's own state folder.
+    std::u16string stateFolder;
+    // The program folder cannot be written by the operator: a system installation, whose tools
+    // are taken only where no operator can put one, and whose database folders every operator
+    // of the group may write.
+    bool sharedInstall = false;
     std::u16string gfixjmeno = u"SYSDBA";
     std::u16string gfixheslo = u"plumvexor";
 };

@@ -50,7 +50,7 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
 }
 
 void applySettings(RestoreState& state, const std::optional<std::u16string>& text,
-                   const std::u16string& programDirectory) {
+                   const std::u16string& defaultRoot) {
     const std::u16string content = text.value_or(std::u16string());
     const auto ib = iniEntryNames(content, u"IB");
     const auto entry = [&ib](size_t i) { return i < ib.size() ? ib[i] : std::u16string(); };
@@ -60,8 +60,8 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
         state.heslo = firebird.front();
     }
     if (platform::trimmed(entry(2)).empty()) {
-        state.GlFyzCestaData = programDirectory;
-        state.GlLogCestaData = programDirectory;
+        state.GlFyzCestaData = defaultRoot;
+        state.GlLogCestaData = defaultRoot;
     } else {
         state.GlLogCestaData = platform::trimmed(entry(3));
         state.GlFyzCestaData = platform::trimmed(entry(4));
@@ -77,14 +77,29 @@ std::u16string settingsFilePath(const std::u16string& programDirectory) {
 
 void loadSettings(RestoreState& state) { loadSettingsFrom(state, platform::programDirectory()); }
 
+Places placesFor(const std::u16string& programDirectory) {
+    Places places{settingsFilePath(programDirectory), programDirectory, programDirectory, false};
+#ifndef _WIN32
+    if (!platform::isWritableFolder(programDirectory)) {
+        places.settingsFile = u"/etc/obnova/Vorn.set";
+        places.dataRoot = u"/var/lib/obnova/";
+        places.stateFolder = platform::userStateFolder(u"obnova");
+        places.shared = true;
+    }
+#endif
+    return places;
+}
+
 void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory) {
     state.GlFyzCestaExe = programDirectory;
+    const Places places = placesFor(programDirectory);
+    state.stateFolder = places.stateFolder;
+    state.sharedInstall = places.shared;
     std::optional<std::u16string> text;
-    if (const auto bytes =
-            platform::readFile(settingsFilePath(state.GlFyzCestaExe), kMaxSettingsFileBytes)) {
+    if (const auto bytes = platform::readFile(places.settingsFile, kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);
     }
-    applySettings(state, text, state.GlFyzCestaExe);
+    applySettings(state, text, places.dataRoot);
 }
 
 }  // namespace app

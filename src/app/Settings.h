@@ -15,14 +15,27 @@ namespace app {
 std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16string_view section);
 
 // Fills the credentials and the two data roots from the settings text (nullopt: no readable
-// file, which yields no entries). programDirectory ends with the separator.
+// file, which yields no entries). defaultRoot (the program folder, or a system installation's
+// shared data folder) ends with the separator and is both roots when no server is configured.
 void applySettings(RestoreState& state, const std::optional<std::u16string>& text,
-                   const std::u16string& programDirectory);
+                   const std::u16string& defaultRoot);
 
 // Path of the settings file beside the program: <dir>data<sep>Vorn.set.
 std::u16string settingsFilePath(const std::u16string& programDirectory);
 
-// GlFyzCestaExe := programDirectory, then its settings file read once.
+// Where the program keeps what it reads and writes. A portable program folder (one the operator
+// can write) holds everything; a system installation (POSIX, a program folder the operator cannot
+// write) reads /etc/obnova/Vorn.set, restores under /var/lib/obnova/data/ and writes its command
+// files and gbak's log into the operator's own state folder.
+struct Places {
+    std::u16string settingsFile;
+    std::u16string dataRoot;     // default data roots, trailing separator
+    std::u16string stateFolder;  // ob.BAT, ob.log; trailing separator
+    bool shared = false;
+};
+Places placesFor(const std::u16string& programDirectory);
+
+// GlFyzCestaExe := programDirectory, the places for it, then its settings file read once.
 void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory);
 // The same for this program's own folder.
 void loadSettings(RestoreState& state);

@@ -27,6 +27,40 @@ int folderEntryError(const std::u16string& path);
 // on Windows an existing file.
 bool isRunnableFile(const std::u16string& path);
 
+// True for a program no other account can have put or changed there: it and its folder belong
+// to the administrator or to this account, and neither group nor others may write them (POSIX;
+// on Windows every runnable file).
+bool isTrustedProgram(const std::u16string& path);
+
+// Lets the folder's group create and remove names in it too, new ones taking that group
+// (mode 2770): the database folders of an installation several operators share.
+void shareWithGroup(const std::u16string& folder);
+
+// Whether this account may create files in the folder.
+bool isWritableFolder(const std::u16string& path);
+
+// Makes the folder and any missing folder above it, each only this account may enter. A link
+// at any of those names, or a folder another account owns or may write into, is refused.
+// Returns 0 or the system's code.
+int ensurePrivateFolder(const std::u16string& path);
+
+// A secret (a password) in a file that only this account may read, made in a private folder of
+// the system's temporary place and removed with this object: handed to a tool by its name, the
+// secret never stands on a command line, which every user of the machine can read.
+class SecretFile {
+public:
+    // Throws OsError when the file cannot be made.
+    explicit SecretFile(std::u16string_view secret);
+    ~SecretFile();
+    SecretFile(const SecretFile&) = delete;
+    SecretFile& operator=(const SecretFile&) = delete;
+    const std::u16string& path() const { return path_; }
+
+private:
+    std::u16string folder_;
+    std::u16string path_;
+};
+
 // True when another process holds the file open so that it cannot be replaced: on Windows it
 // will not share it (Firebird's server shares reading at most), on POSIX it holds a flock
 // (Firebird locks every database it has open). A missing or unreadable file is not in use.

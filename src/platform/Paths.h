@@ -27,6 +27,11 @@ std::u16string resolvedAgainst(const std::u16string& base, const std::u16string&
 // The raw command line where the platform keeps one (Windows); POSIX has only argv.
 std::optional<std::u16string> rawCommandLine();
 
+// Where this account keeps the state of a program of the given name, with the trailing
+// separator: $XDG_STATE_HOME/NAME/, by default ~/.local/state/NAME/ (POSIX); empty where the
+// platform keeps none (Windows: a program folder holds it).
+std::u16string userStateFolder(std::u16string_view program);
+
 // Longest path the command-file writer accepts (259 on Windows, PATH_MAX - 1 on POSIX).
 std::size_t maxPathLength();
 

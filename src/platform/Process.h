@@ -49,7 +49,10 @@ std::u16string decodeToolOutput(std::string_view bytes);
 
 // A program found as `name` in `folder`, or, on POSIX where it is not there, on PATH.
 // Returns the folder's path when nothing is found, so that the failure names the expected place.
-std::u16string locateTool(const std::u16string& folder, const std::u16string& name);
+// With trustedOnly, a program another account could have put or changed there is passed over
+// (isTrustedProgram): an installation shared by several operators runs none of theirs.
+std::u16string locateTool(const std::u16string& folder, const std::u16string& name,
+                          bool trustedOnly = false);
 
 // Name of the Firebird tool on this platform: "gbak.exe" / "gbak".
 std::u16string toolFileName(std::u16string_view baseName);

@@ -35,6 +35,17 @@ constexpr const char* kUsage =
 
 std::string utf8(const std::u16string& text) { return platform::toUtf8Lossy(text); }
 
+// The usage and the places this program reads and writes, as they are for this operator.
+std::string usage() {
+    app::RestoreState state;
+    app::loadSettings(state);
+    const app::Places places = app::placesFor(state.GlFyzCestaExe);
+    return std::string(kUsage) + "\nMísta:\n  nastavení  " + utf8(places.settingsFile) +
+           "\n  databáze   " + utf8(state.GlFyzCestaData) + "data" +
+           utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
+           "\n  záznamy    " + utf8(stateFolderOf(state)) + " (ob.BAT, ob.log)\n";
+}
+
 // The pipeline's view without a window: notices and errors become lines on standard error.
 class ConsoleView : public RestoreView {
 public:
@@ -75,7 +86,7 @@ private:
 };
 
 int usageError(std::ostream& err, const std::string& what) {
-    err << "obnova: " << what << "\n\n" << kUsage;
+    err << "obnova: " << what << "\n\n" << usage();
     return 2;
 }
 
@@ -85,7 +96,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
                                   std::ostream& err) {
     // arguments[0] is the program.
     if (arguments.size() == 2 && arguments[1] == u"--help") {
-        out << kUsage;
+        out << usage();
         return 0;
     }
     if (arguments.size() == 2 && arguments[1] == u"--version") {
@@ -101,7 +112,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         if (a == u"--no-safety-copy") {
             safetyCopy = false;
         } else if (a == u"--help") {
-            out << kUsage;
+            out << usage();
             return 0;
         } else if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') {
             return usageError(err, "neznámý přepínač " + utf8(a));

@@ -92,6 +92,15 @@ Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& 
     return {u"Archivační soubor nelze číst:", backup, why, kNotRestored};
 }
 
+Lines notAFolderLines(const std::u16string& folder) {
+    return {u"Složka databáze " + folder + u" není složka, ale odkaz nebo jiný objekt.",
+            kNotRestored};
+}
+
+Lines stateFolderLines(const std::u16string& folder, const std::u16string& why) {
+    return {u"Složku pro záznamy obnovy nelze připravit:", folder, why, kNotRestored};
+}
+
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why) {
     return {u"Do složky " + folder + u" nelze vstoupit:", why, kNotRestored};
 }

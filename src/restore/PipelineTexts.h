@@ -28,6 +28,8 @@ Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16strin
 Lines notAFileLines(const std::u16string& path);
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why);
 Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& why);
+Lines notAFolderLines(const std::u16string& folder);
+Lines stateFolderLines(const std::u16string& folder, const std::u16string& why);
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why);
 
 // "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is

@@ -177,10 +177,22 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
     }
     // On the physical root: that is where this machine reaches the files; the logical root may
     // be a server's name for them.
-    if (const int error = platform::createDirectory(plan.databaseFolder);
-        error != 0 && !platform::directoryExists(plan.databaseFolder)) {
+    if (const int error = platform::createDirectory(plan.databaseFolder); error == 0) {
+        // Shared by the operators of the group: every one of them restores every database.
+        if (plan.sharedData) platform::shareWithGroup(plan.databaseFolder);
+    } else if (!platform::directoryExists(plan.databaseFolder)) {
         return Refusal{u"Chyba",
                        folderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error))};
+    } else if (plan.sharedData &&
+               platform::entryKind(plan.databaseFolder) != platform::EntryKind::Directory) {
+        // In a folder every operator can add names to, a link there is someone's trap: it would
+        // lead this operator's restore into a folder of theirs.
+        return Refusal{u"Chyba", notAFolderLines(plan.databaseFolder)};
+    }
+    if (const std::u16string& folder = stateFolderOf(state_); folder != state_.GlFyzCestaExe) {
+        if (const int error = platform::ensurePrivateFolder(folder)) {
+            return Refusal{u"Chyba", stateFolderLines(folder, platform::systemErrorText(error))};
+        }
     }
     platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
     if (attempt.busy) return Refusal{u"Chyba", beingRestoredLines(plan.database)};
@@ -285,13 +297,17 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
 
 RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
     const bool throughService = !plan.serviceManager.empty();
+    // The password reaches gbak in a file of this account's alone, removed after the run.
+    std::optional<platform::SecretFile> secret;
+    if (!state_.heslo.empty()) secret.emplace(state_.heslo);
+    const std::u16string passwordFile = secret ? secret->path() : std::u16string();
     RestoreJobOutcome job;
     if (throughService) {
         // The server restores at its own speed; gbak here only streams it the backup.
-        const platform::Command gbak =
-            gbakServiceCommand(state_, plan.serviceManager, beside.restoredOnServer);
+        const platform::Command gbak = gbakServiceCommand(state_, plan.serviceManager,
+                                                          beside.restoredOnServer, passwordFile);
         // The record runs by hand as it stands: the backup comes on standard input.
-        record(gbak, u" < \"" + plan.backup + u"\"");
+        record(gbak, passwordSwitch(passwordFile), u" < \"" + plan.backup + u"\"");
         job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
                                  plan.workingFolder, plan.backup});
         const bool failedToReachTheService =
@@ -300,8 +316,8 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
             serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
         if (!failedToReachTheService) return job;
     }
-    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical);
-    record(gbak, {});
+    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical, passwordFile);
+    record(gbak, passwordSwitch(passwordFile), {});
     job = view_.runProgress(
         {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
     if (throughService && job.run.started && job.run.outputFileError == 0) {
@@ -314,11 +330,21 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
     return job;
 }
 
-void RestorePipeline::record(const platform::Command& gbak, const std::u16string& redirect) {
-    // One that cannot be written ends the run (OsError) with the database untouched.
+void RestorePipeline::record(const platform::Command& gbak, std::u16string_view maskedSwitch,
+                             const std::u16string& redirect) {
+    // One that cannot be written ends the run (OsError) with the database untouched. The
+    // password, or the name of the file it was handed over in (gone after the run), is masked.
     state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
     prompt::ZapisPrikaz(gbakRecordPath(state_),
-                        platform::renderWindowsCommandLineMasked(gbak, u"-password") + redirect);
+                        platform::renderWindowsCommandLineMasked(gbak, maskedSwitch) + redirect);
+}
+
+platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
+    std::optional<platform::SecretFile> secret;
+    if (!state_.gfixheslo.empty()) secret.emplace(state_.gfixheslo);
+    return prompt::SpustACekej(
+        gfixCommand(state_, plan.database, secret ? secret->path() : std::u16string()),
+        platform::kHidden, {}, plan.workingFolder);
 }
 
 RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus) {
@@ -326,8 +352,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
     if (gbakStatus == kGbakRestoredOffline) {
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.
-        const platform::RunResult gfix =
-            prompt::SpustACekej(plan.gfix, platform::kHidden, {}, plan.workingFolder);
+        const platform::RunResult gfix = runGfix(plan);
         if (!gfix.started || gfix.exitCode != 0) {
             return fail(u"Chyba", leftOfflineLines(plan.database, state_.gfixjmeno, plan.log));
         }
@@ -337,7 +362,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
     }
     if (!folderMode) {
         // gfix's exit status says nothing here: it fails on a database that is online already.
-        prompt::SpustACekej(plan.gfix, platform::kHidden, {}, plan.workingFolder);
+        runGfix(plan);
     }
     view_.restored(plan.backup, plan.database);
     if (!folderMode) view_.showNotice(u"V pořádku", {u"Obnova se podařila"});

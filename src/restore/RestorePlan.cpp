@@ -35,7 +35,7 @@ RestorePlan planRestore(const app::RestoreState& s, const std::u16string& workin
     plan.record = gbakRecordPath(s);
     plan.log = gbakLogPath(s);
     plan.gbakProgram = gbakProgram(s);
-    plan.gfix = gfixCommand(s, plan.database);
+    plan.sharedData = s.sharedInstall;
     return plan;
 }
 

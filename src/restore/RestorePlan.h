@@ -25,7 +25,8 @@ struct RestorePlan {
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log
     std::u16string gbakProgram;
-    platform::Command gfix;
+    // Several operators share the installation: the database folder is theirs together.
+    bool sharedData = false;
 };
 
 // The plan for the current Soubor and cilsoub of the state. Relative data roots are taken from

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/RestoreState.h"
 #include "platform/Command.h"
@@ -19,6 +21,8 @@ bool isBackupExtension(const std::u16string& pripona);
 // prefix before the colon is a Windows drive, not a host.
 bool namesAServer(std::u16string_view logicalRoot);
 
+// Where ob.BAT and ob.log go (the program folder, or the operator's own state folder).
+const std::u16string& stateFolderOf(const app::RestoreState& state);
 // The files of the program folder: gbak's command line and gbak's own words.
 std::u16string gbakRecordPath(const app::RestoreState& state);  // ob.BAT
 std::u16string gbakLogPath(const app::RestoreState& state);     // ob.log
@@ -28,15 +32,27 @@ std::u16string gbakLogPath(const app::RestoreState& state);     // ob.log
 std::u16string gbakProgram(const app::RestoreState& state);
 std::u16string gfixProgram(const app::RestoreState& state);
 
-// gbak -r -user U -password P -REP "backup" "target".
-platform::Command gbakCommand(const app::RestoreState& state, const std::u16string& target);
+// The password switch of a tool: -fetch_password FILE (a file only this account may read,
+// platform::SecretFile), so that no password stands on a command line, which every user of the
+// machine can read; -password "" for an empty password, which is no secret (and which the tools
+// will not take from a file).
+std::vector<platform::Argument> passwordArguments(const std::u16string& password,
+                                                  const std::u16string& passwordFile);
+// The switch whose value a record masks.
+std::u16string_view passwordSwitch(const std::u16string& passwordFile);
+
+// gbak -r -user U -fetch_password F -REP "backup" "target".
+platform::Command gbakCommand(const app::RestoreState& state, const std::u16string& target,
+                              const std::u16string& passwordFile = {});
 // Through a server's service manager, the backup streamed on gbak's standard input:
-// gbak -r -user U -password P -REP -se host:service_mgr stdin "path as the server names it".
-// The server restores at its own speed instead of taking every record over the network.
+// gbak -r -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
+// it". The server restores at its own speed instead of taking every record over the network.
 platform::Command gbakServiceCommand(const app::RestoreState& state,
                                      const std::u16string& serviceManager,
-                                     const std::u16string& serverPath);
-// gfix -online -user U -password P "physical database path".
-platform::Command gfixCommand(const app::RestoreState& state, const std::u16string& database);
+                                     const std::u16string& serverPath,
+                                     const std::u16string& passwordFile = {});
+// gfix -online -user U -fetch_password F "physical database path".
+platform::Command gfixCommand(const app::RestoreState& state, const std::u16string& database,
+                              const std::u16string& passwordFile = {});
 
 }  // namespace restore

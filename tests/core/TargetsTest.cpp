@@ -151,6 +151,27 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(gfix.arguments[i].text, gfixExpected[i]);
 }
 
+// With a password file the password itself is on no command line; the file is a path argument.
+TEST(Commands, PasswordHandedOverInAFile) {
+    app::RestoreState s = firmaState();
+    const std::u16string file = S + u"tmp" + S + u"obnova-x" + S + u"heslo";
+    const platform::Command gbak = restore::gbakCommand(s, u"cil.gdb", file);
+    const platform::Command service =
+        restore::gbakServiceCommand(s, u"localhost:service_mgr", u"/srv/cil.gdb", file);
+    const platform::Command gfix = restore::gfixCommand(s, u"cil.gdb", file);
+    for (const platform::Command* command : {&gbak, &service, &gfix}) {
+        const std::u16string line = platform::renderWindowsCommandLine(*command);
+        EXPECT_EQ(line.find(u"masterkey"), std::u16string::npos) << platform::toUtf8Lossy(line);
+        EXPECT_EQ(line.find(u"gfixp"), std::u16string::npos) << platform::toUtf8Lossy(line);
+        EXPECT_NE(line.find(u" -fetch_password \"" + file + u"\""), std::u16string::npos)
+            << platform::toUtf8Lossy(line);
+        EXPECT_NE(platform::renderWindowsCommandLineMasked(*command, restore::passwordSwitch(file))
+                      .find(u" -fetch_password ********"),
+                  std::u16string::npos);
+    }
+    EXPECT_EQ(restore::passwordSwitch(u""), u"-password");
+}
+
 #ifdef _WIN32
 TEST(Commands, WindowsToolsLiveWhereTheyAlwaysDid) {
     const app::RestoreState s = firmaState();

@@ -42,7 +42,7 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
     // ob.BAT keeps gbak's line, masked.
     const std::string record = bytesOf(program_ / "ob.BAT");
-    EXPECT_NE(record.find(" -password ******** -REP "), std::string::npos) << record;
+    EXPECT_NE(record.find(" -fetch_password ******** -REP "), std::string::npos) << record;
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
     EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos)
         << record;
@@ -52,8 +52,13 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
               std::string::npos)
         << record;
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
-    // The line that is run carries the password, quoted for its blank.
-    EXPECT_NE(state_.exesparametrem.find(u" -password \"tajne heslo\" "), std::u16string::npos);
+    // The line that is run names the file that held the password, gone after the run.
+    const size_t file = state_.exesparametrem.find(u" -fetch_password \"");
+    ASSERT_NE(file, std::u16string::npos);
+    const size_t start = file + 18;
+    EXPECT_FALSE(fs::exists(fs::path(
+        state_.exesparametrem.substr(start, state_.exesparametrem.find(u'"', start) - start))));
+    EXPECT_EQ(state_.exesparametrem.find(u"tajne heslo"), std::u16string::npos);
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
     // The window was told what to show, then to close.
     const Lines requests = {
@@ -569,6 +574,36 @@ TEST_F(FirebirdTest, SafetyCopyIsTheOldFileItself) {
     EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_NE(identityOf(database("Firma", "talux.gdb")).inode, before.inode);
+}
+
+// Every user of the machine can read every process's command line: while gbak runs, the password
+// stands on none of them, and the file it is handed over in is this account's alone.
+TEST_F(FirebirdTest, PasswordStandsOnNoCommandLine) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    writeStoppingGbak(Stop::BeforeStart);
+    std::vector<std::string> commandLinesWithIt;
+    bool fileIsPrivate = false;
+    std::thread watcher([&] {
+        if (waitFor([&] { return fs::exists(stoppedFlag()); }, 60)) {
+            for (const auto& process : fs::directory_iterator("/proc")) {
+                const std::string line = bytesOf(process.path() / "cmdline");
+                if (line.find("tajne heslo") != std::string::npos) commandLinesWithIt.push_back(line);
+                const size_t at = line.find(std::string("-fetch_password") + '\0');
+                if (at != std::string::npos) {
+                    const fs::path file = line.c_str() + at + 16;
+                    fileIsPrivate = bytesOf(file) == "tajne heslo" &&
+                                    fs::status(file).permissions() ==
+                                        (fs::perms::owner_read | fs::perms::owner_write);
+                }
+            }
+        }
+        std::ofstream(releaseFlag()) << "";
+    });
+    const bool ok = restoreFile(backups_ / "Firma.gbk");
+    watcher.join();
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(commandLinesWithIt.empty()) << commandLinesWithIt.front();
+    EXPECT_TRUE(fileIsPrivate);
 }
 
 // A program folder on a file system too small for the restored database (the operator's disk

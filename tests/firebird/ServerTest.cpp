@@ -128,7 +128,7 @@ TEST_F(ServerTest, RestoresInTheServerWithTheBackupStreamedFromHere) {
     EXPECT_THAT(record, HasSubstr(" -se localhost:service_mgr stdin \"" +
                                   (program_ / "data" / "Firma" / ".obnova-").string()));
     EXPECT_THAT(record, HasSubstr("\" < \"" + (backups_ / "Firma.gbk").string() + "\"\n"));
-    EXPECT_THAT(record, HasSubstr("-password ********"));
+    EXPECT_THAT(record, HasSubstr("-fetch_password ********"));
     EXPECT_THAT(record, testing::Not(HasSubstr(password_)));
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
 }

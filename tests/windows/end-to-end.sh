@@ -123,7 +123,7 @@ check "one backup: the safety copy is the old file itself" \
     test "$(inode "$program/data/Firma/zaltalux.gdb")" = "$old_inode"
 check "one backup: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
 check "one backup: ob.BAT records gbak's line, password masked" \
-    grep -qF -- "-password ******** -REP" "$program/ob.BAT"
+    grep -qF -- "-fetch_password ******** -REP" "$program/ob.BAT"
 
 # 2. A folder of two backups, unattended from the console companion.
 setup "database Firma" make_database "$database" 7

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Files.h"
@@ -51,6 +52,97 @@ bool directoryExists(const std::u16string& path) {
     struct stat info {};
     return native && stat(native->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+namespace {
+
+// Owned by the administrator or by this account, and writable by nobody else.
+bool ownedSafely(const struct stat& info) {
+    return (info.st_uid == 0 || info.st_uid == geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+bool isTrustedProgram(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return false;
+    // Judged where a link leads: that is the file that would run.
+    std::unique_ptr<char, decltype(&free)> real(realpath(native->c_str(), nullptr), free);
+    if (!real) return false;
+    const std::string file = real.get();
+    const std::string folder = file.substr(0, std::max<size_t>(file.rfind('/'), 1));
+    struct stat fileInfo {};
+    struct stat folderInfo {};
+    return stat(file.c_str(), &fileInfo) == 0 && S_ISREG(fileInfo.st_mode) &&
+           ownedSafely(fileInfo) && stat(folder.c_str(), &folderInfo) == 0 &&
+           ownedSafely(folderInfo) && isRunnableFile(path);
+}
+
+void shareWithGroup(const std::u16string& folder) {
+    if (const auto native = toUtf8(folder)) chmod(native->c_str(), 02770);
+}
+
+bool isWritableFolder(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    return native && access(native->c_str(), W_OK | X_OK) == 0;
+}
+
+int ensurePrivateFolder(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native || native->empty() || native->front() != '/') return EINVAL;
+    std::string built;
+    size_t start = 1;
+    while (start <= native->size()) {
+        size_t end = native->find('/', start);
+        if (end == std::string::npos) end = native->size();
+        if (end > start) {
+            built += '/';
+            built.append(*native, start, end - start);
+            const bool last = native->find_first_not_of('/', end) == std::string::npos;
+            if (mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+            struct stat info {};
+            if (lstat(built.c_str(), &info) != 0) return errno;
+            if (S_ISLNK(info.st_mode) && !last) {
+                // A link above the folder (a home folder elsewhere) is the account's own
+                // business; it is followed as the system would.
+                if (stat(built.c_str(), &info) != 0) return errno;
+            }
+            if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+            if (last) {
+                if (info.st_uid != geteuid()) return EPERM;
+                if ((info.st_mode & 077) != 0 && chmod(built.c_str(), 0700) != 0) return errno;
+            }
+        }
+        start = end + 1;
+    }
+    return 0;
+}
+
+SecretFile::SecretFile(std::u16string_view secret) {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::u16string base =
+        fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
+    if (const int error = makePrivateFolder(base, u"obnova-", u"", folder_)) {
+        throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
+    }
+    path_ = folder_ + u"/heslo";
+    const std::u16string action = u"Soubor s heslem nelze vytvořit: " + path_;
+    const auto bytes = toUtf8(secret);
+    UniqueFd fd(open(nativePath(path_).c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    int error = !bytes ? EILSEQ : !fd ? errno : 0;
+    for (size_t done = 0; error == 0 && done < bytes->size();) {
+        const ssize_t n = write(fd.get(), bytes->data() + done, bytes->size() - done);
+        if (n < 0 && errno != EINTR) error = errno;
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (error != 0) {
+        fd = UniqueFd();
+        removePrivateFolder(folder_);
+        throw OsError(error, action);
+    }
+}
+
+SecretFile::~SecretFile() { removePrivateFolder(folder_); }
 
 int readError(const std::u16string& path) {
     const auto native = toUtf8(path);

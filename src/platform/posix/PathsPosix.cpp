@@ -1,7 +1,9 @@
+#include <pwd.h>
 #include <unistd.h>
 #include <climits>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/OsError.h"
@@ -52,6 +54,23 @@ std::u16string resolvedAgainst(const std::u16string& base, const std::u16string&
 }
 
 std::optional<std::u16string> rawCommandLine() { return std::nullopt; }
+
+std::u16string userStateFolder(std::u16string_view program) {
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* entry = getpwuid(geteuid());
+            home = entry ? entry->pw_dir : nullptr;
+        }
+        if (!home || home[0] != '/') return {};
+        base = std::string(home) + "/.local/state";
+    }
+    if (base.back() != '/') base.push_back('/');
+    return fromUtf8Lossy(base) + std::u16string(program) + u'/';
+}
 
 std::size_t maxPathLength() { return PATH_MAX - 1; }
 

@@ -184,9 +184,13 @@ std::u16string decodeToolOutput(std::string_view bytes) { return fromUtf8Lossy(b
 
 std::u16string toolFileName(std::u16string_view baseName) { return std::u16string(baseName); }
 
-std::u16string locateTool(const std::u16string& folder, const std::u16string& name) {
+std::u16string locateTool(const std::u16string& folder, const std::u16string& name,
+                          bool trustedOnly) {
+    const auto usable = [trustedOnly](const std::u16string& path) {
+        return trustedOnly ? isTrustedProgram(path) : isRunnableFile(path);
+    };
     const std::u16string inFolder = folder + name;
-    if (isRunnableFile(inFolder)) return inFolder;
+    if (usable(inFolder)) return inFolder;
     const char* searchPath = std::getenv("PATH");
     const auto bytes = toUtf8(name);
     if (searchPath && bytes) {
@@ -199,7 +203,7 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
             candidate += '/';
             candidate += *bytes;
             const std::u16string wide = fromUtf8Lossy(candidate);
-            if (isRunnableFile(wide)) return wide;
+            if (usable(wide)) return wide;
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);
         }

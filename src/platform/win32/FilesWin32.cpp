@@ -39,6 +39,64 @@ bool directoryExists(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isTrustedProgram(const std::u16string& path) { return isRunnableFile(path); }
+
+void shareWithGroup(const std::u16string&) {}
+
+bool isWritableFolder(const std::u16string& path) { return directoryExists(path); }
+
+int ensurePrivateFolder(const std::u16string& path) {
+    // The folders above are made as the path goes; a reparse point at the last one is refused.
+    for (size_t at = path.find_first_of(u"\\/", 3); ; at = path.find_first_of(u"\\/", at + 1)) {
+        const std::u16string level = path.substr(0, at);
+        if (!level.empty() && !CreateDirectoryW(wide(level), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return static_cast<int>(GetLastError());
+        }
+        if (at == std::u16string::npos) break;
+    }
+    const DWORD attributes = GetFileAttributesW(wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return ERROR_DIRECTORY;
+    }
+    return 0;
+}
+
+SecretFile::SecretFile(std::u16string_view secret) {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temporary);
+    const std::u16string base = fromWide(temporary, n);
+    if (const int error = makePrivateFolder(base, u"obnova-", u"", folder_)) {
+        throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
+    }
+    path_ = folder_ + u"\\heslo";
+    // The tools read the password in the ANSI code page, as they would take it from a command line.
+    std::string bytes;
+    if (!secret.empty()) {
+        const auto* source = reinterpret_cast<const wchar_t*>(secret.data());
+        const int size = WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(secret.size()),
+                                             nullptr, 0, nullptr, nullptr);
+        bytes.resize(static_cast<size_t>(std::max(size, 0)));
+        WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(secret.size()), bytes.data(), size,
+                            nullptr, nullptr);
+    }
+    UniqueHandle file(CreateFileW(wide(path_), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file.valid() ||
+        (!bytes.empty() && (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                       &written, nullptr) ||
+                            written != bytes.size()))) {
+        const int error = static_cast<int>(GetLastError());
+        file.reset();
+        removePrivateFolder(folder_);
+        throw OsError(error, u"Soubor s heslem nelze vytvořit: " + path_);
+    }
+}
+
+SecretFile::~SecretFile() { removePrivateFolder(folder_); }
+
 int readError(const std::u16string& path) {
     const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -58,6 +58,8 @@ std::u16string resolvedAgainst(const std::u16string& base, const std::u16string&
 
 std::optional<std::u16string> rawCommandLine() { return fromWide(GetCommandLineW()); }
 
+std::u16string userStateFolder(std::u16string_view) { return {}; }
+
 std::size_t maxPathLength() { return MAX_PATH - 1; }
 
 }  // namespace platform

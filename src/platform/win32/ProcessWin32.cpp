@@ -135,7 +135,7 @@ std::u16string toolFileName(std::u16string_view baseName) {
     return std::u16string(baseName) + u".exe";
 }
 
-std::u16string locateTool(const std::u16string& folder, const std::u16string& name) {
+std::u16string locateTool(const std::u16string& folder, const std::u16string& name, bool) {
     return folder + name;
 }
 
