@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "  --no-safety-copy  před obnovou nezálohovat stávající databázi\n"
     "  --help            tato nápověda\n"
     "  --version         verze programu\n"
-    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry.\n"
+    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry,\n"
+    "               3 okno nelze otevřít (není displej; použijte --batch).\n"
 #ifdef _WIN32
     "\n"
     "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu obnova.com\n"

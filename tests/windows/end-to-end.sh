@@ -7,6 +7,8 @@
 set -uo pipefail
 build=$(cd "${1:?usage: end-to-end.sh CROSS_BUILD_DIR}" && pwd)
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8
+# No desktop entries for the host user's menus from a test prefix.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 work=$(mktemp -d /tmp/obnova-wine-e2e.XXXXXX)
 source "$(dirname "$0")/../../scripts/xvfb.sh"

@@ -7,6 +7,8 @@
 set -uo pipefail
 build=$(cd "${1:?usage: installer.sh CROSS_BUILD_DIR}" && pwd)
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8 DISPLAY=
+# No desktop entries for the host user's menus from a test prefix.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 work=$(mktemp -d /tmp/obnova-wine-installer.XXXXXX)
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/checks.sh"
