@@ -12,6 +12,8 @@ set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
 set(CPACK_NSIS_DISPLAY_NAME "obnova")
 set(CPACK_NSIS_PACKAGE_NAME "obnova")
 set(CPACK_PACKAGE_EXECUTABLES "obnova" "Obnova databáze")
+# The finish page offers to start the program.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN "obnova.exe")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_UNINSTALL_NAME "Odinstalovat")
@@ -38,7 +40,20 @@ set(per_user_changes
     "StrCpy $INSTDIR \"@CPACK_NSIS_INSTALL_ROOT@\\@CPACK_PACKAGE_INSTALL_DIRECTORY@\""
     "StrCmp $1 \"Admin\" 0 +4" "StrCmp $1 \"NeverAllUsers\" 0 +4"
     "StrCmp $1 \"Power\" 0 +4" "StrCmp $1 \"NeverAllUsers\" 0 +4"
-    "noLM:\n    StrCpy $SV_ALLUSERS \"AllUsers\"" "noLM:\n    StrCpy $SV_ALLUSERS \"JustMe\"")
+    "noLM:\n    StrCpy $SV_ALLUSERS \"AllUsers\"" "noLM:\n    StrCpy $SV_ALLUSERS \"JustMe\""
+    # The uninstaller works in the install's own (per-user) context, also for an administrator:
+    # otherwise it looks for the shortcuts and the uninstall entry among all users' and leaves
+    # the operator's own behind.
+    "StrCmp $1 \"Admin\" 0 +3" "StrCmp $1 \"NeverAllUsers\" 0 +3"
+    "StrCmp $1 \"Power\" 0 +3" "StrCmp $1 \"NeverAllUsers\" 0 +3"
+    # An earlier per-user install is found where it was recorded, and replaced in place.
+    "ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
+    "ReadRegStr $0 HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
+    "ExecWait '\"$0\" /S _?=$3'" "ExecWait '\"$0\" /S _?=$3'\n  StrCpy $INSTDIR $3"
+    # No licence page while the project carries no licence (CPack would show its placeholder).
+    "@CPACK_NSIS_LICENSE_PAGE@" ""
+    # Czech names for every shortcut.
+    "\\Uninstall.lnk" "\\Odinstalovat.lnk")
 list(LENGTH per_user_changes count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE 0 ${last} 2)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PrintArgs.h"
+#include "prompt/ui/ElidedLabel.h"
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
@@ -74,8 +75,9 @@ private slots:
         TFrVlObnova window(job(dir, {u"--sleep-ms", u"0"}), nullptr);
         QCOMPARE(window.windowTitle(), QStringLiteral("Obnova dat"));
         QCOMPARE(window.size(), QSize(508, 103));
-        QCOMPARE(window.heading()->text(), QStringLiteral("Posílám data z adresáře"));
-        QCOMPARE(window.footer()->text(), QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"));
+        QCOMPARE(window.heading()->fullText(), QStringLiteral("Posílám data z adresáře"));
+        QCOMPARE(window.footer()->fullText(),
+                 QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"));
         QVERIFY(window.footer()->font().bold());
         QCOMPARE(window.footer()->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
         QCOMPARE(window.heading()->palette().color(QPalette::Window), QColor(219, 251, 227));
@@ -130,7 +132,7 @@ private slots:
         QString heading;
         QString barText;
         QObject::connect(&window, &QDialog::finished, [&] {
-            heading = window.heading()->text();
+            heading = window.heading()->fullText();
             barText = window.bar()->darkText();
         });
         window.exec();
@@ -138,6 +140,31 @@ private slots:
         QVERIFY(outcome.run.started);
         QCOMPARE(heading, QStringLiteral("Obnovuji data z /zálohy/Firma.gbk"));
         QCOMPARE(barText, QStringLiteral("Obnovuji data do localhost:/data/Firma/talux.gdb"));
+    }
+
+    // A real path longer than the window: both of its ends stay readable, the whole is a tooltip.
+    void longPathsLoseTheirMiddle() {
+        QTemporaryDir dir;
+        RestoreJobInput input = job(dir, {u"--exit", u"0"});
+        const QString folder = QStringLiteral("C:\\users\\operator\\AppData\\Local\\Programs\\"
+                                              "obnova\\data\\Účetnictví a mzdy 2026\\");
+        input.source = (folder + QStringLiteral("zálohy\\Firma.gbk")).toStdU16String();
+        input.target = (folder + QStringLiteral("Firma\\talux.gdb")).toStdU16String();
+        TFrVlObnova window(input, nullptr);
+        QString heading;
+        QString headingTip;
+        QObject::connect(&window, &QDialog::finished, [&] {
+            heading = window.heading()->text();
+            headingTip = window.heading()->toolTip();
+        });
+        window.exec();
+        QVERIFY2(heading.startsWith(QStringLiteral("Obnovuji data z C:\\")), qPrintable(heading));
+        QVERIFY2(heading.endsWith(QStringLiteral("zálohy\\Firma.gbk")), qPrintable(heading));
+        QVERIFY(heading.contains(QChar(0x2026)));
+        QCOMPARE(headingTip, QStringLiteral("Obnovuji data z ") + folder +
+                                 QStringLiteral("zálohy\\Firma.gbk"));
+        QCOMPARE(window.bar()->toolTip(), QStringLiteral("Obnovuji data do ") + folder +
+                                             QStringLiteral("Firma\\talux.gdb"));
     }
 
     void exitStatusReachesThePipeline() {

@@ -269,10 +269,54 @@ private slots:
         }
     }
 
-    void confirmIsDrawnAsTheDefaultButton() {
-        Fixture f(nativeU16(u"/zal/firma.gbk"));
-        QVERIFY(f.form->btnOK()->isDefault());
-        QVERIFY(!f.form->btnCancel()->isDefault());
+    // A path longer than its strip keeps both ends readable; the whole path is the tooltip, and a
+    // wider window shows more of it.
+    void longPathLosesItsMiddle() {
+        const QString path = native(QStringLiteral(
+            "/home/operator/zálohy účetnictví a mezd/2026/prosinec/dvanáctý týden/Firma.gbk"));
+        Fixture f(path.toStdU16String());
+        f.show();
+        const QString shown = f.form->sourceLabel()->text();
+        QVERIFY2(shown.startsWith(native(QStringLiteral("/home/"))), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("Firma.gbk")), qPrintable(shown));
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QCOMPARE(f.form->sourceLabel()->toolTip(), path);
+        f.form->resize(900, 265);
+        QVERIFY(f.form->sourceLabel()->text().size() > shown.size());
+    }
+
+    // The button drawn as the default one is the one Enter presses, wherever the focus is.
+    void enterPressesTheButtonDrawnAsDefault_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Storno") << "BtnCancel" << "BtnCancel";
+        QTest::newRow("Potvrdit") << "BtnOK" << "BtnOK";
+        QTest::newRow("file button") << "BtnNalistujSoubor" << "BtnNalistujSoubor";
+        QTest::newRow("folder button") << "BtnNalistujSlozku" << "BtnNalistujSlozku";
+        QTest::newRow("check box") << "CbZaloha" << "BtnOK";
+    }
+    void enterPressesTheButtonDrawnAsDefault() {
+        QFETCH(QString, focus);
+        QFETCH(QString, pressed);
+        Fixture f(nativeU16(u"/zal/firma.txt"));
+        f.show();
+        // From the first focus (Storno) to the one of this row.
+        QVERIFY(f.form->btnCancel()->hasFocus());
+        QVERIFY(f.form->btnCancel()->isDefault());
+        QVERIFY(!f.form->btnOK()->isDefault());
+        f.form->findChild<QWidget*>(focus)->setFocus();
+        QStringList drawnAsDefault;
+        for (QPushButton* button : f.form->findChildren<QPushButton*>()) {
+            if (button->isDefault()) drawnAsDefault << button->objectName();
+        }
+        QCOMPARE(drawnAsDefault, QStringList{pressed});
+        QStringList clicked;
+        for (QPushButton* button : f.form->findChildren<QPushButton*>()) {
+            QObject::connect(button, &QPushButton::clicked,
+                             [&clicked, button] { clicked << button->objectName(); });
+        }
+        QTest::keyClick(f.form->findChild<QWidget*>(focus), Qt::Key_Return);
+        QCOMPARE(clicked, QStringList{pressed});
     }
 
     // The whole road through the real window: a real backup restored by the real gbak, the

@@ -1,5 +1,6 @@
 #include "restore/ui/BiProgressBar.h"
 
+#include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
 
 #include <QPainter>
@@ -34,6 +35,7 @@ void BiProgressBar::setDarkValue(int value) {
 void BiProgressBar::setDarkText(const QString& text) {
     if (text == darkText_) return;
     darkText_ = text;
+    setToolTip(text);
     update();
 }
 
@@ -78,7 +80,8 @@ void BiProgressBar::paintEvent(QPaintEvent*) {
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
 
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, darkText_);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     prompt::elidedInTheMiddle(darkText_, fontMetrics(), width() - 8));
 }
 
 }  // namespace restore

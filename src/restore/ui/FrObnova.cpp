@@ -11,6 +11,7 @@
 
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
+#include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
 #include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
@@ -42,11 +43,22 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+// A path label: one line from its place to the strip's right edge, a path too long for it
+// shortened in the middle.
+prompt::ElidedLabel* makePathLabel(QWidget* parent, const char* name, const QFont& font) {
+    auto* label = new prompt::ElidedLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setWordWrap(false);
+    return label;
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    // Enter is the dialog's business (keyPressEvent): the focused button, else Potvrdit.
-    button->setAutoDefault(false);
+    // As on Windows, the focused button is the default one and is drawn so; Potvrdit is the
+    // default while no other button has the focus. Enter presses it (keyPressEvent).
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -77,11 +89,11 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
         makeLabel(PanHl_, "LbPracuji", QStringLiteral("Obnovuji"), prompt::msSansSerif(53, true), {48, 81});
     PanA_ = makePanel(PanHl_, "PanA", true);
     LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), prompt::msSansSerif(13), {17, 16});
-    LbObnovaCesta_ = makeLabel(PanA_, "LbObnovaCesta", QString(), prompt::msSansSerif(13), {103, 16});
+    LbObnovaCesta_ = makePathLabel(PanA_, "LbObnovaCesta", prompt::msSansSerif(13));
     PanB_ = makePanel(PanHl_, "PanB", true);
     Label1_ =
         makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), prompt::msSansSerif(15, true), {17, 16});
-    LbObnovado_ = makeLabel(PanB_, "LbObnovado", QString(), prompt::msSansSerif(15, true), {103, 16});
+    LbObnovado_ = makePathLabel(PanB_, "LbObnovado", prompt::msSansSerif(15, true));
     PanC_ = makePanel(PanHl_, "PanC", true);
     BtnNalistujSoubor_ =
         makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
@@ -117,10 +129,8 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
 }
 
 void TFrObnova::showChoice() {
-    LbObnovaCesta_->setText(prompt::toQString(choice_.sourceLabel()));
-    LbObnovaCesta_->adjustSize();
-    LbObnovado_->setText(prompt::toQString(choice_.targetLabel()));
-    LbObnovado_->adjustSize();
+    LbObnovaCesta_->setFullText(prompt::toQString(choice_.sourceLabel()));
+    LbObnovado_->setFullText(prompt::toQString(choice_.targetLabel()));
     BtnOK_->setEnabled(choice_.okEnabled());
 }
 
@@ -136,6 +146,9 @@ void TFrObnova::layoutControls() {
     PanC_->setGeometry(0, 100, w, std::max(0, PanHl_->height() - 100));
     BtnNalistujSoubor_->setGeometry(0, 0, w, 35);
     BtnNalistujSlozku_->setGeometry(0, 35, w, 35);
+    for (prompt::ElidedLabel* label : {LbObnovaCesta_, LbObnovado_}) {
+        label->setGeometry(103, 16, std::max(1, w - 103 - 8), label->fontMetrics().height() + 2);
+    }
 }
 
 void TFrObnova::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "app/RestoreState.h"
 #include "restore/RestoreChoice.h"
+#include "prompt/ui/ElidedLabel.h"
 #include "restore/RestorePipeline.h"
 
 class QCheckBox;
@@ -51,8 +52,8 @@ public:
     QPushButton* btnFile() const { return BtnNalistujSoubor_; }
     QPushButton* btnFolder() const { return BtnNalistujSlozku_; }
     QCheckBox* cbZaloha() const { return CbZaloha_; }
-    QLabel* sourceLabel() const { return LbObnovaCesta_; }
-    QLabel* targetLabel() const { return LbObnovado_; }
+    prompt::ElidedLabel* sourceLabel() const { return LbObnovaCesta_; }
+    prompt::ElidedLabel* targetLabel() const { return LbObnovado_; }
     QLabel* workingLabel() const { return LbPracuji_; }
 
 protected:
@@ -79,10 +80,10 @@ private:
     QLabel* LbPracuji_;
     QFrame* PanA_;
     QLabel* LbZdroj_;
-    QLabel* LbObnovaCesta_;
+    prompt::ElidedLabel* LbObnovaCesta_;
     QFrame* PanB_;
     QLabel* Label1_;
-    QLabel* LbObnovado_;
+    prompt::ElidedLabel* LbObnovado_;
     QFrame* PanC_;
     QPushButton* BtnNalistujSoubor_;
     QPushButton* BtnNalistujSlozku_;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "prompt/ui/MessageDialog.h"
+#include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
 #include "restore/ui/BiProgressBar.h"
 #include "restore/ui/ColourValue.h"
@@ -54,8 +55,10 @@ private:
     TFrVlObnova* window_;
 };
 
-QLabel* makeBand(QWidget* parent, bool bold, const QColor& textColour, const QString& text) {
-    auto* band = new QLabel(text, parent);
+prompt::ElidedLabel* makeBand(QWidget* parent, bool bold, const QColor& textColour,
+                             const QString& text) {
+    auto* band = new prompt::ElidedLabel(parent);
+    band->setFullText(text);
     band->setFont(prompt::msSansSerif(16, bold));
     band->setAlignment(Qt::AlignCenter);
     band->setFixedHeight(33);
@@ -158,7 +161,7 @@ RestoreJobOutcome TFrVlObnova::outcome() {
     return Vlakno_->outcome();
 }
 
-void TFrVlObnova::setHeading(const QString& text) { PanNadpis1_->setText(text); }
+void TFrVlObnova::setHeading(const QString& text) { PanNadpis1_->setFullText(text); }
 void TFrVlObnova::setBarText(const QString& text) { pbProgress_->setDarkText(text); }
 
 void TFrVlObnova::requestClose() {

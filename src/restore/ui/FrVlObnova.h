@@ -14,7 +14,9 @@
 
 #include "restore/RestoreJob.h"
 
-class QLabel;
+namespace prompt {
+class ElidedLabel;
+}
 
 namespace restore {
 
@@ -67,8 +69,8 @@ public:
     std::int32_t aktpozice = 0;
 
     BiProgressBar* bar() const { return pbProgress_; }
-    QLabel* heading() const { return PanNadpis1_; }
-    QLabel* footer() const { return PanNadpis3_; }
+    prompt::ElidedLabel* heading() const { return PanNadpis1_; }
+    prompt::ElidedLabel* footer() const { return PanNadpis3_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,8 +81,8 @@ private:
     void ProgressTimerTimer();
     void scheduleNextTick();
 
-    QLabel* PanNadpis1_;
-    QLabel* PanNadpis3_;
+    prompt::ElidedLabel* PanNadpis1_;
+    prompt::ElidedLabel* PanNadpis3_;
     BiProgressBar* pbProgress_;
     QTimer ProgressTimer_;
     QElapsedTimer elapsed_;
