@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
+
 namespace platform {
 
-// While it lives, text written to a console is taken as UTF-8, which is what the program writes.
-// A Windows console otherwise reads its own (OEM) code page and shows Czech letters as others;
-// the console's code page is given back afterwards. Nothing to do on POSIX.
+// While it lives, the UTF-8 text the program writes to std::cout and std::cerr reaches a console
+// as the console's own characters (WriteConsoleW: a console would otherwise read the bytes in
+// its own code page and show Czech letters as others), and a redirected handle (a file, a pipe)
+// as the UTF-8 bytes themselves. Nothing to do on POSIX, where terminals take the bytes as they
+// come.
 class Utf8ConsoleOutput {
 public:
     Utf8ConsoleOutput();
@@ -13,7 +17,8 @@ public:
     Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
 
 private:
-    [[maybe_unused]] unsigned previous_ = 0;  // the console's own code page (Windows)
+    struct Streams;
+    std::unique_ptr<Streams> streams_;
 };
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-// Terminals here take the bytes as they come.
+struct Utf8ConsoleOutput::Streams {};
+
 Utf8ConsoleOutput::Utf8ConsoleOutput() = default;
 Utf8ConsoleOutput::~Utf8ConsoleOutput() = default;
 

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# A Windows console needs a display under Wine: runs tests/windows/ConsoleCheck on a private X
+# server. Usage: console-check.sh CONSOLE_CHECK.exe PROGRAM ARGUMENTS EXPECTED
+set -uo pipefail
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+trap 'wineserver -k 2>/dev/null; stop_xvfb' EXIT
+start_xvfb || { echo "no X server for the console"; exit 1; }
+timeout 120 wine "$@"
