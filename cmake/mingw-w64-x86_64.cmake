@@ -14,8 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Qt's CMake packages live outside the MinGW root.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # The compiler's own runtime goes into each program; Qt's DLLs bring their copy for themselves.
-# winpthread too, so that the Qt-free programs stand alone.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive")
+# winpthread too, so that the Qt-free programs stand alone: -static takes each library as an
+# archive where there is one (Qt's DLLs are still linked through their import libraries), and
+# only the objects used; --whole-archive would bring winpthread's own version resource too, which
+# names a program "POSIX WinThreads for Windows" in Explorer and Task Manager.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(OBNOVA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/bin NO_CMAKE_FIND_ROOT_PATH)
 if(OBNOVA_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${OBNOVA_WINE})

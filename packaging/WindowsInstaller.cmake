@@ -23,7 +23,7 @@ set(CPACK_NSIS_UNINSTALL_NAME "Odinstalovat")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
     "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
-    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"")
+    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  DeleteRegKey /ifempty SHCTX \\\"Software\\\\${CPACK_PACKAGE_VENDOR}\\\"")
 # An upgrade keeps the operator's settings too: data\Vorn.set is written only where none is.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
     "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" 0 +2\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
@@ -49,7 +49,9 @@ set(per_user_changes
     # An earlier per-user install is found where it was recorded, and replaced in place.
     "ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
     "ReadRegStr $0 HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
-    "ExecWait '\"$0\" /S _?=$3'" "ExecWait '\"$0\" /S _?=$3'\n  StrCpy $INSTDIR $3"
+    # (An entry whose uninstaller is gone with its folder is no install to replace.)
+    "ExecWait '\"$0\" /S _?=$3'"
+    "IfFileExists \"$0\" 0 inst\n  ExecWait '\"$0\" /S _?=$3'\n  StrCpy $INSTDIR $3"
     # No licence page while the project carries no licence (CPack would show its placeholder).
     "@CPACK_NSIS_LICENSE_PAGE@" ""
     # Czech names for every shortcut.

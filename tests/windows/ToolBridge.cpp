@@ -64,7 +64,11 @@ int wmain(int argc, wchar_t** argv) {
     std::string line = "PATH=/usr/bin:/bin " + shellQuoted(utf8(tool));
     for (int i = 1; i < argc; ++i) {
         const std::wstring a = argv[i];
-        line += " " + shellQuoted(isWindowsPath(a) ? hostPath(a) : utf8(a));
+        // A path on drive C: reaches the host through the prefix's dosdevices/c: link, whose
+        // colon Firebird would read as a host name: the host tool gets the path the link leads
+        // to (the last name need not exist yet).
+        line += " " + (isWindowsPath(a) ? "\"$(readlink -f -- " + shellQuoted(hostPath(a)) + ")\""
+                                        : shellQuoted(utf8(a)));
     }
     // The status file appears whole: written aside, then renamed.
     const std::string statusHost = hostPath(status);

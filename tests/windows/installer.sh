@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows packages as an operator gets them: CPack's ZIP holds the program folder; the NSIS
-# installer, run silently under Wine, installs for the operator alone, with a Start-menu
-# shortcut; the installed console form answers --version and restores a backup (through the
-# gbak bridge); the uninstaller removes the program and leaves data\ as it was.
+# installer, run silently under Wine, installs for the operator alone into its default folder
+# (%LOCALAPPDATA%\Programs\obnova), with Czech Start-menu shortcuts; the programs carry their
+# icon and name; the installed console form answers --version and restores a backup (through the
+# gbak bridge) in that folder on drive C:; an install over the install replaces it in place and
+# keeps the operator's settings; the uninstaller removes the program, its shortcuts and its
+# entries in the registry, and leaves data\ as it was.
 # Usage: installer.sh CROSS_BUILD_DIR
 set -uo pipefail
 build=$(cd "${1:?usage: installer.sh CROSS_BUILD_DIR}" && pwd)
@@ -10,8 +13,19 @@ export WINEPREFIX=$build/wineprefix WINEDEBUG=-all LC_ALL=cs_CZ.UTF-8 DISPLAY=
 # No desktop entries for the host user's menus from a test prefix.
 export WINEDLLOVERRIDES=winemenubuilder.exe=d
 work=$(mktemp -d /tmp/obnova-wine-installer.XXXXXX)
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+folder=""
+cleanup() {
+    [ -n "$folder" ] && rm -rf "$folder"
+    wineserver -k 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 source "$(dirname "$0")/checks.sh"
+
+# The registry as Wine keeps it, written out (the server writes it when it ends).
+registry() { wineserver -w; cat "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"; }
+uninstall_entries() { registry | grep -c '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\obnova'; }
+shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*.lnk' \( -name 'Obnova*' -o -name 'Odinstalovat*' -o -name 'Uninstall*' \) 2>/dev/null; }
 
 (cd "$build" && cpack -B "$work/packages" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 zip=$(ls "$work"/packages/*.zip)
@@ -22,19 +36,25 @@ for f in obnova.exe obnova.com Qt6Core.dll platforms/qwindows.dll styles/qwindow
     check "ZIP holds $f" grep -q "/$f\$" <<<"$listing"
 done
 
-# NSIS takes /D= as the rest of its command line, unquoted: Wine would quote a blank.
-folder="$work/programy/obnova"
-wine "$installer" /S "/D=$(winpath "$folder")"
+# 1. A silent install into the default folder, for the operator alone.
+wine "$installer" /S
 check "installer ends with status 0" test $? -eq 0
-check "program installed" test -f "$folder/obnova.exe"
+folder=$(dirname "$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/obnova/obnova.exe' | head -n 1)")
+check "program installed in %LOCALAPPDATA%\\Programs\\obnova ($folder)" test -f "$folder/obnova.exe"
 check "uninstaller installed" test -f "$folder/Odinstalovat.exe"
-check "Start-menu shortcut" test -n "$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu*' \
-    -name 'Obnova databáze.lnk' 2>/dev/null | head -n 1)"
+check "Start-menu shortcut" grep -q '/Obnova databáze.lnk$' <<<"$(shortcuts)"
+check "the uninstaller's shortcut has a Czech name" grep -q '/Odinstalovat.lnk$' <<<"$(shortcuts)"
+check "no English shortcut" test -z "$(shortcuts | grep '/Uninstall.lnk$')"
+check "one uninstall entry" test "$(uninstall_entries)" -eq 1
+for program in obnova.exe obnova.com; do
+    check "$program carries its icon, name and version" \
+        wine "$build/tests/windows/version_check.exe" "$(winpath "$folder/$program")" "Obnova databáze"
+done
 version=$(wine "$folder/obnova.com" --version 2>&1)
 check "console form answers --version ($version)" grep -q '^obnova ' <<<"$version"
 
-# A restore in the installed folder, as the operator's console form runs it.
-isql-fb -q <<SQL >/dev/null
+# 2. A restore in the installed folder on drive C:, as the operator's console form runs it.
+isql-fb -q -bail <<SQL >/dev/null
 create database '$work/Firma.fdb';
 create table firma (id integer);
 insert into firma values (1);
@@ -49,13 +69,24 @@ count=$(echo 'select count(*) from firma;' | isql-fb -q "$folder/data/Firma/talu
     awk '/^ *[0-9]+ *$/ { print $1; exit }')
 check "restored database read back" test "${count:-0}" -eq 2
 
-# The operator's settings and databases outlive the program.
+# 3. An install over the install: found where it is, replaced in place, settings kept.
 echo "; upraveno obsluhou" >>"$folder/data/Vorn.set"
 cp "$folder/data/Vorn.set" "$work/settings"
+wine "$installer" /S
+check "second install ends with status 0" test $? -eq 0
+check "the program is still in its folder" test -f "$folder/obnova.exe"
+check "still one uninstall entry" test "$(uninstall_entries)" -eq 1
+check "the second install keeps the settings" cmp -s "$folder/data/Vorn.set" "$work/settings"
+check "the second install keeps the databases" test -f "$folder/data/Firma/talux.gdb"
+
+# 4. Uninstall: the program, its shortcuts and its registry entries go; data\ stays.
 wine "$folder/Odinstalovat.exe" /S "_?=$(winpath "$folder")"
 rm -f "$folder/Odinstalovat.exe" "$folder/gbak.exe" "$folder/gfix.exe"
 check "uninstaller removes the program" test ! -e "$folder/obnova.exe"
 check "uninstaller removes Qt" test ! -e "$folder/Qt6Core.dll"
+check "uninstaller removes every shortcut" test -z "$(shortcuts)"
+check "uninstaller removes the uninstall entry" test "$(uninstall_entries)" -eq 0
+check "uninstaller removes the program's registry key" test -z "$(registry | grep '^\[Software\\\\obnova')"
 check "uninstaller keeps the settings" cmp -s "$folder/data/Vorn.set" "$work/settings"
 check "uninstaller keeps the databases" test -f "$folder/data/Firma/talux.gdb"
 
