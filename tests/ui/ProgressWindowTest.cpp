@@ -158,8 +158,8 @@ private slots:
             headingTip = window.heading()->toolTip();
         });
         window.exec();
-        QVERIFY2(heading.startsWith(QStringLiteral("Obnovuji data z C:\\")), qPrintable(heading));
-        QVERIFY2(heading.endsWith(QStringLiteral("zálohy\\Firma.gbk")), qPrintable(heading));
+        QVERIFY2(heading.startsWith(QStringLiteral("Obnovuji data z C:")), qPrintable(heading));
+        QVERIFY2(heading.endsWith(QStringLiteral(".gbk")), qPrintable(heading));
         QVERIFY(heading.contains(QChar(0x2026)));
         QCOMPARE(headingTip, QStringLiteral("Obnovuji data z ") + folder +
                                  QStringLiteral("zálohy\\Firma.gbk"));

@@ -94,8 +94,8 @@ private slots:
         f.show();
         QCOMPARE(f.form->windowTitle(),
                  QStringLiteral("Obnova databáze ") + native(QStringLiteral("/zal/firma.gbk")));
-        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zal/firma.gbk")));
-        QCOMPARE(f.form->targetLabel()->text(),
+        QCOMPARE(f.form->sourceLabel()->fullText(), native(QStringLiteral("/zal/firma.gbk")));
+        QCOMPARE(f.form->targetLabel()->fullText(),
                  native(f.dir.path() + QStringLiteral("/data/firma/")));
         QVERIFY(f.form->btnOK()->isEnabled());
         QCOMPARE(f.state.jeden, 1);
@@ -199,8 +199,8 @@ private slots:
         f.show();
         f.dialogs.answers = {nativeU16(u"/zal/Base.gbk"), nativeU16(u"/zalohy"), std::nullopt};
         f.form->btnFile()->click();
-        QCOMPARE(f.form->sourceLabel()->text(), native(QStringLiteral("/zal/Base.gbk")));
-        QCOMPARE(f.form->targetLabel()->text(),
+        QCOMPARE(f.form->sourceLabel()->fullText(), native(QStringLiteral("/zal/Base.gbk")));
+        QCOMPARE(f.form->targetLabel()->fullText(),
                  native(f.dir.path() + QStringLiteral("/data/Base/")));
         QVERIFY(f.form->btnOK()->isEnabled());
         f.form->btnFolder()->click();

@@ -6,10 +6,22 @@
 
 namespace prompt {
 
-// Text of one line that, where it does not fit, loses its middle ("C:\users\…\Firma\talux.gdb")
-// so that both ends of a path stay readable; the whole text is then the tooltip.
+// Text of one line that, where it does not fit, loses the middle of its path ("Obnovuji data z
+// C:\users\…\Firma\talux.gdb"): the words before the path and both ends of the path stay
+// readable. The path starts at the word that holds the first separator.
 inline QString elidedInTheMiddle(const QString& text, const QFontMetrics& metrics, int room) {
-    return metrics.elidedText(text, Qt::ElideMiddle, room, Qt::TextSingleLine);
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    qsizetype separator = text.indexOf(QLatin1Char('\\'));
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (separator < 0 || (slash >= 0 && slash < separator)) separator = slash;
+    const qsizetype pathStart = separator < 0 ? 0 : text.lastIndexOf(QLatin1Char(' '), separator) + 1;
+    const QString words = text.left(pathStart);
+    const int roomForPath = room - metrics.horizontalAdvance(words);
+    if (pathStart == 0 || roomForPath < 4 * metrics.horizontalAdvance(QChar(0x2026))) {
+        return metrics.elidedText(text, Qt::ElideMiddle, room, Qt::TextSingleLine);
+    }
+    return words + metrics.elidedText(text.mid(pathStart), Qt::ElideMiddle, roomForPath,
+                                      Qt::TextSingleLine);
 }
 
 // A label of one line showing its text elided in the middle to the room it has.

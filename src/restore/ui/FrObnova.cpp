@@ -118,6 +118,8 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     connect(BtnNalistujSlozku_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSlozkuClick);
 
     resize(564, 265);
+    // Laid out now, not only when first shown: the path labels shorten to the room they have.
+    layoutControls();
 
     // FormCreate.
     LbPracuji_->hide();
