@@ -33,8 +33,10 @@ void RozeberZdroj(app::RestoreState& state, std::u16string_view path) {
 }
 
 std::u16string targetLabelText(const app::RestoreState& state) {
-    return state.GlLogCestaData + u"data" + platform::kSeparator + state.Soubor +
-           platform::kSeparator;
+    const std::u16string data = state.GlLogCestaData + u"data" + platform::kSeparator;
+    // No name yet (a folder chosen, or none): the data folder itself, not "data" and two
+    // separators, which reads as a fault.
+    return state.Soubor.empty() ? data : data + state.Soubor + platform::kSeparator;
 }
 
 }  // namespace restore

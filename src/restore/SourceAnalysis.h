@@ -25,7 +25,7 @@ std::u16string_view sourceSeparators();
 void RozeberZdroj(app::RestoreState& state, std::u16string_view path);
 
 // The folder the database goes to, as the server names it: logical root + "data" + Soubor, with
-// the trailing separator.
+// the trailing separator; with no Soubor the data folder itself.
 std::u16string targetLabelText(const app::RestoreState& state);
 
 }  // namespace restore

@@ -16,7 +16,10 @@ const std::u16string kFolder = S + u"zalohy";
 const std::u16string kOtherFolder = S + u"jine";
 const std::u16string kNoLabel = u"<no label>";
 
-std::u16string target(const std::u16string& soubor) { return kLogRoot + u"data" + S + soubor + S; }
+// With no name, the data folder itself (one separator).
+std::u16string target(const std::u16string& soubor) {
+    return soubor.empty() ? kLogRoot + u"data" + S : kLogRoot + u"data" + S + soubor + S;
+}
 
 // Answers the file and folder dialogs from a script; nullopt is a cancel.
 class ScriptedDialogs : public restore::SourceDialogs {
