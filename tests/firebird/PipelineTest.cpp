@@ -254,8 +254,7 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
                                                   u" zůstala beze změny."
                                             : u"Databáze " + u16(database("Firma", "talux.gdb")) +
                                                   u" nevznikla.");
-        std::u16string all;
-        for (const auto& line : lines) all += line + u"\n";
+        const std::u16string all = view_.notices[0].text();
         EXPECT_NE(all.find(c.gbakSays), std::u16string::npos) << platform::toUtf8Lossy(all);
         EXPECT_EQ(lines.back(), u"Podrobnosti zapsal gbak do souboru " + u16(program_ / "ob.log"));
         EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
@@ -630,9 +629,7 @@ TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
     EXPECT_EQ(after, before);
     EXPECT_TRUE(noLeftovers);
     ASSERT_EQ(view_.notices.size(), 1u);
-    const Lines& lines = view_.notices[0].lines;
-    std::u16string all;
-    for (const auto& line : lines) all += line + u"\n";
+    const std::u16string all = view_.notices[0].text();
     EXPECT_NE(all.find(u"gbak: ERROR"), std::u16string::npos) << platform::toUtf8Lossy(all);
 }
 

@@ -13,6 +13,12 @@ public:
     struct Notice {
         std::u16string caption;
         std::vector<std::u16string> lines;
+        // The lines as one text, one a line, for looking for words anywhere in them.
+        std::u16string text() const {
+            std::u16string all;
+            for (const auto& line : lines) all += line + u"\n";
+            return all;
+        }
     };
 
     void enterWorkingState() override { ++workingStates; }

@@ -155,8 +155,7 @@ TEST_F(ServerTest, CutBackupThroughTheServerChangesNothing) {
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
-    std::u16string all;
-    for (const auto& line : view_.notices[0].lines) all += line + u"\n";
+    const std::u16string all = view_.notices[0].text();
     EXPECT_NE(all.find(u"Unexpected I/O error while reading from backup file"),
               std::u16string::npos)
         << platform::toUtf8Lossy(all);

@@ -197,17 +197,6 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
                         static_cast<std::uint64_t>(info.st_ino)};
 }
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-FileLock::~FileLock() { release(); }
-
 void FileLock::release() noexcept {
     if (handle_ != -1) ::close(static_cast<int>(handle_));
     handle_ = -1;
