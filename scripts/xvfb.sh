@@ -27,9 +27,10 @@ start_xvfb() {
 }
 
 stop_xvfb() {
+    # Quiet about what it stops (wait reports the signal), also under set -e.
     if [ -n "${xvfb_pid:-}" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=""
     fi
     return 0
