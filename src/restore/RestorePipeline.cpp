@@ -307,7 +307,7 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
         const platform::Command gbak = gbakServiceCommand(state_, plan.serviceManager,
                                                           beside.restoredOnServer, passwordFile);
         // The record runs by hand as it stands: the backup comes on standard input.
-        record(gbak, passwordSwitch(passwordFile), u" < \"" + plan.backup + u"\"");
+        record(plan, gbak, passwordSwitch(passwordFile), u" < \"" + plan.backup + u"\"");
         job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
                                  plan.workingFolder, plan.backup});
         const bool failedToReachTheService =
@@ -317,7 +317,7 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
         if (!failedToReachTheService) return job;
     }
     const platform::Command gbak = gbakCommand(state_, beside.restoredLogical, passwordFile);
-    record(gbak, passwordSwitch(passwordFile), {});
+    record(plan, gbak, passwordSwitch(passwordFile), {});
     job = view_.runProgress(
         {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
     if (throughService && job.run.started && job.run.outputFileError == 0) {
@@ -330,12 +330,12 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
     return job;
 }
 
-void RestorePipeline::record(const platform::Command& gbak, std::u16string_view maskedSwitch,
-                             const std::u16string& redirect) {
+void RestorePipeline::record(const RestorePlan& plan, const platform::Command& gbak,
+                             std::u16string_view maskedSwitch, const std::u16string& redirect) {
     // One that cannot be written ends the run (OsError) with the database untouched. The
     // password, or the name of the file it was handed over in (gone after the run), is masked.
     state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
-    prompt::ZapisPrikaz(gbakRecordPath(state_),
+    prompt::ZapisPrikaz(plan.record,
                         platform::renderWindowsCommandLineMasked(gbak, maskedSwitch) + redirect);
 }
 

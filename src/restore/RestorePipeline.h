@@ -63,8 +63,8 @@ private:
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
     RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
     // ob.BAT: the command with its password masked, and what it reads on standard input.
-    void record(const platform::Command& gbak, std::u16string_view maskedSwitch,
-                const std::u16string& redirect);
+    void record(const RestorePlan& plan, const platform::Command& gbak,
+                std::u16string_view maskedSwitch, const std::u16string& redirect);
     platform::RunResult runGfix(const RestorePlan& plan);
     Outcome bringOnline(const RestorePlan& plan, int gbakStatus);
     // Shows the notice and counts the backup as not restored.

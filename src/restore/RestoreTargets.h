@@ -23,7 +23,7 @@ bool namesAServer(std::u16string_view logicalRoot);
 
 // Where ob.BAT and ob.log go (the program folder, or the operator's own state folder).
 const std::u16string& stateFolderOf(const app::RestoreState& state);
-// The files of the program folder: gbak's command line and gbak's own words.
+// The files in that folder: gbak's command line and gbak's own words.
 std::u16string gbakRecordPath(const app::RestoreState& state);  // ob.BAT
 std::u16string gbakLogPath(const app::RestoreState& state);     // ob.log
 
