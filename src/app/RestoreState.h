@@ -33,6 +33,10 @@ struct RestoreState {
     // are taken only where no operator can put one, and whose database folders every operator
     // of the group may write.
     bool sharedInstall = false;
+    // The settings file read at start, and why it could not be read where it exists but is no
+    // text (empty when it was read, or is missing).
+    std::u16string settingsFile;
+    std::u16string settingsProblem;
     std::u16string gfixjmeno = u"SYSDBA";
     std::u16string gfixheslo = u"plumvexor";
 };

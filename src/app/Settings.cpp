@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "platform/Files.h"
+#include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
@@ -15,6 +16,17 @@ std::u16string trimBlanks(std::u16string_view text) {
     while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
     while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
     return std::u16string(text.substr(begin, end - begin));
+}
+
+// Paths are joined to the roots by plain concatenation: a root written without its last
+// separator ("/srv/fb") would lead into "/srv/fbdata". One is added; a root ending in a colon
+// (a server's or a drive's own current folder) is left as written.
+std::u16string withSeparator(std::u16string root) {
+    // Either slash counts: a server's root may be a Windows path, seen from any machine.
+    if (!root.empty() && root.back() != u'\\' && root.back() != u'/' && root.back() != u':') {
+        root.push_back(platform::kSeparator);
+    }
+    return root;
 }
 
 }  // namespace
@@ -63,8 +75,8 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
         state.GlFyzCestaData = defaultRoot;
         state.GlLogCestaData = defaultRoot;
     } else {
-        state.GlLogCestaData = platform::trimmed(entry(3));
-        state.GlFyzCestaData = platform::trimmed(entry(4));
+        state.GlLogCestaData = withSeparator(platform::trimmed(entry(3)));
+        state.GlFyzCestaData = withSeparator(platform::trimmed(entry(4)));
     }
     const auto gfix = iniEntryNames(content, u"GFIX");
     if (gfix.size() > 0) state.gfixjmeno = gfix[0];
@@ -79,14 +91,12 @@ void loadSettings(RestoreState& state) { loadSettingsFrom(state, platform::progr
 
 Places placesFor(const std::u16string& programDirectory) {
     Places places{settingsFilePath(programDirectory), programDirectory, programDirectory, false};
-#ifndef _WIN32
-    if (!platform::isWritableFolder(programDirectory)) {
-        places.settingsFile = u"/etc/obnova/Vorn.set";
-        places.dataRoot = u"/var/lib/obnova/";
+    if (platform::isSystemProgramFolder(programDirectory)) {
+        places.settingsFile = platform::systemSettingsFile(u"obnova");
+        places.dataRoot = platform::systemDataFolder(u"obnova");
         places.stateFolder = platform::userStateFolder(u"obnova");
         places.shared = true;
     }
-#endif
     return places;
 }
 
@@ -95,9 +105,18 @@ void loadSettingsFrom(RestoreState& state, const std::u16string& programDirector
     const Places places = placesFor(programDirectory);
     state.stateFolder = places.stateFolder;
     state.sharedInstall = places.shared;
+    state.settingsFile = places.settingsFile;
+    state.settingsProblem.clear();
     std::optional<std::u16string> text;
     if (const auto bytes = platform::readFile(places.settingsFile, kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);
+        if (!text) state.settingsProblem = u"Soubor neobsahuje text (obsahuje znaky NUL).";
+    } else if (platform::entryKind(places.settingsFile) != platform::EntryKind::Missing) {
+        // There but unreadable: silently restoring into the program folder with no credentials
+        // would put the database where nobody looks for it.
+        const int error = platform::readError(places.settingsFile);
+        state.settingsProblem = error != 0 ? platform::systemErrorText(error)
+                                           : u"Soubor je větší než 1 MiB nebo to není soubor.";
     }
     applySettings(state, text, places.dataRoot);
 }

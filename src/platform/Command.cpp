@@ -55,7 +55,59 @@ std::u16string render(const Command& command, std::u16string_view maskedSwitch) 
     return out;
 }
 
+// A word for /bin/sh: as it is where it holds only characters the shell takes literally, else
+// in single quotes, an embedded quote written as '\''.
+void appendShellWord(std::u16string& out, std::u16string_view word) {
+    constexpr std::u16string_view kSafe =
+        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:=@%+,-";
+    if (!word.empty() && word.find_first_not_of(kSafe) == std::u16string_view::npos) {
+        out += word;
+        return;
+    }
+    out.push_back(u'\'');
+    for (const char16_t c : word) {
+        if (c == u'\'') {
+            out += u"'\\''";
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back(u'\'');
+}
+
+std::u16string renderShell(const Command& command, std::u16string_view maskedSwitch) {
+    std::u16string out;
+    appendShellWord(out, command.program);
+    bool maskNext = false;
+    bool masked = maskedSwitch.empty();
+    for (const Argument& argument : command.arguments) {
+        out.push_back(u' ');
+        appendShellWord(out, maskNext ? std::u16string_view(u"********") : argument.text);
+        masked = masked || maskNext;
+        maskNext = !masked && argument.text == maskedSwitch;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::u16string renderRecordLine(const Command& command, std::u16string_view maskedSwitch,
+                                std::u16string_view input) {
+#ifdef _WIN32
+    std::u16string line = render(command, maskedSwitch);
+    if (!input.empty()) {
+        line += u" < ";
+        appendQuoted(line, input);
+    }
+#else
+    std::u16string line = renderShell(command, maskedSwitch);
+    if (!input.empty()) {
+        line += u" < ";
+        appendShellWord(line, input);
+    }
+#endif
+    return line;
+}
 
 std::u16string renderWindowsCommandLine(const Command& command) { return render(command, {}); }
 

@@ -36,4 +36,11 @@ std::u16string renderWindowsCommandLine(const Command& command);
 std::u16string renderWindowsCommandLineMasked(const Command& command,
                                               std::u16string_view maskedSwitch);
 
+// The line a record of the command (ob.BAT) holds, written for the interpreter that would run
+// it as it stands: cmd.exe on Windows (the line above), /bin/sh on POSIX (every word that is
+// not plainly safe in single quotes, so that nothing in a file name is expanded). `input`, when
+// set, is the file the command reads on standard input, as a redirection.
+std::u16string renderRecordLine(const Command& command, std::u16string_view maskedSwitch,
+                                std::u16string_view input);
+
 }  // namespace platform

@@ -1,19 +1,59 @@
 #include "platform/Files.h"
 
+#include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 
 namespace platform {
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : handle_(other.handle_), removeOnRelease_(std::move(other.removeOnRelease_)) {
+    other.handle_ = -1;
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         handle_ = other.handle_;
+        removeOnRelease_ = std::move(other.removeOnRelease_);
         other.handle_ = -1;
     }
     return *this;
 }
 
 FileLock::~FileLock() { release(); }
+
+namespace {
+constexpr std::u16string_view kSecretPrefix = u"obnova-heslo-";
+}  // namespace
+
+std::u16string SecretFile::secretFolderPrefix() { return processFolderPrefix(kSecretPrefix); }
+
+void SecretFile::removeSecretsOfEndedRuns(const std::u16string& base) {
+    for (const std::u16string& folder : ownFoldersStartingWith(base, kSecretPrefix)) {
+        if (leftByAnEndedProcess(folder, kSecretPrefix)) removePrivateFolder(folder);
+    }
+}
+
+std::u16string processFolderPrefix(std::u16string_view prefix) {
+    return std::u16string(prefix) + fromUtf8Lossy(std::to_string(currentProcessId())) + u"-";
+}
+
+bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix) {
+    const size_t nameStart = path.find_last_of(u"/\\") + 1;
+    const std::u16string_view name = path.substr(nameStart);
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    const size_t start = prefix.size();
+    const size_t end = name.find(u'-', start);
+    std::uint32_t id = 0;
+    bool digits = end != std::u16string_view::npos && end > start && end - start <= 9;
+    for (size_t i = start; digits && i < end; ++i) {
+        digits = name[i] >= u'0' && name[i] <= u'9';
+        id = id * 10 + static_cast<std::uint32_t>(name[i] - u'0');
+    }
+    // A name without a process's number is an earlier version's, whose run has ended.
+    return !digits || !processRuns(id);
+}
 
 bool listingLess(const std::u16string& a, const std::u16string& b) {
     const size_t n = std::min(a.size(), b.size());

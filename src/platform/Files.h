@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ int ensurePrivateFolder(const std::u16string& path);
 // A secret (a password) in a file that only this account may read, made in a private folder of
 // the system's temporary place and removed with this object: handed to a tool by its name, the
 // secret never stands on a command line, which every user of the machine can read.
+// The folder of each secret is named after the process that made it; those of processes that
+// have ended (killed before they could remove them) are removed by the next one.
 class SecretFile {
 public:
     // Throws OsError when the file cannot be made.
@@ -57,20 +60,23 @@ public:
     const std::u16string& path() const { return path_; }
 
 private:
+    static std::u16string secretFolderPrefix();
+    static void removeSecretsOfEndedRuns(const std::u16string& base);
     std::u16string folder_;
     std::u16string path_;
 };
 
-// True when another process holds the file open so that it cannot be replaced: on Windows it
-// will not share it (Firebird's server shares reading at most), on POSIX it holds a flock
-// (Firebird locks every database it has open). A missing or unreadable file is not in use.
-bool fileInUse(const std::u16string& path);
+// True for an existing plain file (links followed): a FIFO or a device is no backup.
+bool isPlainFile(const std::u16string& path);
 
 // Renames a file, replacing whatever is at the target. Returns 0 or the system's error code.
 int replaceFile(const std::u16string& from, const std::u16string& to);
 
 // Removes a file. Returns 0 (also when there was none) or the system's error code.
 int removeFile(const std::u16string& path);
+
+// Removes a folder only when it is empty (a database folder this run made for nothing).
+void removeEmptyFolder(const std::u16string& path);
 
 // One level only. Returns 0 when the folder was made, else the system's error code (also when
 // it exists already).
@@ -99,21 +105,32 @@ struct FileIdentity {
 std::optional<FileIdentity> fileIdentity(const std::u16string& path);
 
 // An exclusive lock on a file, held until the object dies (flock / LockFileEx). The file is
-// only a place to lock: nothing is ever written to it.
+// only a place to lock: nothing is ever written to it. A lock file of the tool's own goes with
+// its lock (POSIX: its name is removed while the lock is still held; Windows: it is opened to
+// be deleted on close).
 class FileLock {
 public:
     FileLock() = default;
-    explicit FileLock(std::intptr_t handle) : handle_(handle) {}
-    FileLock(FileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    explicit FileLock(std::intptr_t handle, std::string removeOnRelease = {})
+        : handle_(handle), removeOnRelease_(std::move(removeOnRelease)) {}
+    FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock();
     bool held() const { return handle_ != -1; }
+    // Whether a lock file of the tool's own still has its name (someone may have removed it,
+    // and another run may then hold a new one). Always true for other locks and on Windows,
+    // where the file cannot be removed while it is held without ending in the same.
+    bool stillNamed() const;
+    // The native handle (a descriptor on POSIX), for the copy of a held database.
+    std::intptr_t handle() const { return handle_; }
+    void reset() noexcept { release(); }
 
 private:
     void release() noexcept;
     std::intptr_t handle_ = -1;
+    std::string removeOnRelease_;  // native name of a lock file that goes with the lock
 };
 
 struct LockAttempt {
@@ -121,9 +138,27 @@ struct LockAttempt {
     bool busy = false;  // another holder has it
     int error = 0;      // the system's code when the file could not be opened or locked
 };
-// Takes the lock without waiting. The file is created when missing; a link at its name is
-// refused, never followed.
+// Takes the lock without waiting. The file is created when missing, readable by every operator
+// whatever the umask (a lock left by a killed run must not shut the others out); a link at its
+// name, or a file with a second name, is refused, never followed. The lock counts only while
+// its file still has the name: a run that took it on a file another run has just removed tries
+// again on the new one. The file is removed when the lock goes.
 LockAttempt tryLockFile(const std::u16string& path);
+
+// The database held so that nobody can open it meanwhile, when nobody has it open now: on POSIX a
+// flock (Firebird takes one on every database it opens and refuses to attach while another is
+// held), on Windows a handle that shares reading and deletion only (Firebird opens its databases
+// for writing). A link or anything but a plain file at the name is an error (ELOOP/EINVAL), and
+// so is a file this account cannot open: a rename needs rights on the folder only, so a file
+// that cannot be looked at is never taken for unused.
+struct ExclusiveUse {
+    FileLock lock;         // held when nobody else had the file open
+    bool missing = false;  // there is no file at the name
+    bool inUse = false;    // another process has it open
+    int error = 0;         // the system's code when it could not be looked at
+    bool held() const { return lock.held(); }
+};
+ExclusiveUse holdIfUnused(const std::u16string& path);
 
 // Makes a new folder in `parent`, named `prefix` and random characters, that only this account
 // may create names in (mode 0700; Windows: inherits the parent's rights, see FilesWin32).
@@ -131,6 +166,12 @@ LockAttempt tryLockFile(const std::u16string& path);
 // empty. Returns 0 and the path in `made`, or the system's error code.
 int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
                       const std::u16string& alsoFor, std::u16string& made);
+
+// A prefix for folders of this process's own: `prefix`, its process id and "-".
+std::u16string processFolderPrefix(std::u16string_view prefix);
+// Whether a folder named with processFolderPrefix (the last part of `path`) was left by a
+// process that no longer runs, or has no process id in its name (an earlier version's).
+bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix);
 
 // Removes a folder of plain entries made by makePrivateFolder: each entry as a name (a link
 // is removed, never followed), then the folder. Returns 0 or the first error.
@@ -140,9 +181,10 @@ int removePrivateFolder(const std::u16string& path);
 std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
                                                    std::u16string_view prefix);
 
-// A second name for an existing file (a hard link), or where the file system refuses links, a
-// copy under that name. `newName` must not exist: it is created exclusively, never through a
-// link. Returns 0 or the system's error code.
+// A second name for an existing plain file (a hard link), or where the file system refuses
+// links, a copy under that name that no more accounts may read than the file itself. A link at
+// `existing` is refused (ELOOP), never followed. `newName` must not exist: it is created
+// exclusively, never through a link. Returns 0 or the system's error code.
 int linkOrCopy(const std::u16string& existing, const std::u16string& newName);
 
 // Sort order of the listing: letter case does not count, ties broken by code unit.

@@ -32,6 +32,15 @@ std::optional<std::u16string> rawCommandLine();
 // platform keeps none (Windows: a program folder holds it).
 std::u16string userStateFolder(std::u16string_view program);
 
+// Whether a program folder is a system installation shared by the operators of the machine:
+// on POSIX one this account cannot write, or the administrator's in the system's places for
+// installed programs (/opt, /usr), where even root keeps the system's layout. Never on Windows,
+// where every installation is a program folder of its own.
+bool isSystemProgramFolder(const std::u16string& programDirectory);
+// A system installation's settings file and data root (with its trailing separator).
+std::u16string systemSettingsFile(std::u16string_view program);
+std::u16string systemDataFolder(std::u16string_view program);
+
 // Longest path the command-file writer accepts (259 on Windows, PATH_MAX - 1 on POSIX).
 std::size_t maxPathLength();
 

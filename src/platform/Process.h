@@ -54,6 +54,10 @@ std::u16string decodeToolOutput(std::string_view bytes);
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name,
                           bool trustedOnly = false);
 
+// This process's id, and whether a process of that id still runs.
+std::uint32_t currentProcessId();
+bool processRuns(std::uint32_t id);
+
 // Name of the Firebird tool on this platform: "gbak.exe" / "gbak".
 std::u16string toolFileName(std::u16string_view baseName);
 

@@ -123,4 +123,16 @@ bool endsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suf
            equalsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+std::optional<std::u16string> fromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        text.push_back(static_cast<char16_t>(lo | (hi << 8)));
+    }
+    return text;
+}
+
 }  // namespace platform

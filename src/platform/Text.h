@@ -9,6 +9,8 @@ namespace platform {
 // UTF-8 <-> UTF-16. Decoding fails (nullopt) on malformed input; encoding fails on a lone
 // surrogate, which no file system name can hold faithfully.
 std::optional<std::u16string> fromUtf8(std::string_view bytes);
+// UTF-16 bytes without their byte-order mark; nullopt for an odd count.
+std::optional<std::u16string> fromUtf16Bytes(std::string_view bytes, bool bigEndian);
 std::optional<std::string> toUtf8(std::u16string_view text);
 
 // Lossy forms for diagnostics only (U+FFFD in place of what cannot be converted).

@@ -66,9 +66,10 @@ public:
     }
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
+        // Each line of the notice on a line of its own, under its caption.
         std::u16string text = caption + u":";
         for (const auto& line : lines) {
-            text += u' ';
+            text += u"\n  ";
             text += platform::trimmed(line);
         }
         err_ << utf8(text) << '\n' << std::flush;
@@ -96,7 +97,8 @@ int usageError(std::ostream& err, const std::string& what) {
 std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
                                   std::ostream& err) {
     // arguments[0] is the program.
-    if (arguments.size() == 2 && arguments[1] == u"--help") {
+    // "/?" is how Windows' own programs are asked for help.
+    if (arguments.size() == 2 && (arguments[1] == u"--help" || arguments[1] == u"/?")) {
         out << usage();
         return 0;
     }
@@ -112,7 +114,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         const std::u16string& a = arguments[i];
         if (a == u"--no-safety-copy") {
             safetyCopy = false;
-        } else if (a == u"--help") {
+        } else if (a == u"--help" || a == u"/?") {
             out << usage();
             return 0;
         } else if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') {
@@ -132,14 +134,9 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     if (platform::fileExists(path)) {
         state.jeden = app::kOneFile;
         state.ZdrojCestaSoubor = path;
+        // A name that gives no database, or another extension, is refused by the restore in
+        // its own words (exit status 1).
         RozeberZdroj(state, path);
-        // The window arms itself only for a name that gives a database folder.
-        if (state.Soubor.empty())
-            return usageError(err, "z názvu " + utf8(path) + " nelze odvodit databázi");
-        if (!isBackupExtension(state.pripona)) {
-            err << utf8(u"Vynecháno: " + path + u" nemá příponu .gbk") << '\n';
-            return 1;
-        }
     } else if (platform::directoryExists(path)) {
         state.jeden = app::kFolder;
         state.Adresar = path;

@@ -105,6 +105,59 @@ Lines workingFolderLines(const std::u16string& folder, const std::u16string& why
     return {u"Do složky " + folder + u" nelze vstoupit:", why, kNotRestored};
 }
 
+Lines notABackupExtensionLines(const std::u16string& file) {
+    return {u"Soubor", file, u"nemá příponu .gbk. Obnovují se jen zálohy s příponou .gbk.",
+            kNotRestored};
+}
+
+Lines backupNotAFileLines(const std::u16string& backup) {
+    return {u"Archivační soubor není obyčejný soubor (je to roura, zařízení nebo jiný objekt):",
+            backup, kNotRestored};
+}
+
+Lines databaseIsALinkLines(const std::u16string& database) {
+    return {u"Na místě databáze je odkaz na jiný soubor:", database,
+            u"Odkaz odstraňte nebo ho nahraďte databází samotnou.", kNotRestored};
+}
+
+Lines databaseNotCheckedLines(const std::u16string& database, const std::u16string& why) {
+    return {u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database, why,
+            kNotRestored};
+}
+
+Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
+                                           const std::u16string& why,
+                                           const std::u16string& restoredAt) {
+    return {u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database, why,
+            unchanged(database, true), u"Obnovená data jsou v souboru " + restoredAt};
+}
+
+Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
+                    const std::u16string& restoredAt) {
+    return {u"Zámek obnovy byl během obnovy odstraněn:", lockFile,
+            u"Databázi mohlo mezitím začít obnovovat jiné spuštění programu.",
+            unchanged(database, true), u"Obnovená data jsou v souboru " + restoredAt};
+}
+
+Lines notStartedLines(const std::u16string& backup, const std::u16string& why) {
+    return {u"Záloha: " + backup, why, kNotRestored};
+}
+
+Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& why) {
+    return {u"Soubor nastavení nelze přečíst:", file, why, kNotRestored};
+}
+
+Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy) {
+    return {u"Předchozí obnova databáze " + database + u" byla přerušena po přepsání databáze.",
+            u"Databáze, jak byla před ní, je teď bezpečnostní kopií:", safetyCopy};
+}
+
+Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
+                                     const std::u16string& previousAt, const std::u16string& why) {
+    return {u"Předchozí obnova databáze " + database + u" byla přerušena po přepsání databáze.",
+            u"Databáze, jak byla před ní, je v souboru " + previousAt, why};
+}
+
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
                          bool databaseExisted, const std::vector<std::u16string>& gbakWords,
                          const std::u16string& logPath) {
@@ -136,7 +189,7 @@ Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16stri
 
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
                                const std::u16string& previousAt) {
-    return {u"Databáze byla obnovena, ale zálohu stávající databáze nelze uložit jako",
+    return {u"Obnova se podařila, ale zálohu stávající databáze nelze uložit jako",
             safetyCopy + u":", why, u"Předchozí databáze je v souboru " + previousAt};
 }
 

@@ -31,6 +31,32 @@ Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& 
 Lines notAFolderLines(const std::u16string& folder);
 Lines stateFolderLines(const std::u16string& folder, const std::u16string& why);
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why);
+// A file confirmed as the backup whose extension is not the one restored.
+Lines notABackupExtensionLines(const std::u16string& file);
+// The backup is a FIFO, a device or anything but a plain file.
+Lines backupNotAFileLines(const std::u16string& backup);
+// A link at the database's name: whatever it leads to is not this database.
+Lines databaseIsALinkLines(const std::u16string& database);
+// The database cannot be opened, so nobody can tell whether a server has it open.
+Lines databaseNotCheckedLines(const std::u16string& database, const std::u16string& why);
+// The same, found just before the replace: the restored data are kept.
+Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
+                                           const std::u16string& why,
+                                           const std::u16string& restoredAt);
+// The lock file was removed while this run held it: another run may restore the same database.
+Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
+                    const std::u16string& restoredAt);
+// Something this run could not do for one backup (a record that could not be written, a
+// password file that could not be made): the database is untouched.
+Lines notStartedLines(const std::u16string& backup, const std::u16string& why);
+// The settings file exists but cannot be read as text: nothing is restored on guesses.
+Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& why);
+// "Upozornění": an earlier run was stopped after it had replaced the database and before the
+// previous database took the safety copy's name; this run finished that step.
+Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy);
+// The same, where the previous database could not take that name and was left where it is.
+Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
+                                     const std::u16string& previousAt, const std::u16string& why);
 
 // "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
 // unchanged either way); gbakWords are gbak's last words; logPath is empty when ob.log could not

@@ -24,6 +24,7 @@ struct RestorePipeline::Refusal {
 struct RestorePipeline::Prepared {
     platform::FileLock lock;  // held until this backup is done
     bool databaseExisted = false;
+    bool madeDatabaseFolder = false;  // removed again, if empty, when nothing was restored
 };
 
 namespace {
@@ -42,14 +43,26 @@ std::u16string fileName(const std::u16string& path) {
 }
 
 // The private folder goes when this backup is done, unless it holds data the operator is told
-// about.
+// about: those are kept under a visible name, which no later run takes for its own leftovers.
 class PrivateFolder {
 public:
     explicit PrivateFolder(std::u16string path) : path_(std::move(path)) {}
     ~PrivateFolder() { remove(); }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
-    void keep() { kept_ = true; }
+    // Keeps the folder for the operator and returns where `file` (a name in it) now is.
+    std::u16string keep(const std::u16string& file) {
+        kept_ = true;
+        const size_t separator = path_.find_last_of(platform::kSeparator);
+        const std::u16string name = path_.substr(separator + 1);
+        const std::u16string visible = path_.substr(0, separator + 1) + std::u16string(kKeptFolderPrefix) +
+                                       name.substr(kPrivateFolderPrefix.size());
+        if (platform::entryKind(visible) == platform::EntryKind::Missing &&
+            platform::replaceFile(path_, visible) == 0) {
+            path_ = visible;
+        }
+        return path_ + platform::kSeparator + file;
+    }
     void remove() {
         if (!kept_) platform::removePrivateFolder(path_);
         kept_ = true;
@@ -60,20 +73,38 @@ private:
     bool kept_ = false;
 };
 
+}  // namespace
+
 // Private folders an interrupted run of this database left behind. Only called with the
-// database's lock held, so no run of ours is using them. A folder that holds a previous
-// database on its way to the safety copy's name is left for the operator.
-void removeLeftovers(const RestorePlan& plan) {
+// database's lock held, so no run of ours is using them. What gbak had begun is of no use and
+// goes. A previous database on its way to the safety copy's name (the run was stopped after the
+// replace) finishes that way, and the operator is told; a mere second name of the database as
+// it is now (stopped before the replace) goes.
+void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
     const std::u16string safetyCopy = u"zal" + fileName(plan.database);
     for (const std::u16string& folder :
          platform::ownFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)) {
-        if (platform::entryKind(joinFolder(folder, safetyCopy)) == platform::EntryKind::Missing) {
-            platform::removePrivateFolder(folder);
+        // A run that still runs is no leftover, even if someone took its lock file away.
+        if (!platform::leftByAnEndedProcess(folder, kPrivateFolderPrefix)) continue;
+        const std::u16string previous = joinFolder(folder, safetyCopy);
+        if (platform::entryKind(previous) == platform::EntryKind::File) {
+            const auto identity = platform::fileIdentity(previous);
+            if (!identity || identity != platform::fileIdentity(plan.database)) {
+                if (const int error = platform::replaceFile(previous, plan.safetyCopy)) {
+                    PrivateFolder kept(folder);
+                    const std::u16string at = kept.keep(safetyCopy);
+                    view_.showNotice(u"Upozornění",
+                                     interruptedSafetyCopyKeptLines(
+                                         plan.database, at, platform::systemErrorText(error)));
+                    continue;
+                }
+                view_.showNotice(u"Upozornění",
+                                 interruptedSafetyCopyLines(plan.database, plan.safetyCopy));
+            }
         }
+        platform::removePrivateFolder(folder);
     }
 }
-
-}  // namespace
 
 RestorePipeline::RestorePipeline(app::RestoreState& state, RestoreView& view)
     : state_(state), view_(view) {}
@@ -82,7 +113,10 @@ bool RestorePipeline::run() {
     view_.enterWorkingState();
     state_.cilsoub.clear();
     try {
-        if (state_.jeden == app::kOneFile) {
+        if (!state_.settingsProblem.empty()) {
+            // Restoring on guesses would put the database elsewhere, with other credentials.
+            fail(u"Chyba", settingsUnreadableLines(state_.settingsFile, state_.settingsProblem));
+        } else if (state_.jeden == app::kOneFile) {
             restoreOne(platform::currentDirectory());
         } else if (state_.jeden == app::kFolder) {
             runFolder();
@@ -104,14 +138,15 @@ bool RestorePipeline::run() {
 void RestorePipeline::runFolder() {
     const std::vector<std::u16string> entries = platform::listEntries(state_.Adresar, u".gbk");
     if (entries.empty()) return;
-    // The tools run in the source folder, and a relative data root leads from there.
+    // The tools run in the source folder, and a relative data root leads from there; the
+    // backups are named from the same absolute folder.
     const std::u16string folder = platform::absolutePath(state_.Adresar);
     if (const int error = platform::folderEntryError(folder)) {
         fail(u"Chyba", workingFolderLines(folder, platform::systemErrorText(error)));
         return;
     }
     for (const std::u16string& entry : entries) {
-        state_.ZdrojCestaSoubor = joinFolder(state_.Adresar, entry);
+        state_.ZdrojCestaSoubor = joinFolder(folder, entry);
         RozeberZdroj(state_, state_.ZdrojCestaSoubor);
         if (restoreOne(folder) == Outcome::AbortAll) break;
     }
@@ -133,27 +168,47 @@ RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& worki
     const bool folderMode = state_.jeden == app::kFolder;
     view_.repaintNow();
     state_.cilsoub = cilsoubFor(state_.Soubor);
-    if (!folderMode && !isBackupExtension(state_.pripona)) return Outcome::Skipped;
+    if (!folderMode && !isBackupExtension(state_.pripona)) {
+        return fail(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
+    }
 
     const RestorePlan plan = planRestore(state_, workingFolder);
     state_.Cilcesta = plan.databaseLogical;
     Prepared prepared;
-    if (const auto refusal = checkBeforeTouching(plan, prepared)) return fail(*refusal);
-    return restoreBesideAndReplace(plan, prepared);
+    Outcome outcome = Outcome::Failed;
+    try {
+        if (auto refusal = refusalBeforeTouching(plan)) {
+            outcome = fail(*refusal);
+        } else if (auto unprepared = prepareDatabaseFolder(plan, prepared)) {
+            outcome = fail(*unprepared);
+        } else {
+            outcome = restoreBesideAndReplace(plan, prepared);
+        }
+    } catch (const platform::OsError& error) {
+        // One backup's trouble (its record, its password file) is that backup's outcome; the
+        // others of a folder still go.
+        outcome = fail(u"Chyba", notStartedLines(plan.backup, error.message()));
+    }
+    // The lock and its file go before an empty folder can.
+    prepared.lock.reset();
+    if (prepared.madeDatabaseFolder && outcome != Outcome::Restored) {
+        platform::removeEmptyFolder(plan.databaseFolder);
+    }
+    return outcome;
 }
 
-std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
-    const RestorePlan& plan, Prepared& prepared) {
-    using platform::EntryKind;
-    // Nothing here changes the database or its safety copy: whatever is refused costs the
-    // operator nothing. What is made is the database folder and the lock file beside the
-    // database.
+std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
+    const RestorePlan& plan) {
     if (!platform::fileExists(plan.backup)) {
         // A name the file system holds in bytes that are not text arrives with U+FFFD in it.
         if (plan.backup.find(u'\uFFFD') != std::u16string::npos) {
             return Refusal{u"Chyba", nameNotTextLines(plan.backup)};
         }
         return Refusal{u"Chyba", missingSourceLines()};
+    }
+    // Opening a FIFO would wait for a writer, and gbak would wait for ever.
+    if (!platform::isPlainFile(plan.backup)) {
+        return Refusal{u"Chyba", backupNotAFileLines(plan.backup)};
     }
     // Read here already: through a server the backup becomes gbak's standard input.
     if (const int error = platform::readError(plan.backup)) {
@@ -175,9 +230,20 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
                        gbakUnusableLines(plan.gbakProgram, platform::fileExists(plan.gbakProgram)),
                        Outcome::AbortAll};
     }
+    return std::nullopt;
+}
+
+std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
+    const RestorePlan& plan, Prepared& prepared) {
+    using platform::EntryKind;
+    // Nothing here changes the database or its safety copy: whatever is refused costs the
+    // operator nothing. What is made is the database folder, the state folder and the lock
+    // file beside the database; what is cleared is what interrupted runs left.
+    //
     // On the physical root: that is where this machine reaches the files; the logical root may
     // be a server's name for them.
     if (const int error = platform::createDirectory(plan.databaseFolder); error == 0) {
+        prepared.madeDatabaseFolder = true;
         // Shared by the operators of the group: every one of them restores every database.
         if (plan.sharedData) platform::shareWithGroup(plan.databaseFolder);
     } else if (!platform::directoryExists(plan.databaseFolder)) {
@@ -201,13 +267,14 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
                        lockNotTakenLines(plan.lockFile, platform::systemErrorText(attempt.error))};
     }
     prepared.lock = std::move(attempt.lock);
-    removeLeftovers(plan);
+    finishInterruptedRuns(plan);
 
     const EntryKind database = platform::entryKind(plan.database);
+    if (database == EntryKind::Link) return Refusal{u"Chyba", databaseIsALinkLines(plan.database)};
     if (database == EntryKind::Directory || database == EntryKind::Other) {
         return Refusal{u"Chyba", notAFileLines(plan.database)};
     }
-    prepared.databaseExisted = platform::fileExists(plan.database);
+    prepared.databaseExisted = database == EntryKind::File;
     if (view_.safetyCopyWanted()) {
         const EntryKind copy = platform::entryKind(plan.safetyCopy);
         if (copy == EntryKind::Directory || copy == EntryKind::Other) {
@@ -219,8 +286,11 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
         if (backup && backup == platform::fileIdentity(plan.database)) {
             return Refusal{u"Chyba", backupIsTheDatabaseLines(plan.backup, plan.database)};
         }
-        if (platform::fileInUse(plan.database)) {
-            return Refusal{u"Chyba", lockedFileLines(plan.database)};
+        const platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
+        if (use.inUse) return Refusal{u"Chyba", lockedFileLines(plan.database)};
+        if (!use.held() && !use.missing) {
+            return Refusal{u"Chyba", databaseNotCheckedLines(plan.database,
+                                                             platform::systemErrorText(use.error))};
         }
     }
     return std::nullopt;
@@ -229,13 +299,15 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::checkBeforeTouching(
 RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestorePlan& plan,
                                                                   Prepared& prepared) {
     std::u16string made;
-    if (const int error = platform::makePrivateFolder(plan.databaseFolder, kPrivateFolderPrefix,
-                                                      plan.serverAccount, made)) {
+    if (const int error = platform::makePrivateFolder(
+            plan.databaseFolder, platform::processFolderPrefix(kPrivateFolderPrefix),
+            plan.serverAccount, made)) {
         return fail(u"Chyba",
                     privateFolderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error)));
     }
     const BesidePlaces beside = besidePlaces(plan, made);
     PrivateFolder privateFolder(beside.folder);
+    const std::u16string file = fileName(plan.database);
 
     const RestoreJobOutcome job = runGbak(plan, beside);
 
@@ -255,44 +327,54 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     }
 
     // Replace: on POSIX a rename over a file that a server has open succeeds, and the server's
-    // later writes would vanish with the old file; so the probe is made again at the last moment.
-    if (platform::fileInUse(plan.database)) {
-        privateFolder.keep();
-        return fail(u"Chyba", openedMeanwhileLines(plan.database, beside.restored));
+    // later writes would vanish with the old file. So the database is probed once more, and
+    // held from the probe through the safety copy and the rename: nobody can attach meanwhile
+    // and write into what becomes the safety copy.
+    const platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
+    if (use.inUse) {
+        return fail(u"Chyba", openedMeanwhileLines(plan.database, privateFolder.keep(file)));
+    }
+    if (!prepared.lock.stillNamed()) {
+        // Someone removed this run's lock file, and another run may be restoring the same
+        // database: only the one that holds the lock by its name replaces it.
+        return fail(u"Chyba", lockLostLines(plan.database, plan.lockFile, privateFolder.keep(file)));
+    }
+    if (!use.held() && !use.missing) {
+        return fail(u"Chyba", databaseNotCheckedBeforeReplaceLines(
+                                  plan.database, platform::systemErrorText(use.error),
+                                  privateFolder.keep(file)));
     }
     // The safety copy is the database as it was: a second name for the same file, taken just
     // before the restored file takes the database's name.
     bool safetyCopyTaken = false;
-    if (view_.safetyCopyWanted() && platform::fileExists(plan.database)) {
+    if (view_.safetyCopyWanted() && use.held()) {
         if (const int error = platform::linkOrCopy(plan.database, beside.safetyCopy)) {
-            privateFolder.keep();
-            return fail(u"CHYBA", safetyCopyFailedLines(plan.safetyCopy, plan.database,
+            // The name that failed is the one in the working folder.
+            return fail(u"CHYBA", safetyCopyFailedLines(beside.safetyCopy, plan.database,
                                                         platform::systemErrorText(error),
-                                                        beside.restored));
+                                                        privateFolder.keep(file)));
         }
         safetyCopyTaken = true;
     }
     if (const int error = platform::replaceFile(beside.restored, plan.database)) {
         if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
-        privateFolder.keep();
         return fail(u"CHYBA", replaceFailedLines(plan.backup, plan.database,
                                                  platform::systemErrorText(error),
-                                                 beside.restored));
+                                                 privateFolder.keep(file)));
     }
     restoredDatabases_.emplace_back(plan.database, plan.backup);
     // Only now, with the database replaced, does the previous safety copy give way.
+    std::optional<Lines> safetyCopyTrouble;
     if (safetyCopyTaken) {
         if (const int error = platform::replaceFile(beside.safetyCopy, plan.safetyCopy)) {
-            privateFolder.keep();
-            allRestored_ = false;
-            view_.showNotice(u"Chyba", safetyCopyNotStoredLines(plan.safetyCopy,
-                                                                platform::systemErrorText(error),
-                                                                beside.safetyCopy));
+            safetyCopyTrouble = safetyCopyNotStoredLines(
+                plan.safetyCopy, platform::systemErrorText(error),
+                privateFolder.keep(u"zal" + file));
         }
     }
     // Gone before anything else can keep the operator waiting (gfix, a notice).
     privateFolder.remove();
-    return bringOnline(plan, job.run.exitCode);
+    return bringOnline(plan, job.run.exitCode, safetyCopyTrouble);
 }
 
 RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
@@ -307,7 +389,7 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
         const platform::Command gbak = gbakServiceCommand(state_, plan.serviceManager,
                                                           beside.restoredOnServer, passwordFile);
         // The record runs by hand as it stands: the backup comes on standard input.
-        record(plan, gbak, passwordSwitch(passwordFile), u" < \"" + plan.backup + u"\"");
+        record(plan, gbak, passwordSwitch(passwordFile), plan.backup);
         job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
                                  plan.workingFolder, plan.backup});
         const bool failedToReachTheService =
@@ -321,38 +403,50 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
     job = view_.runProgress(
         {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
     if (throughService && job.run.started && job.run.outputFileError == 0) {
-        // Said where whoever reads the log looks first.
+        // Said where whoever reads the log looks first. A log that cannot take the note costs
+        // only the note, never the restore.
         const std::optional<std::string> log = platform::readFile(plan.log, 64 << 20);
         const std::optional<std::string> note =
             platform::toUtf8(serviceFallbackNote(plan.serviceManager) + u"\n");
-        if (log && note) platform::writeCommandFileBytes(plan.log, *note + *log);
+        try {
+            if (log && note) platform::writeCommandFileBytes(plan.log, *note + *log);
+        } catch (const platform::OsError&) {
+        }
     }
     return job;
 }
 
 void RestorePipeline::record(const RestorePlan& plan, const platform::Command& gbak,
-                             std::u16string_view maskedSwitch, const std::u16string& redirect) {
-    // One that cannot be written ends the run (OsError) with the database untouched. The
+                             std::u16string_view maskedSwitch, const std::u16string& input) {
+    // One that cannot be written ends this backup (OsError) with the database untouched. The
     // password, or the name of the file it was handed over in (gone after the run), is masked.
+    // It is written for the command interpreter that would run it as it stands.
     state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
-    prompt::ZapisPrikaz(plan.record,
-                        platform::renderWindowsCommandLineMasked(gbak, maskedSwitch) + redirect);
+    prompt::ZapisPrikaz(plan.record, platform::renderRecordLine(gbak, maskedSwitch, input));
 }
 
 platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
-    std::optional<platform::SecretFile> secret;
-    if (!state_.gfixheslo.empty()) secret.emplace(state_.gfixheslo);
-    return prompt::SpustACekej(
-        gfixCommand(state_, plan.database, secret ? secret->path() : std::u16string()),
-        platform::kHidden, {}, plan.workingFolder);
+    try {
+        std::optional<platform::SecretFile> secret;
+        if (!state_.gfixheslo.empty()) secret.emplace(state_.gfixheslo);
+        return prompt::SpustACekej(
+            gfixCommand(state_, plan.database, secret ? secret->path() : std::u16string()),
+            platform::kHidden, {}, plan.workingFolder);
+    } catch (const platform::OsError&) {
+        // The database is replaced already: a password file that could not be made is a gfix
+        // that did not start.
+        return {};
+    }
 }
 
-RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus) {
+RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus,
+                                                      const std::optional<Lines>& safetyCopyTrouble) {
     const bool folderMode = state_.jeden == app::kFolder;
     if (gbakStatus == kGbakRestoredOffline) {
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.
         const platform::RunResult gfix = runGfix(plan);
+        if (safetyCopyTrouble) fail(u"Chyba", *safetyCopyTrouble);
         if (!gfix.started || gfix.exitCode != 0) {
             return fail(u"Chyba", leftOfflineLines(plan.database, state_.gfixjmeno, plan.log));
         }
@@ -365,7 +459,13 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
         runGfix(plan);
     }
     view_.restored(plan.backup, plan.database);
-    if (!folderMode) view_.showNotice(u"V pořádku", {u"Obnova se podařila"});
+    // A run that has something to say of the safety copy says only that: never "V pořádku"
+    // beside an error.
+    if (safetyCopyTrouble) {
+        fail(u"Chyba", *safetyCopyTrouble);
+    } else if (!folderMode) {
+        view_.showNotice(u"V pořádku", {u"Obnova se podařila"});
+    }
     return Outcome::Restored;
 }
 

@@ -57,16 +57,24 @@ private:
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
-    std::optional<Refusal> checkBeforeTouching(const RestorePlan& plan, Prepared& prepared);
+    // Checks that change nothing: the backup, its name, gbak.
+    std::optional<Refusal> refusalBeforeTouching(const RestorePlan& plan);
+    // Makes the database folder and takes the database's lock, finishes what interrupted runs
+    // left, and checks the database's name and that nobody has it open.
+    std::optional<Refusal> prepareDatabaseFolder(const RestorePlan& plan, Prepared& prepared);
+    void finishInterruptedRuns(const RestorePlan& plan);
     Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
     // gbak through the server's service manager where a server is named (falling back to the
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
     RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
-    // ob.BAT: the command with its password masked, and what it reads on standard input.
+    // ob.BAT: the command with its password masked, and the file it reads on standard input.
     void record(const RestorePlan& plan, const platform::Command& gbak,
-                std::u16string_view maskedSwitch, const std::u16string& redirect);
+                std::u16string_view maskedSwitch, const std::u16string& input);
     platform::RunResult runGfix(const RestorePlan& plan);
-    Outcome bringOnline(const RestorePlan& plan, int gbakStatus);
+    // `safetyCopyTrouble`: the notice to give instead of "V pořádku" when the previous database
+    // could not take the safety copy's name.
+    Outcome bringOnline(const RestorePlan& plan, int gbakStatus,
+                        const std::optional<std::vector<std::u16string>>& safetyCopyTrouble);
     // Shows the notice and counts the backup as not restored.
     Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,
                  Outcome outcome = Outcome::Failed);

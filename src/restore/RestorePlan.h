@@ -38,6 +38,9 @@ RestorePlan planRestore(const app::RestoreState& state, const std::u16string& wo
 // account can create a name (so nothing planted can redirect a write), under the database's
 // own file name; the database leaves its name only when that file replaces it.
 inline constexpr std::u16string_view kPrivateFolderPrefix = u".obnova-";
+// A private folder kept for the operator (it holds restored data a notice named) is renamed to
+// this visible prefix and the same random part; later runs leave it alone.
+inline constexpr std::u16string_view kKeptFolderPrefix = u"obnovena-data-";
 
 struct BesidePlaces {
     std::u16string folder;           // the private folder

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"rootsTrimmedOfBlanksAndControls",
                      u"[IB]\nu\np\nsrv\n  localhost:/srv/fb/ \x01=\n\t/mnt/fb/\x1f\n", u"u", u"p",
                      u"localhost:/srv/fb/", u"/mnt/fb/", u"SYSDBA", u"plumvexor"},
+        // Paths are joined to the roots as they stand: a missing last separator is added, a
+        // root ending in a colon (a server's or a drive's own folder) kept.
+        SettingsCase{"rootsWithoutTheirLastSeparator", u"[IB]\nu\np\nsrv\nlocalhost:/srv/fb\n/mnt/fb\n",
+                     u"u", u"p", u"localhost:/srv/fb" + std::u16string(1, platform::kSeparator),
+                     u"/mnt/fb" + std::u16string(1, platform::kSeparator), u"SYSDBA", u"plumvexor"},
+        SettingsCase{"rootEndingInAColonIsKept", u"[IB]\nu\np\nsrv\nlocalhost:\nD:\n", u"u",
+                     u"p", u"localhost:", u"D:", u"SYSDBA", u"plumvexor"},
         SettingsCase{"crlfLineEnds", u"[IB]\r\nSYSDBA=\r\nheslo=\r\n", u"SYSDBA", u"heslo", P, P,
                      u"SYSDBA", u"plumvexor"},
         SettingsCase{"loneCrEndsALineToo", u"[IB]\rSYSDBA=\rheslo=\r", u"SYSDBA", u"heslo", P,
@@ -97,12 +104,14 @@ const DecodeCase kDecodeCases[] = {
     {"ascii", "[IB]\nA=\n", u"[IB]\nA=\n"},
     {"utf8Bom", "\xEF\xBB\xBF[IB]", u"[IB]"},
     {"binaryWithNul", std::string("[IB]\0\x01\x02", 7), std::nullopt},
-#ifdef _WIN32
     {"utf16LeBom", std::string("\xFF\xFE[\0I\0B\0]\0", 10), u"[IB]"},
     {"ansiCodePage1250", "\xE8", u"\u010D"},
-#else
+#ifndef _WIN32
     {"utf8NonAscii", "heslo\xC4\x8D", u"heslo\u010D"},
-    {"malformedUtf8", "\xC4(", std::nullopt},
+    // Not UTF-8: a file brought from a Czech Windows, in its code page, never dropped.
+    {"cp1250Comment", "; \xDA\xE8" "et\xED\n[IB]\nSPR\xC1VCE=\n", u"; \u00DA\u010Det\u00ED\n[IB]\nSPR\u00C1VCE=\n"},
+    {"utf16LeWithoutMark", std::string("[\0I\0B\0]\0\n\0A\0=\0", 14), u"[IB]\nA="},
+    {"utf16BeWithoutMark", std::string("\0[\0I\0B\0]\0\n\0A\0=", 14), u"[IB]\nA="},
 #endif
 };
 

@@ -43,9 +43,11 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
                                     database("Firma", "talux.gdb").string()));
     EXPECT_THAT(r.output, HasSubstr("Obnoveno: " + (backups_ / "base.gbk").string() + " -> " +
                                     database("base", "vorn.gdb").string()));
-    EXPECT_THAT(r.output, HasSubstr("CHYBA: Obnova se nepodařila"));
-    EXPECT_THAT(r.output, HasSubstr("Chyba: Soubor " + database("Zamcena", "talux.gdb").string() +
-                                    " nejde přepsat. Je otevřený."));
+    // Each line of a notice on a line of its own, under its caption.
+    EXPECT_THAT(r.output, HasSubstr("CHYBA:\n  Obnova se nepodařila\n  Záloha: " +
+                                    (backups_ / "Rozbita.gbk").string() + "\n"));
+    EXPECT_THAT(r.output, HasSubstr("Chyba:\n  Soubor " + database("Zamcena", "talux.gdb").string() +
+                                    " nejde přepsat. Je otevřený.\n"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("Zamcena", "talux.gdb")), 7);
 }
@@ -55,7 +57,7 @@ TEST_F(BatchTest, OneBackupWithoutSafetyCopy) {
     createDatabase(database("Firma", "talux.gdb"), 7);
     const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.gbk") + " --no-safety-copy");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_THAT(r.output, HasSubstr("V pořádku: Obnova se podařila"));
+    EXPECT_THAT(r.output, HasSubstr("V pořádku:\n  Obnova se podařila"));
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
 }
@@ -64,19 +66,34 @@ TEST_F(BatchTest, UsageErrorsHelpAndVersion) {
     EXPECT_EQ(batch("--batch").status, 2);
     EXPECT_EQ(batch("--batch x --nesmysl").status, 2);
     EXPECT_EQ(batch("--batch a b").status, 2);
-    const ShellResult help = batch("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.output, HasSubstr("--batch CESTA"));
+    // "/?" is how Windows' own programs are asked.
+    for (const char* asked : {"--help", "/?"}) {
+        const ShellResult help = batch(asked);
+        EXPECT_EQ(help.status, 0) << asked;
+        EXPECT_THAT(help.output, HasSubstr("--batch CESTA")) << asked;
+    }
     const ShellResult version = batch("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.output, HasSubstr("obnova "));
 }
 
-TEST_F(BatchTest, WrongExtensionIsReportedNotRestored) {
+TEST_F(BatchTest, WrongExtensionOrANameWithoutADatabaseIsReportedNotRestored) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.fbk");
-    const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.fbk"));
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_FALSE(fs::exists(program_ / "data" / "Firma"));
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / ".gbk");
+    struct Case {
+        fs::path backup;
+        std::string says;
+    };
+    for (const Case& c :
+         {Case{backups_ / "Firma.fbk", "  " + (backups_ / "Firma.fbk").string() +
+                                           "\n  nemá příponu .gbk."},
+          Case{backups_ / ".gbk", "Z názvu archivačního souboru " + (backups_ / ".gbk").string()}}) {
+        const ShellResult r = batch("--batch " + quoted(c.backup));
+        // Not a usage error: the operator's arguments were right, the file was not.
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_THAT(r.output, HasSubstr(c.says));
+        EXPECT_FALSE(fs::exists(program_ / "data" / "Firma"));
+    }
 }
 
 TEST_F(BatchTest, NothingToRestoreIsSaidInPlainWords) {
@@ -175,6 +192,29 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
     }
 }
 
+// The tool killed alone (its window ended in the task manager, kill -9): what it started goes
+// with it, and no gbak goes on restoring into a folder nobody will look at.
+TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    writeStoppingGbak(Stop::BeforeStart);
+    const Started run = start(backups_ / "Firma.gbk");
+    ASSERT_GT(run.group, 0);
+    const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
+    const ShellResult tool = shell("pgrep -g " + std::to_string(run.group) + " -x obnova");
+    const int toolPid = std::atoi(tool.output.c_str());
+    if (toolPid > 0) ::kill(toolPid, SIGKILL);
+    // gbak waits two minutes for its release: the group is gone sooner only if gbak died with
+    // the tool.
+    const bool allGone = gone(run.group);
+    if (!allGone) ::kill(-run.group, SIGKILL);
+    ASSERT_TRUE(stopped) << "gbak never started";
+    ASSERT_GT(toolPid, 0) << tool.output;
+    EXPECT_TRUE(allGone) << "gbak went on after the tool was killed";
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+}
+
 // Two operators (or two windows) restore the same database at once: the second is told and
 // touches nothing; the first goes on undisturbed.
 TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
@@ -228,13 +268,40 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze přejmenovat na " +
                                     database("Firma", "talux.gdb").string() +
-                                    ": Operation not permitted"));
+                                    ":\n  Operation not permitted"));
     EXPECT_THAT(r.output, testing::Not(HasSubstr("Je otevřený")));
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
-    const std::vector<fs::path> kept = privateFolders(folder);
+    const std::vector<fs::path> kept = keptFolders(folder);
+    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnova-zamek")));
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_THAT(r.output, HasSubstr("Obnovená data jsou v souboru " + (kept[0] / "talux.gdb").string()));
     EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
+}
+
+// A database this operator cannot open (another's, mode 0600), which a client may be using:
+// that nobody has it open cannot be known, so it is not replaced. A rename needs rights on the
+// folder only, and the client's work would go into a file that no longer has a name.
+TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running as another operator needs root";
+    const ShellResult group = shell("getent group firebird | cut -d: -f3");
+    if (group.status != 0 || group.output.empty()) GTEST_SKIP() << "no firebird group";
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    for (const fs::path& open : {root_, program_, program_ / "data", program_ / "data" / "Firma"}) {
+        fs::permissions(open, fs::perms::all);
+    }
+    fs::permissions(database("Firma", "talux.gdb"), fs::perms::owner_read | fs::perms::owner_write);
+    const ShellResult r = shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
+                                group.output.substr(0, group.output.find('\n')) +
+                                " env -u DISPLAY " + quoted(program_ / "obnova") + " --batch " +
+                                quoted(backups_ / "Firma.gbk") + " --no-safety-copy 2>&1");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_THAT(r.output,
+                HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:\n  " +
+                          database("Firma", "talux.gdb").string()));
+    EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
 }
 
 }  // namespace

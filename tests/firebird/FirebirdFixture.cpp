@@ -142,11 +142,12 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
                               fs::perms::others_read | fs::perms::others_exec);
 }
 
-std::vector<fs::path> FirebirdTest::privateFolders(const fs::path& databaseFolder) {
+std::vector<fs::path> FirebirdTest::privateFolders(const fs::path& databaseFolder,
+                                                   const std::string& prefix) {
     std::vector<fs::path> folders;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(databaseFolder, ignored)) {
-        if (entry.path().filename().string().rfind(".obnova-", 0) == 0) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
             folders.push_back(entry.path());
         }
     }

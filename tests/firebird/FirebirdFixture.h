@@ -75,7 +75,12 @@ protected:
     fs::path stoppedFlag() const { return root_ / "gbak zastaven"; }
     fs::path releaseFlag() const { return root_ / "gbak pokracuj"; }
     // The run's own folders left in a database folder.
-    static std::vector<fs::path> privateFolders(const fs::path& databaseFolder);
+    static std::vector<fs::path> privateFolders(const fs::path& databaseFolder,
+                                                const std::string& prefix = ".obnova-");
+    // The folders of restored data kept for the operator, under a visible name.
+    static std::vector<fs::path> keptFolders(const fs::path& databaseFolder) {
+        return privateFolders(databaseFolder, "obnovena-data-");
+    }
 
     // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
     bool restoreFile(const fs::path& backup);

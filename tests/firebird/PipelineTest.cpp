@@ -1,8 +1,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -42,13 +44,15 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
     // ob.BAT keeps gbak's line, masked.
     const std::string record = bytesOf(program_ / "ob.BAT");
-    EXPECT_NE(record.find(" -fetch_password ******** -REP "), std::string::npos) << record;
+    // Written for the shell that would run it: every word that is not plainly safe in single
+    // quotes, so that nothing in a name is expanded.
+    EXPECT_NE(record.find(" -fetch_password '********' -REP "), std::string::npos) << record;
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
-    EXPECT_NE(record.find("\"" + (backups_ / "Firma.GBK").string() + "\""), std::string::npos)
+    EXPECT_NE(record.find("'" + (backups_ / "Firma.GBK").string() + "'"), std::string::npos)
         << record;
     // gbak wrote into the run's own folder beside the database; the file was renamed into place
     // when it succeeded, and the folder went with it.
-    EXPECT_NE(record.find("\"" + (program_ / "data" / "Firma").string() + "/.obnova-"),
+    EXPECT_NE(record.find("'" + (program_ / "data" / "Firma").string() + "/.obnova-"),
               std::string::npos)
         << record;
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
@@ -67,13 +71,18 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_EQ(view_.windowRequests, requests);
 }
 
-TEST_F(FirebirdTest, OtherExtensionsAreLeftAloneInSingleFileMode) {
+// Confirmed, a file of another extension is not restored, and the operator is told so: the
+// window must not just close as if it were done.
+TEST_F(FirebirdTest, OtherExtensionsAreToldAndLeftAloneInSingleFileMode) {
     for (const char* name : {"Firma.Gbk", "Firma.fbk"}) {
         view_ = RecordingView();
         fs::copy_file(samples_ / "Firma.gbk", backups_ / name,
                       fs::copy_options::overwrite_existing);
-        EXPECT_TRUE(restoreFile(backups_ / name)) << name;
-        EXPECT_TRUE(view_.notices.empty()) << name;
+        EXPECT_FALSE(restoreFile(backups_ / name)) << name;
+        ASSERT_EQ(view_.notices.size(), 1u) << name;
+        EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+        EXPECT_EQ(view_.notices[0].lines.at(1), u16(backups_ / name));
+        EXPECT_NE(view_.notices[0].lines.at(2).find(u".gbk"), std::u16string::npos);
         EXPECT_TRUE(view_.jobs.empty()) << name;
         EXPECT_EQ(view_.closes, 1) << name;
         EXPECT_FALSE(fs::exists(program_ / "ob.BAT")) << name;
@@ -294,8 +303,9 @@ TEST_F(FirebirdTest, GbakThatCannotRunCostsNothing) {
     }
 }
 
-// The record of gbak's command is written before gbak runs; when it cannot be, the run ends with
-// the system's words and the database whole.
+// The record of gbak's command is written before gbak runs; when it cannot be, that backup is
+// not restored, with the system's words and the database whole, and a folder run goes on with
+// the next backup.
 TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
     createDatabase(database("Firma", "talux.gdb"), 7);
     const std::string before = bytesOf(database("Firma", "talux.gdb"));
@@ -314,13 +324,31 @@ TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
         view_ = RecordingView();
         if (c.obBatIsAFolder) fs::create_directory(program_ / "ob.BAT");
         EXPECT_FALSE(restoreFile(c.backup)) << c.name;
-        ASSERT_EQ(view_.errors.size(), 1u) << c.name;
-        EXPECT_NE(view_.errors[0].find(u"ob.BAT"), std::u16string::npos) << c.name;
+        EXPECT_TRUE(view_.errors.empty()) << c.name;
+        ASSERT_EQ(view_.notices.size(), 1u) << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(0), u"Záloha: " + u16(c.backup)) << c.name;
+        EXPECT_NE(view_.notices[0].lines.at(1).find(u"ob.BAT"), std::u16string::npos) << c.name;
         EXPECT_TRUE(view_.jobs.empty()) << c.name;
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
         EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty()) << c.name;
+        EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnova-zamek"))) << c.name;
     }
+}
+
+// One backup whose name cannot be recorded ends that backup only: the others of the folder are
+// restored, and nothing empty stays in data/ for the one that was not.
+TEST_F(FirebirdTest, FolderRunGoesOnPastABackupThatCannotBeRecorded) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Alfa.gbk");
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Be\nta.gbk");
+    fs::copy_file(samples_ / "base.gbk", backups_ / "Gama.gbk");
+    EXPECT_FALSE(restoreFolder(backups_));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Záloha: " + u16(backups_ / "Be\nta.gbk"));
+    EXPECT_EQ(rowCount(database("Alfa", "talux.gdb")), 3);
+    EXPECT_EQ(rowCount(database("Gama", "talux.gdb")), 5);
+    EXPECT_FALSE(fs::exists(program_ / "data" / "Be\nta"));
+    EXPECT_EQ(view_.restoredQuietly.size(), 2u);
 }
 
 TEST_F(FirebirdTest, FolderForTheDatabaseThatCannotBeMadeIsReported) {
@@ -540,7 +568,9 @@ TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0],
               u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
-    const std::vector<fs::path> kept = privateFolders(program_ / "data" / "Firma");
+    // Kept under a visible name, which no later run takes for its own leftovers.
+    EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+    const std::vector<fs::path> kept = keptFolders(program_ / "data" / "Firma");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(lines[9], u"Obnovená data jsou v souboru " + u16(kept[0] / "talux.gdb"));
     EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
@@ -639,6 +669,130 @@ namespace {
 
 // What every wait of these suites rests on: one for something that never comes ends at its
 // limit, and says so, instead of hanging the run.
+// What is at the database's names, or is the backup, decides before anything is touched: a
+// link at the database's name (in the portable folder the safety copy would become a second name
+// of another database), a lock file that is a second name of the database (its lock would be
+// taken for a client's), a backup that is a FIFO (gbak would wait for ever).
+TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
+    const fs::path folder = program_ / "data" / "Firma";
+    const fs::path victim = root_ / "cizí.fdb";
+    createMarkedDatabase(victim);
+    const DatabaseIdentity victimBefore = identityOf(victim);
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        fs::path backup;
+        std::u16string says;
+    };
+    const Case cases[] = {
+        {"link at the database's name",
+         [&] {
+             fs::create_directories(folder);
+             fs::create_symlink(victim, folder / "talux.gdb");
+         },
+         backups_ / "Firma.gbk", u"Na místě databáze je odkaz na jiný soubor:"},
+        {"lock file that is the database's second name",
+         [&] {
+             createMarkedDatabase(folder / "talux.gdb");
+             fs::create_hard_link(folder / "talux.gdb", folder / "talux.gdb.obnova-zamek");
+         },
+         backups_ / "Firma.gbk", u"Zámek obnovy nelze vytvořit:"},
+        {"backup that is a FIFO",
+         [&] { ASSERT_EQ(::mkfifo((backups_ / "Roura.gbk").c_str(), 0600), 0); },
+         backups_ / "Roura.gbk",
+         u"Archivační soubor není obyčejný soubor (je to roura, zařízení nebo jiný objekt):"},
+    };
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    for (const Case& c : cases) {
+        fs::remove_all(program_ / "data");
+        fs::create_directories(program_ / "data");
+        view_ = RecordingView();
+        c.plant();
+        const bool databaseThere = fs::exists(folder / "talux.gdb");
+        const DatabaseIdentity before =
+            databaseThere ? identityOf(folder / "talux.gdb") : DatabaseIdentity{};
+        EXPECT_FALSE(restoreFile(c.backup)) << c.name;
+        ASSERT_EQ(view_.notices.size(), 1u) << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(0), c.says) << c.name;
+        EXPECT_TRUE(view_.jobs.empty()) << c.name;
+        EXPECT_EQ(identityOf(victim), victimBefore) << c.name;
+        if (databaseThere) {
+            EXPECT_EQ(identityOf(folder / "talux.gdb"), before) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(folder / "zaltalux.gdb")) << c.name;
+        EXPECT_TRUE(privateFolders(folder).empty()) << c.name;
+        std::error_code ignored;
+        fs::remove(backups_ / "Roura.gbk", ignored);
+    }
+    // The FIFO's name gives a database folder of its own: none is left for it.
+    EXPECT_FALSE(fs::exists(program_ / "data" / "Roura"));
+}
+
+// A run stopped after it had replaced the database, before the previous database took the
+// safety copy's name, left that database only in its working folder: the next run finishes the
+// step and says so. Restored data a notice pointed to stay, whatever later runs do.
+TEST_F(FirebirdTest, WhatAnInterruptedRunLeftIsFinishedOrKeptAndTold) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    createDatabase(folder / "talux.gdb", 7);
+    createDatabase(folder / "zaltalux.gdb", 4);
+    // A process id no system gives out: its run has ended.
+    const fs::path interrupted = folder / ".obnova-999999999-AbCdEf";
+    fs::create_directory(interrupted);
+    createMarkedDatabase(interrupted / "zaltalux.gdb");
+    const DatabaseIdentity previous = identityOf(interrupted / "zaltalux.gdb");
+    const fs::path kept = folder / "obnovena-data-999999999-XyZ123";
+    fs::create_directory(kept);
+    std::ofstream(kept / "talux.gdb") << "restored data a notice named";
+
+    view_.safetyCopy = false;
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), previous);
+    EXPECT_FALSE(fs::exists(interrupted));
+    ASSERT_EQ(view_.notices.size(), 2u);
+    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    EXPECT_EQ(view_.notices[0].lines.at(2), u16(folder / "zaltalux.gdb"));
+    EXPECT_EQ(view_.notices[1].caption, u"V pořádku");
+    EXPECT_EQ(rowCount(folder / "talux.gdb"), 3);
+    EXPECT_EQ(bytesOf(kept / "talux.gdb"), "restored data a notice named");
+
+    // A leftover that is only a second name of the database as it is now (the run stopped
+    // before the replace) goes without a word, and so does gbak's unfinished work.
+    fs::create_directory(interrupted);
+    fs::create_hard_link(folder / "talux.gdb", interrupted / "zaltalux.gdb");
+    const fs::path unfinished = folder / ".obnova-999999998-GhIjKl";
+    fs::create_directory(unfinished);
+    std::ofstream(unfinished / "talux.gdb") << "half a restore";
+    const DatabaseIdentity safetyCopy = identityOf(folder / "zaltalux.gdb");
+    view_ = RecordingView();
+    view_.safetyCopy = false;
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"V pořádku");
+    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), safetyCopy);
+    EXPECT_TRUE(privateFolders(folder).empty());
+    EXPECT_TRUE(fs::exists(kept / "talux.gdb"));
+}
+
+// A run killed while gbak had the password file leaves it in the temporary folder; the next run
+// that hands over a password removes it. A folder of a run that still runs is left alone.
+TEST_F(FirebirdTest, PasswordFileOfAKilledRunIsRemovedByTheNext) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path temporary = tmp && tmp[0] == '/' ? fs::path(tmp) : fs::path("/tmp");
+    const fs::path killed = temporary / "obnova-heslo-999999999-AbCdEf";
+    const fs::path running = temporary / ("obnova-heslo-" + std::to_string(::getpid()) + "-AbCdEf");
+    for (const fs::path& folder : {killed, running}) {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        std::ofstream(folder / "heslo") << "tajne heslo";
+    }
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running / "heslo"));
+    fs::remove_all(running);
+}
+
 TEST(WaitFor, SomethingThatNeverComesEndsAtTheLimit) {
     EXPECT_FALSE(waitFor([] { return false; }, 1));
     int calls = 0;

@@ -125,10 +125,10 @@ TEST_F(ServerTest, RestoresInTheServerWithTheBackupStreamedFromHere) {
     EXPECT_EQ(view_.jobs[0].target, u"localhost:" + u16(database("Firma", "talux.gdb")));
     // The record runs by hand as it stands.
     const std::string record = bytesOf(program_ / "ob.BAT");
-    EXPECT_THAT(record, HasSubstr(" -se localhost:service_mgr stdin \"" +
+    EXPECT_THAT(record, HasSubstr(" -se localhost:service_mgr stdin '" +
                                   (program_ / "data" / "Firma" / ".obnova-").string()));
-    EXPECT_THAT(record, HasSubstr("\" < \"" + (backups_ / "Firma.gbk").string() + "\"\n"));
-    EXPECT_THAT(record, HasSubstr("-fetch_password ********"));
+    EXPECT_THAT(record, HasSubstr("' < '" + (backups_ / "Firma.gbk").string() + "'\n"));
+    EXPECT_THAT(record, HasSubstr("-fetch_password '********'"));
     EXPECT_THAT(record, testing::Not(HasSubstr(password_)));
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
 }

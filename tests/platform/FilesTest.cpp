@@ -11,6 +11,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -80,8 +81,11 @@ TEST_F(Files, LockIsHeldForOneHolderAtATime) {
         EXPECT_FALSE(second.lock.held());
         EXPECT_TRUE(second.busy);
     }
-    // Given back when its holder goes.
+    // Given back when its holder goes, and its file goes with it: nothing of the tool's own
+    // stays beside a database.
+    EXPECT_FALSE(exists(u"talux.gdb.obnova-zamek"));
     EXPECT_TRUE(platform::tryLockFile(lockFile).lock.held());
+    EXPECT_FALSE(exists(u"talux.gdb.obnova-zamek"));
     // A folder at the name is no lock file.
     std::filesystem::create_directory(root_ / u"slozka");
     const platform::LockAttempt onFolder = platform::tryLockFile(path(u"slozka"));
@@ -129,7 +133,63 @@ TEST_F(Files, LockFileIsNeverTakenThroughALink) {
     std::filesystem::create_symlink(root_ / u"cizi.gdb", root_ / u"talux.gdb.obnova-zamek");
     const platform::LockAttempt attempt = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
     EXPECT_FALSE(attempt.lock.held());
-    EXPECT_FALSE(platform::fileInUse(path(u"cizi.gdb")));
+    EXPECT_TRUE(platform::holdIfUnused(path(u"cizi.gdb")).held());
+}
+
+// A lock file that is a second name of a database would make the database look open (by the
+// tool's own lock); a lock file removed while its run holds it lets a second run in.
+TEST_F(Files, LockFileWithASecondNameIsRefusedAndARemovedOneIsNoticed) {
+    writeFile(u"talux.gdb", "x");
+    std::filesystem::create_hard_link(root_ / u"talux.gdb", root_ / u"talux.gdb.obnova-zamek");
+    const platform::LockAttempt linked = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
+    EXPECT_FALSE(linked.lock.held());
+    EXPECT_FALSE(linked.busy);
+    EXPECT_EQ(linked.error, EMLINK);
+    EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
+    std::filesystem::remove(root_ / u"talux.gdb.obnova-zamek");
+
+    platform::LockAttempt first = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
+    ASSERT_TRUE(first.lock.held());
+    EXPECT_TRUE(first.lock.stillNamed());
+    std::filesystem::remove(root_ / u"talux.gdb.obnova-zamek");
+    EXPECT_FALSE(first.lock.stillNamed());
+    platform::LockAttempt second = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
+    EXPECT_TRUE(second.lock.held());
+    // The first one going does not take the second one's file with it.
+    first.lock.reset();
+    EXPECT_TRUE(exists(u"talux.gdb.obnova-zamek"));
+    EXPECT_TRUE(second.lock.stillNamed());
+}
+
+TEST_F(Files, LockFileIsOpenToEveryOperatorWhateverTheUmask) {
+    const mode_t previous = umask(077);
+    platform::LockAttempt attempt = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
+    umask(previous);
+    ASSERT_TRUE(attempt.lock.held());
+    struct stat info {};
+    ASSERT_EQ(stat(platform::toUtf8Lossy(path(u"talux.gdb.obnova-zamek")).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// The copy taken where links are refused: never through a link, never readable by more.
+TEST_F(Files, SafetyCopyNeverFollowsALinkAtTheDatabasesName) {
+    writeFile(u"cizi.gdb", "someone else's database");
+    std::filesystem::create_symlink(root_ / u"cizi.gdb", root_ / u"talux.gdb");
+    EXPECT_EQ(platform::linkOrCopy(path(u"talux.gdb"), path(u"zaltalux.gdb")), ELOOP);
+    EXPECT_FALSE(exists(u"zaltalux.gdb"));
+}
+
+TEST_F(Files, ProbeOfAFifoOrALinkIsAnErrorNotAFreeFile) {
+    ASSERT_EQ(mkfifo(platform::toUtf8Lossy(path(u"roura.gdb")).c_str(), 0600), 0);
+    const platform::ExclusiveUse fifo = platform::holdIfUnused(path(u"roura.gdb"));
+    EXPECT_FALSE(fifo.held());
+    EXPECT_NE(fifo.error, 0);
+    EXPECT_FALSE(platform::isPlainFile(path(u"roura.gdb")));
+    writeFile(u"cizi.gdb", "x");
+    std::filesystem::create_symlink(root_ / u"cizi.gdb", root_ / u"odkaz.gdb");
+    const platform::ExclusiveUse link = platform::holdIfUnused(path(u"odkaz.gdb"));
+    EXPECT_FALSE(link.held());
+    EXPECT_EQ(link.error, ELOOP);
 }
 #endif
 
@@ -160,12 +220,29 @@ TEST_F(Files, RemoveTakesAFileAndIsQuietAboutAMissingOne) {
     EXPECT_EQ(platform::removeFile(path(u"talux.gdb.obnovuje-se")), 0);
 }
 
-TEST_F(Files, FileNobodyHoldsIsNotInUse) {
+TEST_F(Files, FileNobodyHoldsIsHeldUntilTheHoldGoes) {
     writeFile(u"talux.gdb", "x");
-    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
-    EXPECT_FALSE(platform::fileInUse(path(u"neni.gdb")));
-    // The probe itself leaves nothing held.
-    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+    {
+        const platform::ExclusiveUse use = platform::holdIfUnused(path(u"talux.gdb"));
+        EXPECT_TRUE(use.held());
+        EXPECT_FALSE(use.inUse);
+        // Meanwhile nobody else gets it: a client attaching now is refused.
+        EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).inUse);
+    }
+    EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
+    const platform::ExclusiveUse missing = platform::holdIfUnused(path(u"neni.gdb"));
+    EXPECT_TRUE(missing.missing);
+    EXPECT_FALSE(missing.held());
+    EXPECT_EQ(missing.error, 0);
+}
+
+TEST(ProcessFolders, OnlyThoseOfEndedProcessesAreLeftovers) {
+    const std::u16string own = platform::processFolderPrefix(u".obnova-") + u"AbC123";
+    EXPECT_FALSE(platform::leftByAnEndedProcess(own, u".obnova-"));
+    EXPECT_TRUE(platform::leftByAnEndedProcess(u".obnova-AbC123", u".obnova-"));
+    // Process ids are far below this.
+    EXPECT_TRUE(platform::leftByAnEndedProcess(u".obnova-999999999-AbC123", u".obnova-"));
+    EXPECT_FALSE(platform::leftByAnEndedProcess(u"obnovena-data-1-AbC123", u".obnova-"));
 }
 
 TEST(FileNames, SameByTheFileSystemsRule) {
@@ -226,10 +303,10 @@ TEST_F(Files, FileUnderAnotherHoldersLockIsInUse) {
         const int fd = ::open(platform::toUtf8Lossy(path(u"talux.gdb")).c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(flock(fd, kind), 0);
-        EXPECT_TRUE(platform::fileInUse(path(u"talux.gdb"))) << kind;
+        EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).inUse) << kind;
         ::close(fd);
     }
-    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+    EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
 }
 #else
 TEST_F(Files, FileOpenWithReadSharingIsInUse) {
@@ -241,10 +318,24 @@ TEST_F(Files, FileOpenWithReadSharingIsInUse) {
                                   GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_TRUE(platform::fileInUse(path(u"talux.gdb"))) << sharing;
+        EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).inUse) << sharing;
         CloseHandle(held);
     }
-    EXPECT_FALSE(platform::fileInUse(path(u"talux.gdb")));
+    {
+        // Held, it cannot be opened for writing (Firebird's attach), but it can be renamed.
+        const platform::ExclusiveUse use = platform::holdIfUnused(path(u"talux.gdb"));
+        ASSERT_TRUE(use.held());
+        HANDLE writer = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()),
+                                    GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+        EXPECT_EQ(platform::linkOrCopy(path(u"talux.gdb"), path(u"zaltalux.gdb")), 0);
+        writeFile(u"novy.gdb", "restored");
+        EXPECT_EQ(platform::replaceFile(path(u"novy.gdb"), path(u"talux.gdb")), 0);
+    }
+    EXPECT_EQ(readFile(u"talux.gdb"), "restored");
+    EXPECT_EQ(readFile(u"zaltalux.gdb"), "x");
 }
 #endif
 

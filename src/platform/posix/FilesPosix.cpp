@@ -13,6 +13,7 @@
 
 #include "platform/Files.h"
 #include "platform/OsError.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"
 #include "platform/posix/SafeOpen.h"
@@ -121,7 +122,8 @@ SecretFile::SecretFile(std::u16string_view secret) {
     const char* temporary = std::getenv("TMPDIR");
     const std::u16string base =
         fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
-    if (const int error = makePrivateFolder(base, u"obnova-", u"", folder_)) {
+    removeSecretsOfEndedRuns(base);
+    if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
     }
     path_ = folder_ + u"/heslo";
@@ -166,15 +168,42 @@ bool isRunnableFile(const std::u16string& path) {
            access(native->c_str(), X_OK) == 0;
 }
 
-bool fileInUse(const std::u16string& path) {
+ExclusiveUse holdIfUnused(const std::u16string& path) {
+    ExclusiveUse use;
     const auto native = toUtf8(path);
-    if (!native) return false;
+    if (!native) {
+        use.error = EILSEQ;
+        return use;
+    }
     // O_NONBLOCK: a FIFO under the database's name must not hang the probe.
-    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) return false;
-    // Firebird holds a flock on every database it has open; the probe's lock goes with the
-    // descriptor.
-    return flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
+        use.missing = errno == ENOENT;
+        use.error = use.missing ? 0 : errno;
+        return use;
+    }
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) {
+        use.error = errno;
+        return use;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        use.error = EINVAL;
+        return use;
+    }
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        use.inUse = errno == EWOULDBLOCK;
+        use.error = use.inUse ? 0 : errno;
+        return use;
+    }
+    use.lock = FileLock(fd.release());
+    return use;
+}
+
+bool isPlainFile(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    return native && stat(native->c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool sameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
@@ -198,9 +227,56 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
 }
 
 void FileLock::release() noexcept {
+    // The name goes first, while the lock is still held: a run that opened the file before
+    // finds, once it has the lock, that the name no longer leads to it, and starts again.
+    // Only while the name is still its own: a lock file someone removed may since have been
+    // made anew by another run, whose lock its file is.
+    if (handle_ != -1 && !removeOnRelease_.empty() && stillNamed()) unlink(removeOnRelease_.c_str());
     if (handle_ != -1) ::close(static_cast<int>(handle_));
     handle_ = -1;
+    removeOnRelease_.clear();
 }
+
+bool FileLock::stillNamed() const {
+    if (handle_ == -1 || removeOnRelease_.empty()) return handle_ != -1;
+    struct stat held {};
+    struct stat named {};
+    return fstat(static_cast<int>(handle_), &held) == 0 &&
+           lstat(removeOnRelease_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+namespace {
+
+// Opens the lock file (made when missing) and takes its lock; 0, or the system's code.
+int openAndLock(const std::string& native, UniqueFd& fd, bool& busy) {
+    // Opened as it is where it exists, so that a lock file another operator made in a shared
+    // sticky folder is usable (the kernel refuses O_CREAT on it there).
+    fd = UniqueFd(open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd && errno == ENOENT) {
+        fd = UniqueFd(
+            open(native.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        // Every operator who may restore must be able to open it, whatever this one's umask.
+        if (fd) fchmod(fd.get(), 0644);
+        // Made by a run that came at the same moment: take the one it made.
+        if (!fd && errno == EEXIST) {
+            fd = UniqueFd(open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        }
+    }
+    struct stat info {};
+    if (!fd || fstat(fd.get(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    // A second name: someone made the lock file another name of a file (a database), whose
+    // lock would then be ours and be taken for a client's.
+    if (info.st_nlink > 1) return EMLINK;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        return errno;
+    }
+    return 0;
+}
+
+}  // namespace
 
 LockAttempt tryLockFile(const std::u16string& path) {
     LockAttempt attempt;
@@ -209,32 +285,28 @@ LockAttempt tryLockFile(const std::u16string& path) {
         attempt.error = EILSEQ;
         return attempt;
     }
-    // Opened as it is where it exists, so that a lock file another operator made in a shared
-    // sticky folder is usable (the kernel refuses O_CREAT on it there).
-    UniqueFd fd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd && errno == ENOENT) {
-        fd = UniqueFd(
-            open(native->c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        // Made by a run that came at the same moment: take the one it made.
-        if (!fd && errno == EEXIST) {
-            fd = UniqueFd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    // A file removed by the run that held it (or by anyone) between our open and our lock
+    // is no lock any more: try again on what the name leads to now, a few times at most.
+    for (int tries = 0; tries < 5; ++tries) {
+        UniqueFd fd;
+        if (const int error = openAndLock(*native, fd, attempt.busy)) {
+            attempt.error = error;
+            return attempt;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd.get(), &held) != 0) {
+            attempt.error = errno;
+            return attempt;
+        }
+        if (lstat(native->c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino) {
+            attempt.lock = FileLock(fd.release(), *native);
+            return attempt;
         }
     }
-    struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0) {
-        attempt.error = errno;
-        return attempt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        attempt.error = EINVAL;
-        return attempt;
-    }
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        attempt.busy = errno == EWOULDBLOCK;
-        attempt.error = errno;
-        return attempt;
-    }
-    attempt.lock = FileLock(fd.release());
+    attempt.busy = true;
+    attempt.error = EWOULDBLOCK;
     return attempt;
 }
 
@@ -366,22 +438,31 @@ int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
     const auto source = toUtf8(existing);
     const auto target = toUtf8(newName);
     if (!source || !target) return EILSEQ;
-    // A link costs neither time nor room; the old file lives on under the new name.
-    if (linkat(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return 0;
-    }
+    struct stat named {};
+    if (lstat(source->c_str(), &named) != 0) return errno;
+    if (S_ISLNK(named.st_mode)) return ELOOP;
+    if (!S_ISREG(named.st_mode)) return EINVAL;
+    // A link costs neither time nor room; the old file lives on under the new name. Flags 0: a
+    // link that appeared at the name since is linked as itself, never followed.
+    if (linkat(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), 0) == 0) return 0;
     if (errno == EEXIST || errno == ENOENT) return errno;
     // Refused (a file system without links, a file of another owner): a copy.
-    UniqueFd in(open(source->c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd in(open(source->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in) return errno;
     struct stat info {};
     if (fstat(in.get(), &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EINVAL;
-    UniqueFd out(open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      info.st_mode & 0666));
+    // Made for this account alone; it gets the file's group and rights only where it can have
+    // that group, so that the copy never lets in anyone the file kept out.
+    UniqueFd out(open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out) return errno;
     int error = copyContents(in.get(), out.get());
     if (error == 0 && fsync(out.get()) != 0) error = errno;
+    if (error == 0) {
+        const bool sameGroup = fchown(out.get(), static_cast<uid_t>(-1), info.st_gid) == 0;
+        const mode_t rights = info.st_mode & (sameGroup ? 0666 : 0606);
+        if (fchmod(out.get(), rights) != 0) error = errno;
+    }
     if (close(out.release()) != 0 && error == 0) error = errno;
     if (error != 0) unlink(target->c_str());
     return error;
@@ -398,6 +479,10 @@ int removeFile(const std::u16string& path) {
     const auto native = toUtf8(path);
     if (!native) return EILSEQ;
     return unlink(native->c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+void removeEmptyFolder(const std::u16string& path) {
+    if (const auto native = toUtf8(path)) rmdir(native->c_str());
 }
 
 int createDirectory(const std::u16string& path) {

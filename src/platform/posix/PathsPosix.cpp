@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -70,6 +71,20 @@ std::u16string userStateFolder(std::u16string_view program) {
     }
     if (base.back() != '/') base.push_back('/');
     return fromUtf8Lossy(base) + std::u16string(program) + u'/';
+}
+
+bool isSystemProgramFolder(const std::u16string& programDirectory) {
+    if (!isWritableFolder(programDirectory)) return true;
+    return geteuid() == 0 &&
+           (programDirectory.rfind(u"/opt/", 0) == 0 || programDirectory.rfind(u"/usr/", 0) == 0);
+}
+
+std::u16string systemSettingsFile(std::u16string_view program) {
+    return u"/etc/" + std::u16string(program) + u"/Vorn.set";
+}
+
+std::u16string systemDataFolder(std::u16string_view program) {
+    return u"/var/lib/" + std::u16string(program) + u"/";
 }
 
 std::size_t maxPathLength() { return PATH_MAX - 1; }

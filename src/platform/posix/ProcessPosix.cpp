@@ -1,11 +1,13 @@
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/Files.h"
@@ -14,28 +16,66 @@
 #include "platform/posix/SafeOpen.h"
 #include "platform/posix/UniqueFd.h"
 
-extern char** environ;
 
 namespace platform {
 namespace {
 
-class FileActions {
-public:
-    FileActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-    ~FileActions() {
-        if (ok_) posix_spawn_file_actions_destroy(&actions_);
+// Starts the program in a child that dies with the thread that started it (and so with this
+// process, however it ends: a tool killed alone must leave no gbak restoring into its folder).
+// Between fork and exec only async-signal-safe calls. The child's exec failure comes back
+// through a pipe that exec closes, so a program that could not be started is told as such.
+std::optional<pid_t> startChild(const std::string& program, bool searchPath, char* const* argv,
+                                int input, int output, const char* workingDirectory) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return std::nullopt;
     }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-
-    bool ok() const { return ok_; }
-    posix_spawn_file_actions_t* get() { return &actions_; }
-    void check(int rc) { ok_ = ok_ && rc == 0; }
-
-private:
-    posix_spawn_file_actions_t actions_{};
-    bool ok_ = false;
-};
+    if (pid == 0) {
+        int reportFd = report[1];
+        const auto fail = [&reportFd]() {
+            const int error = errno;
+            (void)!write(reportFd, &error, sizeof error);
+            _exit(127);
+        };
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+        // The parent may have died before the request took effect.
+        if (getppid() != parent) _exit(127);
+        if (dup2(input, 0) < 0) fail();
+        if (dup2(output, 1) < 0 || dup2(output, 2) < 0) fail();
+        // The child's own folder, so that this process's current folder never has to change.
+        if (workingDirectory && chdir(workingDirectory) != 0) fail();
+        // Only the standard handles and the report pipe (closed by exec) stay open.
+        if (reportFd != 3) {
+            if (dup2(reportFd, 3) < 0 || fcntl(3, F_SETFD, FD_CLOEXEC) != 0) fail();
+            reportFd = 3;
+        }
+        if (close_range(4, ~0U, 0) != 0) fail();
+        if (searchPath) {
+            execvp(program.c_str(), argv);
+        } else {
+            execv(program.c_str(), argv);
+        }
+        fail();
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n > 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return std::nullopt;
+    }
+    return pid;
+}
 
 // What the child writes: into the log file as it comes (when that could be opened), and the
 // last bytes kept for the caller.
@@ -138,31 +178,18 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         writeEnd = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
     }
 
-    FileActions actions;
     // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.
-    if (input) {
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), input.get(), 0));
-    } else {
-        actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    UniqueFd nullInput;
+    if (!input) {
+        nullInput = UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        if (!nullInput) return {};
     }
-    if (writeEnd) {
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
-    }
-    actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
-    // The child's own folder, so that this process's current folder never has to change.
-    if (workingDirectory) {
-        actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory->c_str()));
-    }
-    if (!actions.ok()) return {};
-
-    pid_t pid = 0;
     const bool searchPath = program->find('/') == std::string::npos;
-    const int rc =
-        searchPath
-            ? posix_spawnp(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ)
-            : posix_spawn(&pid, program->c_str(), actions.get(), nullptr, pointers.data(), environ);
-    if (rc != 0) return {};
+    const std::optional<pid_t> child = startChild(
+        *program, searchPath, pointers.data(), input ? input.get() : nullInput.get(),
+        writeEnd.get(), workingDirectory ? workingDirectory->c_str() : nullptr);
+    if (!child) return {};
+    const pid_t pid = *child;
     // Only the child holds the write end now: reading ends when the child (and whatever it
     // started with it) has closed it.
     writeEnd = UniqueFd();
@@ -209,6 +236,12 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
         }
     }
     return inFolder;
+}
+
+std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+bool processRuns(std::uint32_t id) {
+    return id != 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH);
 }
 
 }  // namespace platform

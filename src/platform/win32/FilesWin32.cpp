@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/OsError.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
@@ -67,7 +68,8 @@ SecretFile::SecretFile(std::u16string_view secret) {
     wchar_t temporary[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathW(MAX_PATH + 1, temporary);
     const std::u16string base = fromWide(temporary, n);
-    if (const int error = makePrivateFolder(base, u"obnova-", u"", folder_)) {
+    removeSecretsOfEndedRuns(base);
+    if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
     }
     path_ = folder_ + u"\\heslo";
@@ -109,11 +111,39 @@ int folderEntryError(const std::u16string& path) {
 
 bool isRunnableFile(const std::u16string& path) { return fileExists(path); }
 
-bool fileInUse(const std::u16string& path) {
-    // No sharing at all: any other open handle, even one that shares everything, refuses it.
-    const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+ExclusiveUse holdIfUnused(const std::u16string& path) {
+    ExclusiveUse use;
+    // Reading and deletion shared, writing not: Firebird, which opens its databases for writing,
+    // can neither have it open now nor open it while this is held; the rename still can.
+    UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        use.missing = error == ERROR_FILE_NOT_FOUND;
+        use.inUse = error == ERROR_SHARING_VIOLATION;
+        use.error = use.missing || use.inUse ? 0 : static_cast<int>(error);
+        return use;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) {
+        use.error = static_cast<int>(GetLastError());
+        return use;
+    }
+    if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+        use.error = ERROR_INVALID_PARAMETER;
+        return use;
+    }
+    use.lock = FileLock(reinterpret_cast<std::intptr_t>(file.release()));
+    return use;
+}
+
+bool isPlainFile(const std::u16string& path) {
+    const UniqueHandle file(CreateFileW(wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                        FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    return !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION;
+    return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
+           !(GetFileAttributesW(wide(path)) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool sameFileName(std::u16string_view a, std::u16string_view b) {
@@ -153,13 +183,19 @@ void FileLock::release() noexcept {
     handle_ = -1;
 }
 
+bool FileLock::stillNamed() const { return handle_ != -1; }
+
 LockAttempt tryLockFile(const std::u16string& path) {
     LockAttempt attempt;
-    // A reparse point at the name is opened as itself and refused below, never followed.
-    UniqueHandle file(CreateFileW(wide(path), GENERIC_READ,
+    // A reparse point at the name is opened as itself and refused below, never followed. The
+    // file is deleted when the last handle to it closes, also when the process is killed; once
+    // its deletion is pending nobody can open it, so no second run takes a lock on it.
+    UniqueHandle file(CreateFileW(wide(path), GENERIC_READ | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT |
+                                      FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr));
     if (!file.valid()) {
         attempt.error = static_cast<int>(GetLastError());
         return attempt;
@@ -168,6 +204,10 @@ LockAttempt tryLockFile(const std::u16string& path) {
     if (!GetFileInformationByHandle(file.get(), &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
         attempt.error = ERROR_INVALID_PARAMETER;
+        return attempt;
+    }
+    if (info.nNumberOfLinks > 1) {
+        attempt.error = ERROR_TOO_MANY_LINKS;
         return attempt;
     }
     OVERLAPPED at{};
@@ -260,6 +300,10 @@ std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
 }
 
 int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
+    const DWORD attributes = GetFileAttributesW(wide(existing));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_CANT_RESOLVE_FILENAME;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_DIRECTORY;
     // A link costs neither time nor room; the old file lives on under the new name.
     if (CreateHardLinkW(wide(newName), wide(existing), nullptr)) return 0;
     const DWORD error = GetLastError();
@@ -275,6 +319,8 @@ int removeFile(const std::u16string& path) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
 }
+
+void removeEmptyFolder(const std::u16string& path) { RemoveDirectoryW(wide(path)); }
 
 int createDirectory(const std::u16string& path) {
     return CreateDirectoryW(wide(path), nullptr) ? 0 : static_cast<int>(GetLastError());

@@ -62,4 +62,10 @@ std::u16string userStateFolder(std::u16string_view) { return {}; }
 
 std::size_t maxPathLength() { return MAX_PATH - 1; }
 
+bool isSystemProgramFolder(const std::u16string&) { return false; }
+
+std::u16string systemSettingsFile(std::u16string_view) { return {}; }
+
+std::u16string systemDataFolder(std::u16string_view) { return {}; }
+
 }  // namespace platform

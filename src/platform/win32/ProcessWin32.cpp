@@ -21,6 +21,25 @@ Handle openInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
                               FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// The job every child of this process runs in: closed by the system when this process ends,
+// however it ends, and every process in it then ends too, so that a tool killed alone leaves no
+// gbak restoring into its folder. Null where no job can be made (the child then runs free).
+HANDLE childrenJob() {
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (!made) return HANDLE(nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                     sizeof limits)) {
+            CloseHandle(made);
+            return HANDLE(nullptr);
+        }
+        return made;
+    }();
+    return job;
+}
+
 }  // namespace
 
 RunResult runAndWait(const Command& command, const RunOptions& options) {
@@ -64,7 +83,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // Only these two handles reach the child; nothing else of ours is inherited.
     HANDLE inherited[2] = {input.get(), output.get()};
     std::vector<char> attributeStorage;
-    DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS;
+    // Suspended until it is in the job, so that nothing it starts escapes it.
+    DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED;
     BOOL inherit = FALSE;
     if (input.valid() && output.valid()) {
         SIZE_T size = 0;
@@ -93,6 +113,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
                                         nullptr, folder, &startup.StartupInfo, &process);
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
     if (!created) return {};
+    if (const HANDLE job = childrenJob()) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     // Only the child holds the write end now: reading ends when it has closed it.
     output = Handle();
@@ -137,6 +159,14 @@ std::u16string toolFileName(std::u16string_view baseName) {
 
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name, bool) {
     return folder + name;
+}
+
+std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
+
+bool processRuns(std::uint32_t id) {
+    const Handle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process.valid()) return GetLastError() == ERROR_ACCESS_DENIED;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 }  // namespace platform

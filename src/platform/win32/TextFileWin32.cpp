@@ -9,15 +9,7 @@ std::optional<std::u16string> decodeTextFile(std::string_view bytes) {
     std::optional<std::u16string> text;
     if (bytes.size() >= 2 &&
         (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
-        const bool bigEndian = bytes[0] == '\xFE';
-        if (bytes.size() % 2 != 0) return std::nullopt;
-        std::u16string wideText;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-            const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-            wideText.push_back(static_cast<char16_t>(lo | (hi << 8)));
-        }
-        text = std::move(wideText);
+        text = fromUtf16Bytes(bytes.substr(2), bytes[0] == '\xFE');
     } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         text = fromUtf8(bytes.substr(3));
     } else if (bytes.empty()) {
