@@ -93,7 +93,8 @@ int main(int argc, char* argv[]) {
     app::RestoreState state;
     restore::SourceDialogsQt dialogs;
     const std::u16string parCesta =
-        app::parCestaFrom(app::processArguments(argc, argv), platform::programFilePath());
+        app::parCestaFrom(app::processArguments(argc, argv), platform::programFilePath(),
+                          app::namesThisProgram);
     restore::TFrObnova form(state, dialogs, parCesta, app::loadSettings);
     dialogs.setParent(&form);
     prompt::setMainForm(&form);

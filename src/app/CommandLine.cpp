@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -27,19 +28,25 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view raw) {
 }
 
 std::u16string parCestaFrom(const std::vector<std::u16string>& arguments,
-                            const std::u16string& programFilePath) {
-    if (arguments.empty()) return {};
+                            const std::u16string& programFilePath,
+                            const std::function<bool(const std::u16string&)>& isTheProgram) {
+    // Argument 0 is the program however it was started (a bare name typed in cmd.exe, a path
+    // with ".\" from an installer's finish page): with nothing after it there is no backup.
+    if (arguments.size() < 2) return {};
     const std::u16string& last = arguments.back();
-    return last == programFilePath ? std::u16string() : last;
+    if (last == programFilePath || (isTheProgram && isTheProgram(last))) return {};
+    return last;
+}
+
+bool namesThisProgram(const std::u16string& path) {
+    const auto program = platform::fileIdentity(platform::programFilePath());
+    return program && program == platform::fileIdentity(path);
 }
 
 std::vector<std::u16string> processArguments(int argc, const char* const* argv) {
     if (auto raw = platform::rawCommandLine()) return splitCommandLine(*raw);
     std::vector<std::u16string> arguments;
     for (int i = 0; i < argc; ++i) arguments.push_back(platform::fromUtf8Lossy(argv[i]));
-    // argv[0] on POSIX is the name the program was started by, not its full path: with no
-    // further argument there is no source.
-    if (arguments.size() == 1) arguments.front() = platform::programFilePath();
     return arguments;
 }
 

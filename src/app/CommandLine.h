@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,15 @@ namespace app {
 // ordinary characters.
 std::vector<std::u16string> splitCommandLine(std::u16string_view raw);
 
-// The last argument (argument 0 being the program), or empty when it equals the program file's
-// full path exactly, as it does when there are no arguments.
+// The last argument after argument 0 (the program), or empty when there is none, or when it
+// equals the program file's full path exactly or `isTheProgram` says it names the program file
+// (another letter case, a short name, ".\" or "..\", forward slashes: the same file).
 std::u16string parCestaFrom(const std::vector<std::u16string>& arguments,
-                            const std::u16string& programFilePath);
+                            const std::u16string& programFilePath,
+                            const std::function<bool(const std::u16string&)>& isTheProgram = {});
+
+// Whether a path leads to this program's own file.
+bool namesThisProgram(const std::u16string& path);
 
 // The arguments of this process: the platform's raw command line split as above where there is
 // one (Windows), else argv as the system handed it over.

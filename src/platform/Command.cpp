@@ -55,6 +55,7 @@ std::u16string render(const Command& command, std::u16string_view maskedSwitch) 
     return out;
 }
 
+#ifndef _WIN32
 // A word for /bin/sh: as it is where it holds only characters the shell takes literally, else
 // in single quotes, an embedded quote written as '\''.
 void appendShellWord(std::u16string& out, std::u16string_view word) {
@@ -88,6 +89,7 @@ std::u16string renderShell(const Command& command, std::u16string_view maskedSwi
     }
     return out;
 }
+#endif
 
 }  // namespace
 

@@ -14,23 +14,26 @@
 namespace restore {
 namespace {
 
+// Every line fits an 80-column console (a full line would wrap there and break a word).
 constexpr const char* kUsage =
     "Použití: obnova [ZÁLOHA.gbk]\n"
     "         obnova --batch CESTA [--no-safety-copy]\n"
     "\n"
-    "Bez --batch otevře okno obnovy (s cestou k záloze z příkazové řádky).\n"
-    "S --batch obnoví bez okna jednu zálohu (CESTA je soubor) nebo všechny zálohy\n"
-    "složky (CESTA je složka) a hlášení vypíše na standardní chybový výstup.\n"
+    "Bez --batch otevře okno obnovy (se zálohou zadanou na příkazovém řádku).\n"
+    "S --batch obnoví bez okna jednu zálohu (CESTA je soubor) nebo všechny\n"
+    "zálohy ve složce (CESTA je složka) a hlášení vypíše na standardní chybový\n"
+    "výstup.\n"
     "  --no-safety-copy  před obnovou nezálohovat stávající databázi\n"
-    "  --help            tato nápověda\n"
+    "  --help, /?        tato nápověda\n"
     "  --version         verze programu\n"
     "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry,\n"
     "               3 okno nelze otevřít (není displej; použijte --batch).\n"
 #ifdef _WIN32
     "\n"
-    "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu obnova.com\n"
-    "(stačí napsat \"obnova\"): hlášení vypíše do okna příkazového řádku a návratový kód\n"
-    "předá, až obnova skončí. obnova.exe je okenní program a na konzoli nepíše.\n"
+    "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu\n"
+    "obnova.com (stačí napsat \"obnova\"): hlášení vypíše do okna příkazového\n"
+    "řádku a návratový kód předá, až obnova skončí. obnova.exe je okenní program\n"
+    "a na konzoli nepíše.\n"
 #endif
     ;
 

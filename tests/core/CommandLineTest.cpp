@@ -61,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParCestaCase{"noArgumentsAtAll", {}, u""},
         ParCestaCase{"programOnly", {u"C:\\obnova\\obnova.exe"}, u""},
+        // However the program itself was named, it alone is no backup: an installer's finish
+        // page, cmd.exe with the bare name, another letter case, forward slashes.
+        ParCestaCase{"programWithDotFolder", {u"C:\\obnova\\.\\obnova.exe"}, u""},
+        ParCestaCase{"bareNameTyped", {u"obnova"}, u""},
+        ParCestaCase{"bareNameWithExtension", {u"obnova.exe"}, u""},
+        ParCestaCase{"consoleCompanion", {u"obnova.com"}, u""},
+        ParCestaCase{"otherLetterCase", {u"C:\\OBNOVA\\Obnova.EXE"}, u""},
+        ParCestaCase{"forwardSlashes", {u"C:/obnova/obnova.exe"}, u""},
         ParCestaCase{"twoArguments", {u"C:\\obnova\\obnova.exe", u"a", u"b"}, u"b"},
         ParCestaCase{"argumentEqualToProgram", {u"x", u"C:\\obnova\\obnova.exe"}, u""},
         ParCestaCase{
@@ -71,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 #ifndef _WIN32
+// After argument 0, a path that leads to the program's own file (by another spelling) is no
+// backup either.
+TEST(ParCestaOfTheProgramsOwnFile, IsEmptyWhateverItsSpelling) {
+    const auto isProgram = [](const std::u16string& path) {
+        return path == u"C:\\obnova\\.\\obnova.exe" || path == u"C:\\OBNOVA~1\\obnova.exe";
+    };
+    for (const std::u16string spelled : {u"C:\\obnova\\.\\obnova.exe", u"C:\\OBNOVA~1\\obnova.exe"}) {
+        EXPECT_EQ(app::parCestaFrom({u"obnova", spelled}, u"C:\\obnova\\obnova.exe", isProgram), u"");
+    }
+    EXPECT_EQ(app::parCestaFrom({u"obnova", u"D:\\f.gbk"}, u"C:\\obnova\\obnova.exe", isProgram),
+              u"D:\\f.gbk");
+    // The real check, on this system: the program's own file by its path, and a backup.
+    EXPECT_TRUE(app::namesThisProgram(platform::programFilePath()));
+    EXPECT_FALSE(app::namesThisProgram(u"neni.gbk"));
+}
+
 TEST(ProcessArguments, PosixWithoutArgumentsGivesNoSource) {
     const char* argv[] = {"./obnova"};
     EXPECT_EQ(app::parCestaFrom(app::processArguments(1, argv), platform::programFilePath()), u"");

@@ -176,12 +176,21 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, closes);
         QFETCH(bool, works);
-        // A file the pipeline turns away without touching anything: it only closes the dialog.
+        // A file the pipeline turns away without touching anything: it says why in a notice,
+        // which is answered, and closes the dialog.
         Fixture f(nativeU16(u"/zal/firma.txt"));
         f.show();
         auto* target = f.form->findChild<QWidget*>(focus);
         target->setFocus();
+        bool told = false;
+        if (works) {
+            whenModalShown([&](QWidget* w) {
+                told = true;
+                QTest::keyClick(w, Qt::Key_Return);
+            });
+        }
         QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(told, works);
         QCOMPARE(!f.form->isVisible(), closes);
         QCOMPARE(f.form->workingLabel()->isVisibleTo(f.form.get()), works);
     }
@@ -314,6 +323,10 @@ private slots:
         for (QPushButton* button : f.form->findChildren<QPushButton*>()) {
             QObject::connect(button, &QPushButton::clicked,
                              [&clicked, button] { clicked << button->objectName(); });
+        }
+        // Confirmed, the .txt file is told to be no backup in a notice, which is answered.
+        if (pressed == QStringLiteral("BtnOK")) {
+            whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
         }
         QTest::keyClick(f.form->findChild<QWidget*>(focus), Qt::Key_Return);
         QCOMPARE(clicked, QStringList{pressed});
