@@ -72,6 +72,12 @@ bool isPlainFile(const std::u16string& path);
 // Renames a file, replacing whatever is at the target. Returns 0 or the system's error code.
 int replaceFile(const std::u16string& from, const std::u16string& to);
 
+class FileLock;
+// replaceFile for a target this process holds (holdIfUnused): on POSIX the hold stays through
+// the rename; Windows refuses to replace a file that has an open handle, so there the hold goes
+// just before the rename.
+int replaceHeldFile(const std::u16string& from, const std::u16string& to, FileLock& hold);
+
 // Removes a file. Returns 0 (also when there was none) or the system's error code.
 int removeFile(const std::u16string& path);
 

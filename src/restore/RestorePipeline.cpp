@@ -330,7 +330,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     // later writes would vanish with the old file. So the database is probed once more, and
     // held from the probe through the safety copy and the rename: nobody can attach meanwhile
     // and write into what becomes the safety copy.
-    const platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
+    platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
     if (use.inUse) {
         return fail(u"Chyba", openedMeanwhileLines(plan.database, privateFolder.keep(file)));
     }
@@ -356,7 +356,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
         }
         safetyCopyTaken = true;
     }
-    if (const int error = platform::replaceFile(beside.restored, plan.database)) {
+    if (const int error = platform::replaceHeldFile(beside.restored, plan.database, use.lock)) {
         if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
         return fail(u"CHYBA", replaceFailedLines(plan.backup, plan.database,
                                                  platform::systemErrorText(error),

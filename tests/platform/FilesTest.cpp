@@ -226,8 +226,11 @@ TEST_F(Files, FileNobodyHoldsIsHeldUntilTheHoldGoes) {
         const platform::ExclusiveUse use = platform::holdIfUnused(path(u"talux.gdb"));
         EXPECT_TRUE(use.held());
         EXPECT_FALSE(use.inUse);
-        // Meanwhile nobody else gets it: a client attaching now is refused.
+#ifndef _WIN32
+        // Meanwhile nobody else gets it: a client attaching now is refused (on Windows only
+        // writers are, below).
         EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).inUse);
+#endif
     }
     EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
     const platform::ExclusiveUse missing = platform::holdIfUnused(path(u"neni.gdb"));
@@ -323,7 +326,7 @@ TEST_F(Files, FileOpenWithReadSharingIsInUse) {
     }
     {
         // Held, it cannot be opened for writing (Firebird's attach), but it can be renamed.
-        const platform::ExclusiveUse use = platform::holdIfUnused(path(u"talux.gdb"));
+        platform::ExclusiveUse use = platform::holdIfUnused(path(u"talux.gdb"));
         ASSERT_TRUE(use.held());
         HANDLE writer = CreateFileW(reinterpret_cast<const wchar_t*>(path(u"talux.gdb").c_str()),
                                     GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -332,7 +335,7 @@ TEST_F(Files, FileOpenWithReadSharingIsInUse) {
         if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
         EXPECT_EQ(platform::linkOrCopy(path(u"talux.gdb"), path(u"zaltalux.gdb")), 0);
         writeFile(u"novy.gdb", "restored");
-        EXPECT_EQ(platform::replaceFile(path(u"novy.gdb"), path(u"talux.gdb")), 0);
+        EXPECT_EQ(platform::replaceHeldFile(path(u"novy.gdb"), path(u"talux.gdb"), use.lock), 0);
     }
     EXPECT_EQ(readFile(u"talux.gdb"), "restored");
     EXPECT_EQ(readFile(u"zaltalux.gdb"), "x");

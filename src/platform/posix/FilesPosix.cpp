@@ -475,6 +475,10 @@ int replaceFile(const std::u16string& from, const std::u16string& to) {
     return rename(source->c_str(), target->c_str()) == 0 ? 0 : errno;
 }
 
+int replaceHeldFile(const std::u16string& from, const std::u16string& to, FileLock&) {
+    return replaceFile(from, to);
+}
+
 int removeFile(const std::u16string& path) {
     const auto native = toUtf8(path);
     if (!native) return EILSEQ;

@@ -320,6 +320,11 @@ int removeFile(const std::u16string& path) {
     return error == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(error);
 }
 
+int replaceHeldFile(const std::u16string& from, const std::u16string& to, FileLock& hold) {
+    hold.reset();
+    return replaceFile(from, to);
+}
+
 void removeEmptyFolder(const std::u16string& path) { RemoveDirectoryW(wide(path)); }
 
 int createDirectory(const std::u16string& path) {
