@@ -28,37 +28,20 @@ bool needsQuotes(std::u16string_view text) {
     return text.empty() || text.find_first_of(u" \t\n\v\"") != std::u16string_view::npos;
 }
 
-void appendArgument(std::u16string& out, const Argument& argument) {
-    out.push_back(u' ');
-    if (argument.isPath || needsQuotes(argument.text)) {
-        appendQuoted(out, argument.text);
+// A word for cmd.exe and the C runtime: paths always quoted, other words only where the
+// runtime's parser would split them.
+void appendWindowsWord(std::u16string& out, std::u16string_view word, bool isPath) {
+    if (isPath || needsQuotes(word)) {
+        appendQuoted(out, word);
     } else {
-        out += argument.text;
+        out += word;
     }
-}
-
-std::u16string render(const Command& command, std::u16string_view maskedSwitch) {
-    std::u16string out;
-    appendQuoted(out, command.program);
-    bool maskNext = false;
-    bool masked = maskedSwitch.empty();
-    for (const Argument& argument : command.arguments) {
-        if (maskNext) {
-            appendArgument(out, Argument::plain(u"********"));
-            maskNext = false;
-            masked = true;
-            continue;
-        }
-        appendArgument(out, argument);
-        if (!masked && argument.text == maskedSwitch) maskNext = true;
-    }
-    return out;
 }
 
 #ifndef _WIN32
 // A word for /bin/sh: as it is where it holds only characters the shell takes literally, else
 // in single quotes, an embedded quote written as '\''.
-void appendShellWord(std::u16string& out, std::u16string_view word) {
+void appendShellWord(std::u16string& out, std::u16string_view word, bool) {
     constexpr std::u16string_view kSafe =
         u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:=@%+,-";
     if (!word.empty() && word.find_first_not_of(kSafe) == std::u16string_view::npos) {
@@ -75,47 +58,56 @@ void appendShellWord(std::u16string& out, std::u16string_view word) {
     }
     out.push_back(u'\'');
 }
+#endif
 
-std::u16string renderShell(const Command& command, std::u16string_view maskedSwitch) {
+using AppendWord = void (*)(std::u16string&, std::u16string_view, bool isPath);
+
+// The command as one line, each word written by `append`; the value after the first argument
+// equal to maskedSwitch written as eight asterisks.
+std::u16string render(const Command& command, std::u16string_view maskedSwitch,
+                      AppendWord append) {
     std::u16string out;
-    appendShellWord(out, command.program);
+    append(out, command.program, true);
     bool maskNext = false;
     bool masked = maskedSwitch.empty();
     for (const Argument& argument : command.arguments) {
         out.push_back(u' ');
-        appendShellWord(out, maskNext ? std::u16string_view(u"********") : argument.text);
-        masked = masked || maskNext;
-        maskNext = !masked && argument.text == maskedSwitch;
+        if (maskNext) {
+            append(out, u"********", false);
+            maskNext = false;
+            masked = true;
+            continue;
+        }
+        append(out, argument.text, argument.isPath);
+        if (!masked && argument.text == maskedSwitch) maskNext = true;
     }
     return out;
 }
-#endif
 
 }  // namespace
 
 std::u16string renderRecordLine(const Command& command, std::u16string_view maskedSwitch,
                                 std::u16string_view input) {
 #ifdef _WIN32
-    std::u16string line = render(command, maskedSwitch);
-    if (!input.empty()) {
-        line += u" < ";
-        appendQuoted(line, input);
-    }
+    const AppendWord append = appendWindowsWord;
 #else
-    std::u16string line = renderShell(command, maskedSwitch);
+    const AppendWord append = appendShellWord;
+#endif
+    std::u16string line = render(command, maskedSwitch, append);
     if (!input.empty()) {
         line += u" < ";
-        appendShellWord(line, input);
+        append(line, input, true);
     }
-#endif
     return line;
 }
 
-std::u16string renderWindowsCommandLine(const Command& command) { return render(command, {}); }
+std::u16string renderWindowsCommandLine(const Command& command) {
+    return render(command, {}, appendWindowsWord);
+}
 
 std::u16string renderWindowsCommandLineMasked(const Command& command,
                                               std::u16string_view maskedSwitch) {
-    return render(command, maskedSwitch);
+    return render(command, maskedSwitch, appendWindowsWord);
 }
 
 }  // namespace platform

@@ -106,7 +106,7 @@ Lines workingFolderLines(const std::u16string& folder, const std::u16string& why
 }
 
 Lines notABackupExtensionLines(const std::u16string& file) {
-    return {u"Soubor", file, u"nemá příponu .gbk. Obnovují se jen zálohy s příponou .gbk.",
+    return {u"Soubor", file, u"nemá příponu .gbk ani .GBK. Obnovují se jen zálohy s jednou z nich.",
             kNotRestored};
 }
 

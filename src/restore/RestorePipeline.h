@@ -49,7 +49,7 @@ public:
     bool run();
 
     // How one backup ended.
-    enum class Outcome { Skipped, Restored, Failed, AbortAll };
+    enum class Outcome { Restored, Failed, AbortAll };
 
 private:
     struct Refusal;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "platform/Command.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -70,5 +75,32 @@ TEST(MaskedCommandLine, NoPasswordSwitchLeavesTheLineAsItIs) {
     EXPECT_EQ(platform::renderWindowsCommandLineMasked(command, u"-password"),
               platform::renderWindowsCommandLine(command));
 }
+
+#ifndef _WIN32
+// The record is run by hand as it stands: /bin/sh must hand every word over unchanged and expand
+// nothing in a file name, a quote, a command substitution or a glob.
+TEST(ShellRecordLine, RunsExactlyTheCommandItRecords) {
+    const std::filesystem::path planted =
+        std::filesystem::temp_directory_path() / "obnova-record-planted";
+    std::filesystem::remove(planted);
+    const std::u16string hostile = u"zálohy/a $(touch " + planted.u16string() +
+                                   u") `touch " + planted.u16string() + u"` 'b' \"c\" *.gbk";
+    const Command command{u"printf",
+                          {Argument::plain(u"%s|"), Argument::plain(u"-fetch_password"),
+                           Argument::path(u"/tmp/heslo"), Argument::path(hostile)}};
+    const std::u16string line = platform::renderRecordLine(command, u"-fetch_password", {});
+    FILE* shell = popen(platform::toUtf8Lossy(line).c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string output;
+    char buffer[256];
+    while (const size_t n = fread(buffer, 1, sizeof buffer, shell)) output.append(buffer, n);
+    pclose(shell);
+    EXPECT_EQ(output, "-fetch_password|********|" + platform::toUtf8Lossy(hostile) + "|");
+    EXPECT_FALSE(std::filesystem::exists(planted));
+    // Standard input from the backup, quoted the same way.
+    EXPECT_EQ(platform::renderRecordLine(Command{u"gbak", {}}, {}, u"/z/it's.gbk"),
+              u"gbak < '/z/it'\\''s.gbk'");
+}
+#endif
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(BatchTest, WrongExtensionOrANameWithoutADatabaseIsReportedNotRestored) {
     };
     for (const Case& c :
          {Case{backups_ / "Firma.fbk", "  " + (backups_ / "Firma.fbk").string() +
-                                           "\n  nemá příponu .gbk."},
+                                           "\n  nemá příponu .gbk ani .GBK."},
           Case{backups_ / ".gbk", "Z názvu archivačního souboru " + (backups_ / ".gbk").string()}}) {
         const ShellResult r = batch("--batch " + quoted(c.backup));
         // Not a usage error: the operator's arguments were right, the file was not.
@@ -143,6 +143,25 @@ protected:
         started.group = std::atoi(shell(line).output.c_str());
         return started;
     }
+    // A run of Firma.gbk over the marked database, held where its gbak is about to start (two
+    // minutes at most for it to get there: `stopped` says whether it did).
+    struct HeldRun {
+        Started run;
+        DatabaseIdentity before;
+        bool stopped = false;
+    };
+    HeldRun startHeldAtGbak() {
+        fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        HeldRun held;
+        held.before = identityOf(database("Firma", "talux.gdb"));
+        writeStoppingGbak(Stop::BeforeStart);
+        held.run = start(backups_ / "Firma.gbk");
+        if (held.run.group > 0) {
+            held.stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
+        }
+        return held;
+    }
     // Waits (a minute at most) for every process of the group to be gone.
     static bool gone(int group) {
         return waitFor([group] { return ::kill(-group, 0) != 0; }, 60);
@@ -195,13 +214,11 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
 // The tool killed alone (its window ended in the task manager, kill -9): what it started goes
 // with it, and no gbak goes on restoring into a folder nobody will look at.
 TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    createMarkedDatabase(database("Firma", "talux.gdb"));
-    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
-    writeStoppingGbak(Stop::BeforeStart);
-    const Started run = start(backups_ / "Firma.gbk");
+    const HeldRun held = startHeldAtGbak();
+    const Started& run = held.run;
+    const DatabaseIdentity& before = held.before;
+    const bool stopped = held.stopped;
     ASSERT_GT(run.group, 0);
-    const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
     const ShellResult tool = shell("pgrep -g " + std::to_string(run.group) + " -x obnova");
     const int toolPid = std::atoi(tool.output.c_str());
     if (toolPid > 0) ::kill(toolPid, SIGKILL);
@@ -218,13 +235,11 @@ TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
 // Two operators (or two windows) restore the same database at once: the second is told and
 // touches nothing; the first goes on undisturbed.
 TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    createMarkedDatabase(database("Firma", "talux.gdb"));
-    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
-    writeStoppingGbak(Stop::BeforeStart);
-    const Started first = start(backups_ / "Firma.gbk");
+    const HeldRun held = startHeldAtGbak();
+    const Started& first = held.run;
+    const DatabaseIdentity& before = held.before;
+    const bool stopped = held.stopped;
     ASSERT_GT(first.group, 0);
-    const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
 
     const ShellResult second = batch("--batch " + quoted(backups_ / "Firma.gbk"));
     const DatabaseIdentity duringTheFirst = identityOf(database("Firma", "talux.gdb"));
