@@ -9,8 +9,11 @@
 # removes the program and leaves data\ (the settings and the restored databases).
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "obnova")
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-set(CPACK_NSIS_DISPLAY_NAME "obnova")
-set(CPACK_NSIS_PACKAGE_NAME "obnova")
+# The program's name as Programs and Features and the installer's captions show it, with its
+# icon; the version and publisher come from the project.
+set(CPACK_NSIS_DISPLAY_NAME "Obnova databáze")
+set(CPACK_NSIS_PACKAGE_NAME "Obnova databáze")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "obnova.exe")
 set(CPACK_PACKAGE_EXECUTABLES "obnova" "Obnova databáze")
 # The finish page offers to start the program.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN "obnova.exe")
@@ -49,9 +52,15 @@ set(per_user_changes
     # An earlier per-user install is found where it was recorded, and replaced in place.
     "ReadRegStr $0 HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
     "ReadRegStr $0 HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@CPACK_PACKAGE_INSTALL_REGISTRY_KEY@\" \"UninstallString\""
-    # (An entry whose uninstaller is gone with its folder is no install to replace.)
+    # An upgrade is quiet and in place: no question (CPack's is English), and nothing is
+    # uninstalled before the operator has confirmed; the new files replace the old ones in the
+    # earlier install's folder, offered on the folder page, so that cancelling on any page
+    # leaves the earlier install as it was. (An entry whose uninstaller is gone with its folder
+    # is no install to replace.)
+    "MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \\\n  \"@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\\n$\\nDo you want to uninstall the old version before installing the new one?\" \\\n  /SD IDYES IDYES uninst IDNO inst\n  Abort"
+    "Goto uninst"
     "ExecWait '\"$0\" /S _?=$3'"
-    "IfFileExists \"$0\" 0 inst\n  ExecWait '\"$0\" /S _?=$3'\n  StrCpy $INSTDIR $3"
+    "IfFileExists \"$0\" 0 inst\n  StrCpy $INSTDIR $3\n  Goto inst"
     # No licence page while the project carries no licence (CPack would show its placeholder).
     "@CPACK_NSIS_LICENSE_PAGE@" ""
     # Czech names for every shortcut.

@@ -55,17 +55,31 @@ struct StartMessages {
         held.emplace_back(type, text);
     }
     static void install() { previous = qInstallMessageHandler(handler); }
-    // The display is there: the held messages go where they would have gone.
+    // The display is there. Qt's own diagnostics are for the developer: a release build keeps
+    // them off the operator's console (on Windows Qt says something of DPI awareness at every
+    // start) and lets only errors through; a debug build shows everything where Qt would.
     static void release() {
-        qInstallMessageHandler(previous);
+        qInstallMessageHandler(kQuiet ? quiet : previous);
         for (const auto& [type, text] : held) {
-            if (previous) {
-                previous(type, QMessageLogContext(), text);
-            } else {
-                std::cerr << text.toStdString() << '\n';
-            }
+            if (!kQuiet || isError(type)) pass(type, QMessageLogContext(), text);
         }
         held.clear();
+    }
+#ifdef NDEBUG
+    static constexpr bool kQuiet = true;
+#else
+    static constexpr bool kQuiet = false;
+#endif
+    static bool isError(QtMsgType type) { return type == QtCriticalMsg || type == QtFatalMsg; }
+    static void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (previous) {
+            previous(type, context, text);
+        } else {
+            std::cerr << text.toStdString() << '\n';
+        }
+    }
+    static void quiet(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (isError(type)) pass(type, context, text);
     }
 };
 

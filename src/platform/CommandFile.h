@@ -10,8 +10,10 @@ namespace platform {
 std::string_view commandFileLineEnd();
 
 // The command text in the encoding its interpreter reads: on Windows the console's (OEM) code
-// page, in which the command interpreter reads a .BAT; on POSIX UTF-8, the bytes of every file
-// name this program uses. Throws OsError when a character has no exact form there.
+// page, in which the command interpreter reads a .BAT, or where that cannot hold a character,
+// UTF-8 after a line that switches the interpreter to it ("@chcp 65001 >nul"); on POSIX UTF-8,
+// the bytes of every file name this program uses. Throws OsError when the text is not valid
+// UTF-16 (a lone surrogate).
 std::string encodeCommandText(std::u16string_view text);
 
 // Creates or truncates the file, letting others only read it while it is written, and writes

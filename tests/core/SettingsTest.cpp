@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include "app/Settings.h"
 #include "platform/Files.h"
@@ -169,6 +171,36 @@ TEST_F(SettingsOnDisk, ProgramFolderGivesItsOwnSettings) {
     EXPECT_TRUE(without.uzivjmeno.empty());
     EXPECT_EQ(without.GlFyzCestaData, program);
 }
+
+#ifndef _WIN32
+// What the Windows program folder and installer ship: read as the program reads it, it gives
+// the usual credentials and the program folder as both roots; written for Notepad (CR LF).
+TEST(ShippedSettings, WindowsFileGivesCredentialsAndTheProgramFolder) {
+    std::ifstream in(OBNOVA_SOURCE_DIR "/packaging/Vorn.windows.set", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    const auto count = [&bytes](std::string_view what) {
+        long n = 0;
+        for (size_t at = bytes.find(what); at != std::string::npos;
+             at = bytes.find(what, at + what.size())) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("\n"), count("\r\n"));  // every line ends in CR LF
+    EXPECT_NE(bytes.find("C:\\Firebird\\Data\\"), std::string::npos);
+    EXPECT_EQ(bytes.find("/srv/"), std::string::npos);
+    app::RestoreState state;
+    app::applySettings(state, platform::decodeTextFile(bytes), u"P\\");
+    EXPECT_EQ(state.uzivjmeno, u"SYSDBA");
+    EXPECT_EQ(state.heslo, u"masterkey");
+    EXPECT_EQ(state.GlFyzCestaData, u"P\\");
+    EXPECT_EQ(state.GlLogCestaData, u"P\\");
+    EXPECT_EQ(state.gfixjmeno, u"SYSDBA");
+    EXPECT_EQ(state.gfixheslo, u"masterkey");
+}
+#endif
 
 TEST_F(SettingsOnDisk, FolderInPlaceOfTheFileYieldsNothing) {
     const auto folder = dir_ / "Vorn.set";

@@ -89,15 +89,13 @@ TEST_F(CommandFile, CzechLetterIsWrittenInTheConsolesCodePage) {
     EXPECT_EQ(readFile(u"ob.BAT"), "del \"C:\\\x9F.gdb\"\r\n");
 }
 
-TEST_F(CommandFile, CharacterOutsideTheCodePageIsRefused) {
+// A name the console's code page lacks (an en dash, a Cyrillic letter in CP852) is ordinary
+// on Windows: the record switches cmd.exe to UTF-8 and holds the name exactly.
+TEST_F(CommandFile, CharacterOutsideTheCodePageIsWrittenInUtf8AfterASwitch) {
     writeFile(u"ob.BAT", "old\r\n");
-    try {
-        prompt::ZapisPrikaz(path(u"ob.BAT"), u"del \"C:\\\u0436.gdb\"");
-        FAIL() << "a character outside the code page was written";
-    } catch (const platform::OsError& error) {
-        EXPECT_EQ(error.code(), ERROR_NO_UNICODE_TRANSLATION);
-    }
-    EXPECT_EQ(readFile(u"ob.BAT"), "old\r\n");
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak \"C:\\Z\u00e1lohy \u2013 prosinec\\\u0436.gbk\"");
+    EXPECT_EQ(readFile(u"ob.BAT"),
+              "@chcp 65001 >nul\r\ngbak \"C:\\Z\xC3\xA1lohy \xE2\x80\x93 prosinec\\\xD0\xB6.gbk\"\r\n");
 }
 #else
 TEST_F(CommandFile, LineEndIsLfForTheShell) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -236,6 +237,37 @@ private slots:
         QVERIFY(message->width() <= half);
         QVERIFY(message->width() > half / 2);
         QVERIFY(message->height() > 2 * QFontMetrics(form->font()).height());
+    }
+
+    // A path longer than the dialog wraps at its separators, never after a drive's colon, and
+    // the blanks that centred a line are gone (the dialog centres every line, wrapped or not).
+    void longPathWrapsAtItsSeparators() {
+        std::u16string path = u"C:";
+        for (int i = 0; i < 12; ++i) path += u"\\ZálohyÚčetnictví" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        path += u"\\talux.gdb";
+        const std::u16string text = u"   Soubor   \r\n" + path + u"\r\nnejde přepsat.";
+        auto form = CreateMessageDialog(text, mtWarning, {mbOK});
+        auto* message = form->findChild<QWidget*>(QStringLiteral("Message"));
+        const QString laidOut = wrappableText(QStringLiteral("   Soubor   \n") +
+                                              QString::fromStdU16String(path) +
+                                              QStringLiteral("\nnejde přepsat."));
+        QVERIFY(laidOut.startsWith(QStringLiteral("Soubor\n")));
+        QTextLayout layout(laidOut.section(QLatin1Char('\n'), 1, 1), form->font());
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(message->width());
+            lines << layout.text().mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            QString end = lines[i];
+            end.remove(QChar(0x200B));
+            QVERIFY2(end.endsWith(QLatin1Char('\\')) || end.endsWith(QLatin1Char(' ')),
+                     qPrintable(lines.join(u'|')));
+        }
+        QVERIFY(!lines[0].endsWith(QChar(0x2060)) && !lines[0].endsWith(QLatin1Char(':')));
     }
 
     void longCustomCaptionWidensEveryButton() {

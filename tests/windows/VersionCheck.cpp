@@ -1,6 +1,6 @@
 // Reads back a program's identity as Windows shows it: VersionCheck PROGRAM EXPECTED_DESCRIPTION.
 // Exit 0 when its version resource names it EXPECTED_DESCRIPTION (file description and product
-// name), carries a version, and the program holds an icon; 1 otherwise, saying what it found.
+// name), carries a version, and the program holds its windows' icon (IDI_ICON1); 1 otherwise, saying what it found.
 #include <windows.h>
 
 #include <cstdio>
@@ -43,8 +43,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring product = value(block, L"ProductName");
     const std::wstring version = value(block, L"ProductVersion");
     HMODULE module = LoadLibraryExW(argv[1], nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    // Resource type 14: RT_GROUP_ICON.
-    const bool icon = module && FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
+    // Resource type 14: RT_GROUP_ICON, under the name Qt takes for every window's title bar and
+    // taskbar button.
+    const bool icon = module && FindResourceW(module, L"IDI_ICON1", MAKEINTRESOURCEW(14));
     if (module) FreeLibrary(module);
     const bool ok = description == argv[2] && product == argv[2] && !version.empty() && icon;
     if (!ok) {

@@ -35,6 +35,16 @@ for f in obnova.exe obnova.com Qt6Core.dll platforms/qwindows.dll styles/qwindow
     translations/qtbase_cs.qm data/Vorn.set; do
     check "ZIP holds $f" grep -q "/$f\$" <<<"$listing"
 done
+# The settings a Windows operator opens in Notepad: written for Windows.
+settings=$(unzip -p "$zip" '*/data/Vorn.set')
+check "shipped Vorn.set is UTF-8 with its mark" test "$(head -c 3 <<<"$settings" | od -An -tx1 | tr -d ' ')" = efbbbf
+check "shipped Vorn.set has CR LF line ends" test "$(grep -c $'\r$' <<<"$settings")" -eq "$(wc -l <<<"$settings")"
+check "shipped Vorn.set shows Windows paths" grep -q 'C:\\Firebird\\Data\\' <<<"$settings"
+# An upgrade asks nothing in English and uninstalls nothing before the operator has confirmed.
+script=$(find "$work/packages" -name project.nsi | head -n 1)
+oninit=$(sed -n '/^Function .onInit/,/^FunctionEnd/p' "$script")
+check "the installer asks no English question" test -z "$(grep 'is already installed' <<<"$oninit")"
+check "the installer runs no uninstaller before the pages" test -z "$(grep ExecWait <<<"$oninit")"
 
 # 1. A silent install into the default folder, for the operator alone.
 wine "$installer" /S
@@ -46,6 +56,11 @@ check "Start-menu shortcut" grep -q '/Obnova databáze.lnk$' <<<"$(shortcuts)"
 check "the uninstaller's shortcut has a Czech name" grep -q '/Odinstalovat.lnk$' <<<"$(shortcuts)"
 check "no English shortcut" test -z "$(shortcuts | grep '/Uninstall.lnk$')"
 check "one uninstall entry" test "$(uninstall_entries)" -eq 1
+entry=$(registry | sed -n '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\obnova/,/^$/p')
+check "the uninstall entry is named Obnova databáze" grep -q '^"DisplayName"="Obnova datab' <<<"$entry"
+check "the uninstall entry shows the program's icon" grep -q '^"DisplayIcon"=".*obnova.exe"' <<<"$entry"
+check "the uninstall entry has a version" grep -q '^"DisplayVersion"="[0-9]' <<<"$entry"
+check "the uninstall entry has a publisher" grep -q '^"Publisher"="' <<<"$entry"
 for program in obnova.exe obnova.com; do
     check "$program carries its icon, name and version" \
         wine "$build/tests/windows/version_check.exe" "$(winpath "$folder/$program")" "Obnova databáze"
@@ -72,8 +87,12 @@ check "restored database read back" test "${count:-0}" -eq 2
 # 3. An install over the install: found where it is, replaced in place, settings kept.
 echo "; upraveno obsluhou" >>"$folder/data/Vorn.set"
 cp "$folder/data/Vorn.set" "$work/settings"
+installed=$(stat -c %i "$folder/Qt6Core.dll")
 wine "$installer" /S
 check "second install ends with status 0" test $? -eq 0
+# Upgraded in place, not uninstalled first: an installed file is written over, the same file.
+check "the second install writes over the first, uninstalling nothing" \
+    test "$(stat -c %i "$folder/Qt6Core.dll")" = "$installed"
 check "the program is still in its folder" test -f "$folder/obnova.exe"
 check "still one uninstall entry" test "$(uninstall_entries)" -eq 1
 check "the second install keeps the settings" cmp -s "$folder/data/Vorn.set" "$work/settings"

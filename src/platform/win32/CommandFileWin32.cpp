@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <optional>
+
 #include "platform/CommandFile.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
@@ -12,16 +14,12 @@ namespace platform {
 
 std::string_view commandFileLineEnd() { return "\r\n"; }
 
-std::string encodeCommandText(std::u16string_view text) {
-    const std::u16string action = u"Příkaz nelze zapsat v kódové stránce příkazového řádku";
-    if (text.empty()) return {};
-    // The command interpreter reads a .BAT in the console's code page, not the ANSI one: a
-    // name written in the ANSI page would name another file there.
+namespace {
+
+// The text in the console's code page, or nullopt where a character has no exact form there.
+std::optional<std::string> inConsoleCodePage(std::u16string_view text) {
     const UINT codePage = GetOEMCP();
-    if (codePage == CP_UTF8) {
-        if (auto bytes = toUtf8(text)) return *bytes;
-        throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);
-    }
+    if (codePage == CP_UTF8) return toUtf8(text);
     const auto* source = reinterpret_cast<const wchar_t*>(text.data());
     const int length = static_cast<int>(text.size());
     DWORD flags = WC_NO_BEST_FIT_CHARS;
@@ -30,16 +28,30 @@ std::string encodeCommandText(std::u16string_view text) {
         flags = 0;
         size = WideCharToMultiByte(codePage, flags, source, length, nullptr, 0, nullptr, nullptr);
     }
-    if (size == 0) throw OsError(static_cast<int>(GetLastError()), action);
+    if (size == 0) return std::nullopt;
     std::string bytes(static_cast<size_t>(size), '\0');
     BOOL usedDefault = FALSE;
     if (WideCharToMultiByte(codePage, flags, source, length, bytes.data(), size, nullptr,
-                            &usedDefault) == 0) {
-        throw OsError(static_cast<int>(GetLastError()), action);
+                            &usedDefault) == 0 ||
+        usedDefault) {
+        // A substitute character would name another file.
+        return std::nullopt;
     }
-    // A substitute character would name another file.
-    if (usedDefault) throw OsError(ERROR_NO_UNICODE_TRANSLATION, action);
     return bytes;
+}
+
+}  // namespace
+
+std::string encodeCommandText(std::u16string_view text) {
+    if (text.empty()) return {};
+    // The command interpreter reads a .BAT in the console's code page, not the ANSI one: a
+    // name written in the ANSI page would name another file there.
+    if (auto bytes = inConsoleCodePage(text)) return *bytes;
+    // A name the console's code page cannot hold (an en dash in CP852) is ordinary on Windows:
+    // the file switches the interpreter to UTF-8 first, and holds the name exactly.
+    if (auto bytes = toUtf8(text)) return "@chcp 65001 >nul\r\n" + *bytes;
+    throw OsError(ERROR_NO_UNICODE_TRANSLATION,
+                  u"Příkaz nelze zapsat, obsahuje neplatné znaky: " + std::u16string(text));
 }
 
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {

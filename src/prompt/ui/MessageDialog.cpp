@@ -24,10 +24,12 @@ QString displayText(const std::u16string& s) {
     QString text = toQString(s);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return wrappableText(text);
 }
 
-constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+// Every line centred, the parts of a line that wrapped included: a notice is centred lines,
+// and one that wraps must not change its alignment halfway.
+constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignHCenter;
 
 // Draws the message with exactly the flags it was measured with, so nothing is clipped.
 class MessageText : public QWidget {
@@ -39,8 +41,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        const int align = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-        painter.drawText(rect(), kTextFlags | align | Qt::AlignTop, text_);
+        painter.drawText(rect(), kTextFlags | Qt::AlignTop, text_);
     }
 
 private:
@@ -73,6 +74,32 @@ QRect screenGeometry() {
 }
 
 }  // namespace
+
+QString wrappableText(const QString& text) {
+    constexpr QChar kMayBreak(0x200B);   // zero width space
+    constexpr QChar kNoBreak(0x2060);    // word joiner
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        // The blanks that centred the line in a fixed-width world: Qt centres it now.
+        line = line.trimmed();
+        QString out;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            out += c;
+            const bool last = i + 1 == line.size();
+            if (!last && (c == QLatin1Char('\\') || c == QLatin1Char('/')) &&
+                line[i + 1] != QLatin1Char(' ')) {
+                out += kMayBreak;
+            } else if (!last && c == QLatin1Char(':') && i > 0 && line[i - 1].isLetter() &&
+                       (i == 1 || !line[i - 2].isLetterOrNumber())) {
+                // A drive ("C:") stays with the path it begins.
+                out += kNoBreak;
+            }
+        }
+        line = out;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 TMessageForm::TMessageForm(QWidget* owner) : QDialog(owner) {
     setFont(QApplication::font("QMessageBox"));

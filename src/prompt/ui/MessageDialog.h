@@ -71,6 +71,11 @@ QPoint centredFramePosition(const QWidget& window, const QWidget& over);
 // Dialog-unit base of a font: the average width of the 52 letters A-Z a-z, and the line height.
 QPoint GetAveCharSize(const QFontMetrics& metrics);
 
+// The text as the dialog lays it out: each line without the blanks that centred it (the dialog
+// centres every line, wrapped parts too), a path free to wrap after each of its separators and
+// never between a drive's colon and the rest.
+QString wrappableText(const QString& text);
+
 std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZavelDlgType DlgType,
                                                   TZavelDlgButtons Buttons);
 
