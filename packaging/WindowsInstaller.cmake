@@ -63,6 +63,10 @@ set(per_user_changes
     "IfFileExists \"$0\" 0 inst\n  StrCpy $INSTDIR $3\n  Goto inst"
     # No licence page while the project carries no licence (CPack would show its placeholder).
     "@CPACK_NSIS_LICENSE_PAGE@" ""
+    # The finish page starts the program by its plain path ("$INSTDIR\obnova.exe"), not
+    # CPack's "$INSTDIR\.\obnova.exe".
+    "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@"
+    "!define MUI_FINISHPAGE_RUN \"$INSTDIR\\@CPACK_NSIS_MUI_FINISHPAGE_RUN@\""
     # Czech names for every shortcut.
     "\\Uninstall.lnk" "\\Odinstalovat.lnk")
 list(LENGTH per_user_changes count)

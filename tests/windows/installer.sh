@@ -45,6 +45,8 @@ script=$(find "$work/packages" -name project.nsi | head -n 1)
 oninit=$(sed -n '/^Function .onInit/,/^FunctionEnd/p' "$script")
 check "the installer asks no English question" test -z "$(grep 'is already installed' <<<"$oninit")"
 check "the installer runs no uninstaller before the pages" test -z "$(grep ExecWait <<<"$oninit")"
+check "the finish page starts the program by its plain path" \
+    grep -qF '!define MUI_FINISHPAGE_RUN "$INSTDIR\obnova.exe"' "$script"
 
 # 1. A silent install into the default folder, for the operator alone.
 wine "$installer" /S
