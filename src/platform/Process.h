@@ -54,6 +54,14 @@ std::u16string decodeToolOutput(std::string_view bytes);
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name,
                           bool trustedOnly = false);
 
+// Firebird's tools take their arguments in the system's ANSI code page: a path with a character
+// that code page lacks would reach them as another path. The form of `path` such a tool gets
+// whole: the path itself, or on Windows its short (8.3) form where that holds only characters
+// of the code page (the last names need not exist yet). nullopt when there is none.
+std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path);
+// The first character of `path` that no form of it can hand to such a tool, if any.
+std::optional<char16_t> characterNoToolCanTake(const std::u16string& path);
+
 // This process's id, and whether a process of that id still runs.
 std::uint32_t currentProcessId();
 bool processRuns(std::uint32_t id);

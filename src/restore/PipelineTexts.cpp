@@ -110,6 +110,12 @@ Lines notABackupExtensionLines(const std::u16string& file) {
             kNotRestored};
 }
 
+Lines pathForToolsLines(const std::u16string& path, char16_t character) {
+    return {u"Cestu nelze předat programu gbak, obsahuje znak „" + std::u16string(1, character) +
+                u"“, který kódová stránka systému nezná:",
+            path, u"Přejmenujte složku nebo soubor tak, aby ten znak neobsahovaly.", kNotRestored};
+}
+
 Lines backupNotAFileLines(const std::u16string& backup) {
     return {u"Archivační soubor není obyčejný soubor (je to roura, zařízení nebo jiný objekt):",
             backup, kNotRestored};

@@ -33,6 +33,9 @@ Lines stateFolderLines(const std::u16string& folder, const std::u16string& why);
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why);
 // A file confirmed as the backup whose extension is not the one restored.
 Lines notABackupExtensionLines(const std::u16string& file);
+// A path Firebird's tools cannot be given whole: it holds a character the system's code page
+// lacks, and no short form of it does without.
+Lines pathForToolsLines(const std::u16string& path, char16_t character);
 // The backup is a FIFO, a device or anything but a plain file.
 Lines backupNotAFileLines(const std::u16string& backup);
 // A link at the database's name: whatever it leads to is not this database.

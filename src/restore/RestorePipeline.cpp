@@ -210,6 +210,9 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
     if (!platform::isPlainFile(plan.backup)) {
         return Refusal{u"Chyba", backupNotAFileLines(plan.backup)};
     }
+    if (const auto character = platform::characterNoToolCanTake(plan.backup)) {
+        return Refusal{u"Chyba", pathForToolsLines(plan.backup, *character)};
+    }
     // Read here already: through a server the backup becomes gbak's standard input.
     if (const int error = platform::readError(plan.backup)) {
         return Refusal{u"Chyba", backupUnreadableLines(plan.backup, platform::systemErrorText(error))};
@@ -254,6 +257,10 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
         // In a folder every operator can add names to, a link there is someone's trap: it would
         // lead this operator's restore into a folder of theirs.
         return Refusal{u"Chyba", notAFolderLines(plan.databaseFolder)};
+    }
+    // The restored file is named to a local gbak (and gfix) inside this folder.
+    if (const auto character = platform::characterNoToolCanTake(plan.databaseFolder)) {
+        return Refusal{u"Chyba", pathForToolsLines(plan.databaseFolder, *character)};
     }
     if (const std::u16string& folder = stateFolderOf(state_); folder != state_.GlFyzCestaExe) {
         if (const int error = platform::ensurePrivateFolder(folder)) {

@@ -1,5 +1,6 @@
 // Test bridge, built as gbak.exe and gfix.exe: runs the host's real Firebird tool of the same name
-// with the same arguments, Windows paths turned into the host's paths by Wine's own mapping, and
+// with the same arguments, taken as Firebird's own tools take them (a narrow main: the command
+// line in the ANSI code page, a character it lacks best-fitted or lost), Windows paths turned into the host's paths by Wine's own mapping, and
 // ends with the tool's exit status. Wine starts a host program but does not wait for it, so the
 // host side writes the status into a file that the bridge waits for.
 #include <windows.h>
@@ -44,9 +45,17 @@ bool isWindowsPath(const std::wstring& a) {
            ((a[1] == L':' && (a[2] == L'\\' || a[2] == L'/')) || a.rfind(L"\\\\", 0) == 0);
 }
 
+// An argument as the tool received it, back in UTF-16 for Wine's file-name mapping.
+std::wstring fromAnsi(const char* text) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n > 0 ? n - 1 : 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
+    return out;
+}
+
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int main(int argc, char** argv) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring tool = self;
@@ -63,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
 
     std::string line = "PATH=/usr/bin:/bin " + shellQuoted(utf8(tool));
     for (int i = 1; i < argc; ++i) {
-        const std::wstring a = argv[i];
+        const std::wstring a = fromAnsi(argv[i]);
         // A path on drive C: reaches the host through the prefix's dosdevices/c: link, whose
         // colon Firebird would read as a host name: the host tool gets the path the link leads
         // to (the last name need not exist yet).

@@ -177,5 +177,17 @@ restore_in_window "$(winpath "$backups/Účetní.gbk")"
 check "Czech folder: success notice" test "$notice" = "V pořádku"
 check "Czech folder: restored rows" test "$(rows "$program/data/Účetní/talux.gdb")" -eq 4
 
+# 7. Names the code pages lack: an en dash (not in the console's 852) in the backup's folder, and
+# a Cyrillic letter (in neither 852 nor 1250) in it and in the database's name. The record holds
+# them exactly; gbak, which takes its arguments in the ANSI code page, gets short names.
+odd="$work/Zálohy – prosinec ж"
+mkdir -p "$odd"
+setup "backup Pokladna ж.gbk" make_backup "$odd/Pokladna ж.gbk" 6
+odd_output=$(wine "$program/obnova.com" --batch "$(winpath "$odd/Pokladna ж.gbk")" 2>&1)
+check "odd names: restored ($odd_output)" test "$(rows "$program/data/Pokladna ж/talux.gdb")" -eq 6
+check "odd names: the record switches cmd.exe to UTF-8" \
+    grep -q '^@chcp 65001' "$program/ob.BAT"
+check "odd names: the record holds the folder exactly" grep -qF "Zálohy – prosinec ж" "$program/ob.BAT"
+
 echo "windows end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -244,4 +244,9 @@ bool processRuns(std::uint32_t id) {
     return id != 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH);
 }
 
+// The tools take the bytes of every name as they are.
+std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path) { return path; }
+
+std::optional<char16_t> characterNoToolCanTake(const std::u16string&) { return std::nullopt; }
+
 }  // namespace platform

@@ -40,9 +40,52 @@ HANDLE childrenJob() {
     return job;
 }
 
+// Whether the ANSI code page holds the text exactly (no best fit, no substitute).
+bool inAnsiCodePage(std::u16string_view text) {
+    if (text.empty()) return true;
+    BOOL usedDefault = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS,
+                                         reinterpret_cast<const wchar_t*>(text.data()),
+                                         static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         &usedDefault);
+    return size > 0 && !usedDefault;
+}
+
 }  // namespace
 
-RunResult runAndWait(const Command& command, const RunOptions& options) {
+std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path) {
+    if (inAnsiCodePage(path)) return path;
+    // The short form of the longest part that exists, the names after it as they are.
+    for (size_t cut = path.size(); cut != std::u16string::npos && cut > 2;
+         cut = path.find_last_of(u"\\/", cut - 1)) {
+        const std::u16string head = path.substr(0, cut);
+        const DWORD size = GetShortPathNameW(wide(head), nullptr, 0);
+        if (size == 0) continue;
+        std::vector<wchar_t> buffer(size);
+        const DWORD n = GetShortPathNameW(wide(head), buffer.data(), size);
+        if (n == 0 || n >= size) continue;
+        const std::u16string candidate = fromWide(buffer.data(), n) + path.substr(cut);
+        if (inAnsiCodePage(candidate)) return candidate;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<char16_t> characterNoToolCanTake(const std::u16string& path) {
+    if (pathForAnsiProgram(path)) return std::nullopt;
+    for (const char16_t c : path) {
+        if (!inAnsiCodePage(std::u16string_view(&c, 1))) return c;
+    }
+    return std::nullopt;
+}
+
+RunResult runAndWait(const Command& original, const RunOptions& options) {
+    // Paths in the form the tool's ANSI command line carries whole.
+    Command command = original;
+    for (Argument& argument : command.arguments) {
+        if (!argument.isPath) continue;
+        if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
+    }
     const std::u16string line = renderWindowsCommandLine(command);
     if (command.program.empty() || line.size() + 1 > kMaxCommandLine) return {};
     // CreateProcessW may write into its command line.
