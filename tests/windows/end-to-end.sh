@@ -105,6 +105,26 @@ restore_in_window() {
     window_status=$?
 }
 
+# started_caption DIR COMMAND_LINE: starts the program by that exact command line from DIR, reads
+# the restore dialog's caption (ten seconds at most for it to show), then cancels with Esc.
+started_caption() {
+    local id="" caption=""
+    (cd "$1" && wine "$build/tests/windows/launch.exe" "$2" >/dev/null 2>&1)
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "no dialog"; return; }
+    caption=$(xdotool getwindowname "$id")
+    xdotool windowfocus --sync "$id" key Escape
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Obnova databáze' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    echo "$caption"
+}
+
 inode() { stat -c %i "$1" 2>/dev/null; }
 # The run's own folders left beside a database.
 leftovers() { find "$1" -maxdepth 1 -name '.obnova-*' 2>/dev/null | wc -l; }
@@ -177,7 +197,21 @@ restore_in_window "$(winpath "$backups/Účetní.gbk")"
 check "Czech folder: success notice" test "$notice" = "V pořádku"
 check "Czech folder: restored rows" test "$(rows "$program/data/Účetní/talux.gdb")" -eq 4
 
-# 7. Names the code pages lack: an en dash (not in the console's 852) in the backup's folder, and
+# 7. Started the ways Windows starts it, with nothing after the program's own name: no backup.
+win_program=$(winpath "$program")
+for line in "\"$win_program\\.\\obnova.exe\"" "\"$win_program\\OBNOVA.EXE\"" "obnova" "obnova.exe" \
+    "\"$(sed 's|\\|/|g' <<<"$win_program")/obnova.exe\""; do
+    check "started as $line: no backup" test "$(started_caption "$program" "$line")" = "Obnova databáze "
+done
+check "started with a backup after its name: that backup" \
+    test "$(started_caption "$program" "\"$win_program\\obnova.exe\" \"$(winpath "$backups/Firma.gbk")\"")" \
+    = "Obnova databáze $(winpath "$backups/Firma.gbk")"
+# "/?" is how Windows users ask for help; every line fits an 80-column console.
+help=$(wine "$program/obnova.com" '/?' 2>&1)
+check "obnova.com /? shows the help" grep -q '^Použití: obnova' <<<"$help"
+check "the help fits 80 columns" test "$(tr -d '\r' <<<"$help" | LC_ALL=C.UTF-8 wc -L)" -le 79
+
+# 8. Names the code pages lack: an en dash (not in the console's 852) in the backup's folder, and
 # a Cyrillic letter (in neither 852 nor 1250) in it and in the database's name. The record holds
 # them exactly; gbak, which takes its arguments in the ANSI code page, gets short names.
 odd="$work/Zálohy – prosinec ж"
