@@ -126,8 +126,8 @@ started_caption() {
 }
 
 inode() { stat -c %i "$1" 2>/dev/null; }
-# The run's own folders left beside a database.
-leftovers() { find "$1" -maxdepth 1 -name '.obnova-*' 2>/dev/null | wc -l; }
+# What a run left beside a database: its own folders and its lock file.
+leftovers() { find "$1" -maxdepth 1 \( -name '.obnova-*' -o -name '*.obnova-zamek' \) 2>/dev/null | wc -l; }
 
 database="$program/data/Firma/talux.gdb"
 
@@ -153,6 +153,8 @@ folder_output=$(wine "$program/obnova.com" --batch "$(winpath "$backups")" 2>&1)
 folder_status=$?
 check "folder: exit status 0 ($folder_output)" test "$folder_status" -eq 0
 check "folder: Firma restored" test "$(rows "$database")" -eq 3
+check "folder: after two restores nothing is left beside the database" \
+    test "$(leftovers "$program/data/Firma")" -eq 0
 check "folder: base restored to vorn.gdb" test "$(rows "$program/data/base/vorn.gdb")" -eq 5
 check "folder: the console shows what was restored" grep -q "Obnoveno: .*base.gbk" <<<"$folder_output"
 
