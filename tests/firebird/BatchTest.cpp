@@ -23,6 +23,20 @@ protected:
                      " && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none " +
                      quoted(program_ / "obnova") + " " + arguments + " 2>&1");
     }
+    // Firebird's group, whose operators may restore; empty where there is none (or this is not
+    // root, who alone can run the tool as another operator).
+    static std::string operatorGroup() {
+        if (::geteuid() != 0) return {};
+        const ShellResult group = shell("getent group firebird | cut -d: -f3");
+        return group.status == 0 ? group.output.substr(0, group.output.find('\n')) : std::string();
+    }
+    // `obnova ARGUMENTS` as another operator: nobody, in Firebird's group (which embedded gbak
+    // needs for its lock files).
+    ShellResult batchAsAnotherOperator(const std::string& group, const std::string& arguments) {
+        return shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
+                     group + " env -u DISPLAY " + quoted(program_ / "obnova") + " " + arguments +
+                     " 2>&1");
+    }
 };
 
 TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
@@ -215,21 +229,18 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
 // with it, and no gbak goes on restoring into a folder nobody will look at.
 TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
     const HeldRun held = startHeldAtGbak();
-    const Started& run = held.run;
-    const DatabaseIdentity& before = held.before;
-    const bool stopped = held.stopped;
-    ASSERT_GT(run.group, 0);
-    const ShellResult tool = shell("pgrep -g " + std::to_string(run.group) + " -x obnova");
+    ASSERT_GT(held.run.group, 0);
+    const ShellResult tool = shell("pgrep -g " + std::to_string(held.run.group) + " -x obnova");
     const int toolPid = std::atoi(tool.output.c_str());
     if (toolPid > 0) ::kill(toolPid, SIGKILL);
     // gbak waits two minutes for its release: the group is gone sooner only if gbak died with
     // the tool.
-    const bool allGone = gone(run.group);
-    if (!allGone) ::kill(-run.group, SIGKILL);
-    ASSERT_TRUE(stopped) << "gbak never started";
+    const bool allGone = gone(held.run.group);
+    if (!allGone) ::kill(-held.run.group, SIGKILL);
+    ASSERT_TRUE(held.stopped) << "gbak never started";
     ASSERT_GT(toolPid, 0) << tool.output;
     EXPECT_TRUE(allGone) << "gbak went on after the tool was killed";
-    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), held.before);
 }
 
 // Two operators (or two windows) restore the same database at once: the second is told and
@@ -237,8 +248,6 @@ TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
 TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
     const HeldRun held = startHeldAtGbak();
     const Started& first = held.run;
-    const DatabaseIdentity& before = held.before;
-    const bool stopped = held.stopped;
     ASSERT_GT(first.group, 0);
 
     const ShellResult second = batch("--batch " + quoted(backups_ / "Firma.gbk"));
@@ -246,24 +255,23 @@ TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
     std::ofstream(releaseFlag()) << "";
     const bool firstEnded = waitFor([&] { return fs::exists(first.status) && fs::file_size(first.status) > 0; }, 120);
     if (!firstEnded) ::kill(-first.group, SIGKILL);
-    ASSERT_TRUE(stopped) << "the first run's gbak never started";
+    ASSERT_TRUE(held.stopped) << "the first run's gbak never started";
     ASSERT_TRUE(firstEnded) << "the first run did not end";
 
     EXPECT_EQ(second.status, 1) << second.output;
     EXPECT_THAT(second.output, HasSubstr("právě obnovuje jiné spuštění programu."));
-    EXPECT_EQ(duringTheFirst, before);
+    EXPECT_EQ(duringTheFirst, held.before);
     EXPECT_EQ(bytesOf(first.status), "0\n");
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
-    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), held.before);
 }
 
 // An operator who may create files in the database's folder but not replace the database there
 // (a shared folder with the sticky bit, the database another's): the replace is refused, told in
 // the system's words, and the restored data are kept where the notice says.
 TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
-    if (::geteuid() != 0) GTEST_SKIP() << "running as another operator needs root";
-    const ShellResult group = shell("getent group firebird | cut -d: -f3");
-    if (group.status != 0 || group.output.empty()) GTEST_SKIP() << "no firebird group";
+    const std::string group = operatorGroup();
+    if (group.empty()) GTEST_SKIP() << "running as another operator needs root and Firebird's group";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createMarkedDatabase(database("Firma", "talux.gdb"));
     const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
@@ -275,11 +283,7 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     fs::permissions(database("Firma", "talux.gdb"),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                         fs::perms::others_read);
-    // Nobody, in Firebird's group (which embedded gbak needs for its lock files).
-    const ShellResult r = shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
-                                group.output.substr(0, group.output.find('\n')) +
-                                " env -u DISPLAY " + quoted(program_ / "obnova") + " --batch " +
-                                quoted(backups_ / "Firma.gbk") + " 2>&1");
+    const ShellResult r = batchAsAnotherOperator(group, "--batch " + quoted(backups_ / "Firma.gbk"));
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze přejmenovat na " +
                                     database("Firma", "talux.gdb").string() +
@@ -297,9 +301,8 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
 // that nobody has it open cannot be known, so it is not replaced. A rename needs rights on the
 // folder only, and the client's work would go into a file that no longer has a name.
 TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
-    if (::geteuid() != 0) GTEST_SKIP() << "running as another operator needs root";
-    const ShellResult group = shell("getent group firebird | cut -d: -f3");
-    if (group.status != 0 || group.output.empty()) GTEST_SKIP() << "no firebird group";
+    const std::string group = operatorGroup();
+    if (group.empty()) GTEST_SKIP() << "running as another operator needs root and Firebird's group";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createMarkedDatabase(database("Firma", "talux.gdb"));
     const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
@@ -307,10 +310,8 @@ TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
         fs::permissions(open, fs::perms::all);
     }
     fs::permissions(database("Firma", "talux.gdb"), fs::perms::owner_read | fs::perms::owner_write);
-    const ShellResult r = shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
-                                group.output.substr(0, group.output.find('\n')) +
-                                " env -u DISPLAY " + quoted(program_ / "obnova") + " --batch " +
-                                quoted(backups_ / "Firma.gbk") + " --no-safety-copy 2>&1");
+    const ShellResult r = batchAsAnotherOperator(
+        group, "--batch " + quoted(backups_ / "Firma.gbk") + " --no-safety-copy");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output,
                 HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:\n  " +
