@@ -1,5 +1,6 @@
-# The layers, kept by the build: fails when a file includes a header of a layer above its own, or
-# when a Qt-free file includes Qt. Run as: cmake -DSOURCE_DIR=<src> -P Layering.cmake
+# The layers, kept by the build: fails when a file includes a header of a layer above its own,
+# when a file outside a ui/ folder includes one inside, or when a Qt-free file includes Qt (by a
+# <QClass> or a lowercase <qheader.h>). Run as: cmake -DSOURCE_DIR=<src> -P Layering.cmake
 #
 #   platform          -> platform
 #   app               -> app, platform
@@ -37,8 +38,10 @@ foreach(source ${sources})
             list(FIND allowed_${layer} ${target} found)
             if(found EQUAL -1 AND NOT source MATCHES "^${target}/")
                 list(APPEND faults "${source}: ${line} (layer ${layer} may include: ${allowed_${layer}})")
+            elseif(line MATCHES "^#include \"[a-z]+/ui/" AND NOT qt_allowed)
+                list(APPEND faults "${source}: ${line} (a ui/ header outside a ui/ folder)")
             endif()
-        elseif(line MATCHES "^#include <Q" AND NOT qt_allowed)
+        elseif(line MATCHES "^#include <(Q|q[a-z0-9_]*\\.h>)" AND NOT qt_allowed)
             list(APPEND faults "${source}: ${line} (Qt outside a ui/ folder)")
         endif()
     endforeach()

@@ -19,24 +19,11 @@ struct RestoreState {
     std::u16string pripona;           // up to three characters of the extension
     std::u16string Soubor;            // file name less its last four characters
     std::u16string cilsoub;           // target database file name
-    std::u16string Cilcesta;          // target path as handed to gbak (logical root)
-    std::u16string exesparametrem;    // the gbak command line, as recorded
     std::u16string GlFyzCestaExe;     // program directory, trailing separator
     std::u16string GlFyzCestaData;    // physical data root
     std::u16string GlLogCestaData;    // logical data root
     std::u16string uzivjmeno;         // gbak user
     std::u16string heslo;             // gbak password
-    // Where ob.BAT and ob.log go: the program folder, or on an installation shared by several
-    // operators (a program folder they cannot write) each operator's own state folder.
-    std::u16string stateFolder;
-    // The program folder cannot be written by the operator: a system installation, whose tools
-    // are taken only where no operator can put one, and whose database folders every operator
-    // of the group may write.
-    bool sharedInstall = false;
-    // The settings file read at start, and why it could not be read where it exists but is no
-    // text (empty when it was read, or is missing).
-    std::u16string settingsFile;
-    std::u16string settingsProblem;
     std::u16string gfixjmeno = u"SYSDBA";
     std::u16string gfixheslo = u"plumvexor";
 };

@@ -87,7 +87,13 @@ std::u16string settingsFilePath(const std::u16string& programDirectory) {
     return programDirectory + u"data" + platform::kSeparator + u"Vorn.set";
 }
 
-void loadSettings(RestoreState& state) { loadSettingsFrom(state, platform::programDirectory()); }
+std::u16string stateFolderOf(const RestoreState& state, const Installation& installation) {
+    return installation.stateFolder.empty() ? state.GlFyzCestaExe : installation.stateFolder;
+}
+
+Installation loadSettings(RestoreState& state) {
+    return loadSettingsFrom(state, platform::programDirectory());
+}
 
 Places placesFor(const std::u16string& programDirectory) {
     Places places{settingsFilePath(programDirectory), programDirectory, programDirectory, false};
@@ -100,25 +106,23 @@ Places placesFor(const std::u16string& programDirectory) {
     return places;
 }
 
-void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory) {
+Installation loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory) {
     state.GlFyzCestaExe = programDirectory;
     const Places places = placesFor(programDirectory);
-    state.stateFolder = places.stateFolder;
-    state.sharedInstall = places.shared;
-    state.settingsFile = places.settingsFile;
-    state.settingsProblem.clear();
+    Installation installation{places.stateFolder, places.shared, places.settingsFile, {}};
     std::optional<std::u16string> text;
     if (const auto bytes = platform::readFile(places.settingsFile, kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);
-        if (!text) state.settingsProblem = u"Soubor neobsahuje text (obsahuje znaky NUL).";
+        if (!text) installation.settingsProblem = u"Soubor neobsahuje text (obsahuje znaky NUL).";
     } else if (platform::entryKind(places.settingsFile) != platform::EntryKind::Missing) {
         // There but unreadable: silently restoring into the program folder with no credentials
         // would put the database where nobody looks for it.
         const int error = platform::readError(places.settingsFile);
-        state.settingsProblem = error != 0 ? platform::systemErrorText(error)
+        installation.settingsProblem = error != 0 ? platform::systemErrorText(error)
                                            : u"Soubor je větší než 1 MiB nebo to není soubor.";
     }
     applySettings(state, text, places.dataRoot);
+    return installation;
 }
 
 }  // namespace app

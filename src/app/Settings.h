@@ -35,10 +35,29 @@ struct Places {
 };
 Places placesFor(const std::u16string& programDirectory);
 
+// What the settings' loading found out about the installation, beside the credentials and roots
+// it puts into RestoreState.
+struct Installation {
+    // Where ob.BAT and ob.log go, trailing separator: the program folder, or on an installation
+    // shared by several operators (a program folder they cannot write) each one's own folder.
+    std::u16string stateFolder;
+    // The program folder cannot be written by the operator: a system installation, whose tools
+    // are taken only where no operator can put one, and whose database folders every operator
+    // of the group may write.
+    bool shared = false;
+    // The settings file read, and why it could not be read where it exists but is no text
+    // (empty when it was read, or is missing).
+    std::u16string settingsFile;
+    std::u16string settingsProblem;
+};
+
+// Where ob.BAT and ob.log go for this installation, with the trailing separator.
+std::u16string stateFolderOf(const RestoreState& state, const Installation& installation);
+
 // GlFyzCestaExe := programDirectory, the places for it, then its settings file read once.
-void loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory);
+Installation loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory);
 // The same for this program's own folder.
-void loadSettings(RestoreState& state);
+Installation loadSettings(RestoreState& state);
 
 // Larger files are not settings; they yield no entries rather than a long wait.
 inline constexpr std::size_t kMaxSettingsFileBytes = 1 << 20;

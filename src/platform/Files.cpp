@@ -51,7 +51,7 @@ bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix) 
         digits = name[i] >= u'0' && name[i] <= u'9';
         id = id * 10 + static_cast<std::uint32_t>(name[i] - u'0');
     }
-    // A name without a process's number is an earlier version's, whose run has ended.
+    // A name without a process's number belongs to a run that did not write one: not ours now.
     return !digits || !processRuns(id);
 }
 

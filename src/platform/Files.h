@@ -113,7 +113,8 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path);
 // An exclusive lock on a file, held until the object dies (flock / LockFileEx). The file is
 // only a place to lock: nothing is ever written to it. A lock file of the tool's own goes with
 // its lock (POSIX: its name is removed while the lock is still held; Windows: it is opened to
-// be deleted on close).
+// be deleted on close). The handle is kept as a number here, so that no includer gets the
+// platform's headers; each platform closes it through its UniqueFd or UniqueHandle.
 class FileLock {
 public:
     FileLock() = default;
@@ -176,7 +177,7 @@ int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
 // A prefix for folders of this process's own: `prefix`, its process id and "-".
 std::u16string processFolderPrefix(std::u16string_view prefix);
 // Whether a folder named with processFolderPrefix (the last part of `path`) was left by a
-// process that no longer runs, or has no process id in its name (an earlier version's).
+// process that no longer runs, or has no process id in its name (a run that did not write one).
 bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix);
 
 // Removes a folder of plain entries made by makePrivateFolder: each entry as a name (a link

@@ -2,14 +2,30 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 #ifdef _WIN32
 inline constexpr char16_t kSeparator = u'\\';
+// What ends the folder part of a path when a file name is taken from it (a drive's colon too).
+inline constexpr std::u16string_view kFileNameDelimiters = u"\\:";
+// What a single name (of a folder made from a backup's name) may not hold.
+inline constexpr std::u16string_view kNotInAName = u"\\/:";
+// \\host\path names a file on another machine.
+inline constexpr bool kNetworkPathsNameAHost = true;
+// How an administrator restarts a service: the Services console, or systemd.
+inline constexpr bool kServicesConsole = true;
+// A console twin (obnova.com) beside the windowed program, for cmd.exe and scripts.
+inline constexpr bool kConsoleTwin = true;
 #else
 inline constexpr char16_t kSeparator = u'/';
+inline constexpr std::u16string_view kFileNameDelimiters = u"/";
+inline constexpr std::u16string_view kNotInAName = u"/";
+inline constexpr bool kNetworkPathsNameAHost = false;
+inline constexpr bool kServicesConsole = false;
+inline constexpr bool kConsoleTwin = false;
 #endif
 
 // Full path of the running program file, as the system reports it.

@@ -27,27 +27,27 @@ constexpr const char* kUsage =
     "  --help, /?        tato nápověda\n"
     "  --version         verze programu\n"
     "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry,\n"
-    "               3 okno nelze otevřít (není displej; použijte --batch).\n"
-#ifdef _WIN32
+    "               3 okno nelze otevřít (není displej; použijte --batch).\n";
+
+// Where the windowed program has a console twin.
+constexpr const char* kConsoleTwinUsage =
     "\n"
     "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu\n"
     "obnova.com (stačí napsat \"obnova\"): hlášení vypíše do okna příkazového\n"
     "řádku a návratový kód předá, až obnova skončí. obnova.exe je okenní program\n"
-    "a na konzoli nepíše.\n"
-#endif
-    ;
+    "a na konzoli nepíše.\n";
 
 std::string utf8(const std::u16string& text) { return platform::toUtf8Lossy(text); }
 
 // The usage and the places this program reads and writes, as they are for this operator.
 std::string usage() {
     app::RestoreState state;
-    app::loadSettings(state);
-    const app::Places places = app::placesFor(state.GlFyzCestaExe);
-    return std::string(kUsage) + "\nMísta:\n  nastavení  " + utf8(places.settingsFile) +
+    const app::Installation installation = app::loadSettings(state);
+    return std::string(kUsage) + (platform::kConsoleTwin ? kConsoleTwinUsage : "") +
+           "\nMísta:\n  nastavení  " + utf8(installation.settingsFile) +
            "\n  databáze   " + utf8(state.GlFyzCestaData) + "data" +
            utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
-           "\n  záznamy    " + utf8(stateFolderOf(state)) + " (ob.BAT, ob.log)\n";
+           "\n  záznamy    " + utf8(app::stateFolderOf(state, installation)) + " (ob.BAT, ob.log)\n";
 }
 
 // The pipeline's view without a window: notices and errors become lines on standard error.
@@ -133,7 +133,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     const std::u16string path = platform::absolutePath(given);
 
     app::RestoreState state;
-    app::loadSettings(state);
+    const app::Installation installation = app::loadSettings(state);
     if (platform::fileExists(path)) {
         state.jeden = app::kOneFile;
         state.ZdrojCestaSoubor = path;
@@ -162,7 +162,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         return 1;
     }
     ConsoleView view(err, safetyCopy);
-    RestorePipeline pipeline(state, view);
+    RestorePipeline pipeline(state, installation, view);
     return pipeline.run() ? 0 : 1;
 }
 

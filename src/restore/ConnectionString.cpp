@@ -1,5 +1,6 @@
 #include "restore/ConnectionString.h"
 
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace restore {
@@ -46,9 +47,8 @@ ConnectionString parseConnectionString(std::u16string_view text) {
         }
     }
     ConnectionString c;
-#ifdef _WIN32
     // \\host\path: the Windows networking form.
-    if (text.size() > 2 && text[0] == u'\\' && text[1] == u'\\') {
+    if (platform::kNetworkPathsNameAHost && text.size() > 2 && text[0] == u'\\' && text[1] == u'\\') {
         const size_t slash = text.find(u'\\', 2);
         if (slash != std::u16string_view::npos && slash > 2) {
             c.host = std::u16string(text.substr(2, slash - 2));
@@ -57,7 +57,6 @@ ConnectionString parseConnectionString(std::u16string_view text) {
             return c;
         }
     }
-#endif
     // host:path, host/port:path, [IPv6]:path, [IPv6]/port:path.
     size_t hostEnd = 0;
     if (!text.empty() && text.front() == u'[') {

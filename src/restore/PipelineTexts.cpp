@@ -1,5 +1,6 @@
 #include "restore/PipelineTexts.h"
 
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace restore {
@@ -15,22 +16,22 @@ std::u16string unchanged(const std::u16string& database, bool existed) {
 }  // namespace
 
 Lines lockedFileLines(const std::u16string& database) {
-    return {u"Soubor " + database + u" nejde přepsat. Je otevřený.",
-            u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se do "
-            u"jiné databáze",
-            u"nebo je tam někdo jiný - musí se přepnout jinam",
-            u"a nebo tam nikdo není, pak se musí resetovat firebird server.",
-#ifdef _WIN32
-            u"Postup: Alt + Ctrl + Delete",
-            u"Správce úloh",
-            u"Služby",
-            u"Najděte FirebirdServerDefaultInstance",
-            u"Zmáčkněte pravé tlačítko myši a volte reset."};
-#else
+    Lines lines{u"Soubor " + database + u" nejde přepsat. Je otevřený.",
+                u"Řešení: buď máte program spuštěný a v něm jsou otevřená tato data - přepněte se "
+                u"do jiné databáze",
+                u"nebo je tam někdo jiný - musí se přepnout jinam",
+                u"a nebo tam nikdo není, pak se musí resetovat firebird server."};
+    const Lines steps =
+        platform::kServicesConsole
+            ? Lines{u"Postup: Alt + Ctrl + Delete", u"Správce úloh", u"Služby",
+                    u"Najděte FirebirdServerDefaultInstance",
+                    u"Zmáčkněte pravé tlačítko myši a volte reset."}
             // The same steps as this system's service manager takes them.
-            u"Postup: otevřete terminál", u"a jako správce (root)", u"restartujte službu Firebird:",
-            u"systemctl restart firebird3.0", u"Pak zkuste obnovu znovu."};
-#endif
+            : Lines{u"Postup: otevřete terminál", u"a jako správce (root)",
+                    u"restartujte službu Firebird:", u"systemctl restart firebird3.0",
+                    u"Pak zkuste obnovu znovu."};
+    lines.insert(lines.end(), steps.begin(), steps.end());
+    return lines;
 }
 
 Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt) {
@@ -57,10 +58,9 @@ Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string&
             u"kterou už obnovila záloha " + earlierBackup + u".", kNotRestored};
 }
 
-Lines gbakUnusableLines(const std::u16string& program, bool present) {
-    return {(present ? u"Program pro obnovu nelze spustit: " : u"Program pro obnovu neexistuje: ") +
-                program,
-            kNotRestored};
+Lines toolUnusableLines(const std::u16string& program, bool present) {
+    return {present ? u"Nástroj Firebirdu nelze spustit:" : u"Nástroj Firebirdu nebyl nalezen:",
+            program, kNotRestored};
 }
 
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {

@@ -20,7 +20,8 @@ Lines nameNotTextLines(const std::u16string& backup);
 Lines unusableNameLines(const std::u16string& backup);
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup);
-Lines gbakUnusableLines(const std::u16string& program, bool present);
+// gbak or gfix, missing or not runnable.
+Lines toolUnusableLines(const std::u16string& program, bool present);
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why);
 Lines beingRestoredLines(const std::u16string& database);
 Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why);

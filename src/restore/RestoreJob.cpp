@@ -17,7 +17,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
                                           input.workingDirectory, input.inputFile);
         if (!outcome.run.started) {
-            outcome.error = u"Program pro obnovu nelze spustit: " + input.command.program;
+            outcome.error = u"Nástroj Firebirdu nelze spustit: " + input.command.program;
         }
     } catch (const platform::OsError& error) {
         outcome.error = error.message();

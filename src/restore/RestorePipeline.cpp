@@ -1,5 +1,7 @@
 #include "restore/RestorePipeline.h"
 
+#include <functional>
+
 #include "platform/CommandFile.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
@@ -106,16 +108,18 @@ void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
     }
 }
 
-RestorePipeline::RestorePipeline(app::RestoreState& state, RestoreView& view)
-    : state_(state), view_(view) {}
+RestorePipeline::RestorePipeline(app::RestoreState& state, const app::Installation& installation,
+                                 RestoreView& view)
+    : state_(state), installation_(installation), view_(view) {}
 
 bool RestorePipeline::run() {
     view_.enterWorkingState();
     state_.cilsoub.clear();
     try {
-        if (!state_.settingsProblem.empty()) {
+        if (!installation_.settingsProblem.empty()) {
             // Restoring on guesses would put the database elsewhere, with other credentials.
-            fail(u"Chyba", settingsUnreadableLines(state_.settingsFile, state_.settingsProblem));
+            fail(u"Chyba", settingsUnreadableLines(installation_.settingsFile,
+                                                   installation_.settingsProblem));
         } else if (state_.jeden == app::kOneFile) {
             restoreOne(platform::currentDirectory());
         } else if (state_.jeden == app::kFolder) {
@@ -136,11 +140,11 @@ bool RestorePipeline::run() {
 }
 
 void RestorePipeline::runFolder() {
-    const std::vector<std::u16string> entries = platform::listEntries(state_.Adresar, u".gbk");
-    if (entries.empty()) return;
     // The tools run in the source folder, and a relative data root leads from there; the
-    // backups are named from the same absolute folder.
+    // backups are listed and named from the same absolute folder.
     const std::u16string folder = platform::absolutePath(state_.Adresar);
+    const std::vector<std::u16string> entries = platform::listEntries(folder, u".gbk");
+    if (entries.empty()) return;
     if (const int error = platform::folderEntryError(folder)) {
         fail(u"Chyba", workingFolderLines(folder, platform::systemErrorText(error)));
         return;
@@ -172,8 +176,7 @@ RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& worki
         return fail(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
     }
 
-    const RestorePlan plan = planRestore(state_, workingFolder);
-    state_.Cilcesta = plan.databaseLogical;
+    const RestorePlan plan = planRestore(state_, installation_, workingFolder);
     Prepared prepared;
     Outcome outcome = Outcome::Failed;
     try {
@@ -227,11 +230,14 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
             return Refusal{u"Chyba", sameDatabaseTwiceLines(plan.backup, plan.database, backup)};
         }
     }
-    if (!platform::isRunnableFile(plan.gbakProgram)) {
-        // Every further backup would fail the same way.
-        return Refusal{u"Chyba",
-                       gbakUnusableLines(plan.gbakProgram, platform::fileExists(plan.gbakProgram)),
-                       Outcome::AbortAll};
+    // Every further backup would fail the same way. gfix is needed only after the replace,
+    // but a database replaced that could then not be brought online is worse than none
+    // restored.
+    for (const std::u16string* tool : {&plan.gbakProgram, &plan.gfixProgram}) {
+        if (!platform::isRunnableFile(*tool)) {
+            return Refusal{u"Chyba", toolUnusableLines(*tool, platform::fileExists(*tool)),
+                           Outcome::AbortAll};
+        }
     }
     return std::nullopt;
 }
@@ -262,9 +268,10 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
     if (const auto character = platform::characterNoToolCanTake(plan.databaseFolder)) {
         return Refusal{u"Chyba", pathForToolsLines(plan.databaseFolder, *character)};
     }
-    if (const std::u16string& folder = stateFolderOf(state_); folder != state_.GlFyzCestaExe) {
-        if (const int error = platform::ensurePrivateFolder(folder)) {
-            return Refusal{u"Chyba", stateFolderLines(folder, platform::systemErrorText(error))};
+    if (plan.stateFolderIsOwn) {
+        if (const int error = platform::ensurePrivateFolder(plan.stateFolder)) {
+            return Refusal{u"Chyba",
+                           stateFolderLines(plan.stateFolder, platform::systemErrorText(error))};
         }
     }
     platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
@@ -338,19 +345,26 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     // held from the probe through the safety copy and the rename: nobody can attach meanwhile
     // and write into what becomes the safety copy.
     platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
+    // Why the restored file may not take the database's name after all; it is then kept for
+    // the operator under a visible name, which the notice gives.
+    std::function<Lines(const std::u16string& kept)> notReplaced;
     if (use.inUse) {
-        return fail(u"Chyba", openedMeanwhileLines(plan.database, privateFolder.keep(file)));
-    }
-    if (!prepared.lock.stillNamed()) {
+        notReplaced = [&](const std::u16string& kept) {
+            return openedMeanwhileLines(plan.database, kept);
+        };
+    } else if (!prepared.lock.stillNamed()) {
         // Someone removed this run's lock file, and another run may be restoring the same
         // database: only the one that holds the lock by its name replaces it.
-        return fail(u"Chyba", lockLostLines(plan.database, plan.lockFile, privateFolder.keep(file)));
+        notReplaced = [&](const std::u16string& kept) {
+            return lockLostLines(plan.database, plan.lockFile, kept);
+        };
+    } else if (!use.held() && !use.missing) {
+        notReplaced = [&](const std::u16string& kept) {
+            return databaseNotCheckedBeforeReplaceLines(
+                plan.database, platform::systemErrorText(use.error), kept);
+        };
     }
-    if (!use.held() && !use.missing) {
-        return fail(u"Chyba", databaseNotCheckedBeforeReplaceLines(
-                                  plan.database, platform::systemErrorText(use.error),
-                                  privateFolder.keep(file)));
-    }
+    if (notReplaced) return fail(u"Chyba", notReplaced(privateFolder.keep(file)));
     // The safety copy is the database as it was: a second name for the same file, taken just
     // before the restored file takes the database's name.
     bool safetyCopyTaken = false;
@@ -388,13 +402,13 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
     const bool throughService = !plan.serviceManager.empty();
     // The password reaches gbak in a file of this account's alone, removed after the run.
     std::optional<platform::SecretFile> secret;
-    if (!state_.heslo.empty()) secret.emplace(state_.heslo);
+    if (!plan.gbakPassword.empty()) secret.emplace(plan.gbakPassword);
     const std::u16string passwordFile = secret ? secret->path() : std::u16string();
     RestoreJobOutcome job;
     if (throughService) {
         // The server restores at its own speed; gbak here only streams it the backup.
-        const platform::Command gbak = gbakServiceCommand(state_, plan.serviceManager,
-                                                          beside.restoredOnServer, passwordFile);
+        const platform::Command gbak =
+            gbakServiceCommand(plan, beside.restoredOnServer, passwordFile);
         // The record runs by hand as it stands: the backup comes on standard input.
         record(plan, gbak, passwordSwitch(passwordFile), plan.backup);
         job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
@@ -405,7 +419,7 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
             serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
         if (!failedToReachTheService) return job;
     }
-    const platform::Command gbak = gbakCommand(state_, beside.restoredLogical, passwordFile);
+    const platform::Command gbak = gbakCommand(plan, beside.restoredLogical, passwordFile);
     record(plan, gbak, passwordSwitch(passwordFile), {});
     job = view_.runProgress(
         {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
@@ -428,16 +442,14 @@ void RestorePipeline::record(const RestorePlan& plan, const platform::Command& g
     // One that cannot be written ends this backup (OsError) with the database untouched. The
     // password, or the name of the file it was handed over in (gone after the run), is masked.
     // It is written for the command interpreter that would run it as it stands.
-    state_.exesparametrem = platform::renderWindowsCommandLine(gbak);
     prompt::ZapisPrikaz(plan.record, platform::renderRecordLine(gbak, maskedSwitch, input));
 }
 
 platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
     try {
         std::optional<platform::SecretFile> secret;
-        if (!state_.gfixheslo.empty()) secret.emplace(state_.gfixheslo);
-        return prompt::SpustACekej(
-            gfixCommand(state_, plan.database, secret ? secret->path() : std::u16string()),
+        if (!plan.gfixPassword.empty()) secret.emplace(plan.gfixPassword);
+        return prompt::SpustACekej(gfixCommand(plan, secret ? secret->path() : std::u16string()),
             platform::kHidden, {}, plan.workingFolder);
     } catch (const platform::OsError&) {
         // The database is replaced already: a password file that could not be made is a gfix
@@ -455,7 +467,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
         const platform::RunResult gfix = runGfix(plan);
         if (safetyCopyTrouble) fail(u"Chyba", *safetyCopyTrouble);
         if (!gfix.started || gfix.exitCode != 0) {
-            return fail(u"Chyba", leftOfflineLines(plan.database, state_.gfixjmeno, plan.log));
+            return fail(u"Chyba", leftOfflineLines(plan.database, plan.gfixUser, plan.log));
         }
         view_.restored(plan.backup, plan.database);
         view_.showNotice(u"Upozornění", onlineWithoutIndexesLines(plan.database, plan.log));

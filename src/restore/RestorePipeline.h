@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/RestoreState.h"
+#include "app/Settings.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestorePlan.h"
 
@@ -43,7 +44,8 @@ public:
 // online. The database leaves its name only by being replaced with a good restore.
 class RestorePipeline {
 public:
-    RestorePipeline(app::RestoreState& state, RestoreView& view);
+    RestorePipeline(app::RestoreState& state, const app::Installation& installation,
+                    RestoreView& view);
 
     // BtnOKClick. Returns true when every backup that was taken up was restored.
     bool run();
@@ -57,10 +59,11 @@ private:
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
-    // Checks that change nothing: the backup, its name, gbak.
+    // Checks that change nothing: the backup, its name, gbak and gfix.
     std::optional<Refusal> refusalBeforeTouching(const RestorePlan& plan);
-    // Makes the database folder and takes the database's lock, finishes what interrupted runs
-    // left, and checks the database's name and that nobody has it open.
+    // Makes the database folder and the state folder, takes the database's lock (its file is
+    // made beside the database), finishes what interrupted runs left (removing their working
+    // folders), and checks the database's name and that nobody has it open.
     std::optional<Refusal> prepareDatabaseFolder(const RestorePlan& plan, Prepared& prepared);
     void finishInterruptedRuns(const RestorePlan& plan);
     Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
@@ -81,6 +84,7 @@ private:
     Outcome fail(const Refusal& refusal);
 
     app::RestoreState& state_;
+    const app::Installation installation_;
     RestoreView& view_;
     bool allRestored_ = true;
     // Databases this run has restored, with the backup each came from.

@@ -1,6 +1,7 @@
 #include "restore/RestorePlan.h"
 
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "restore/ConnectionString.h"
 #include "restore/RestoreTargets.h"
 
@@ -8,7 +9,8 @@ namespace restore {
 
 using platform::kSeparator;
 
-RestorePlan planRestore(const app::RestoreState& s, const std::u16string& workingFolder) {
+RestorePlan planRestore(const app::RestoreState& s, const app::Installation& installation,
+                        const std::u16string& workingFolder) {
     const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
     const ConnectionString connection = parseConnectionString(s.GlLogCestaData);
     const bool server = connection.namesAServer();
@@ -27,15 +29,21 @@ RestorePlan planRestore(const app::RestoreState& s, const std::u16string& workin
     plan.logicalFolder = logicalRoot + relativeFolder;
     plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
     plan.lockFile = plan.database + u".obnova-zamek";
-#ifndef _WIN32
-    // Debian's Firebird server runs as this account.
-    if (server) plan.serverAccount = u"firebird";
-#endif
-    if (server) plan.serviceManager = connection.serviceManager();
-    plan.record = gbakRecordPath(s);
-    plan.log = gbakLogPath(s);
-    plan.gbakProgram = gbakProgram(s);
-    plan.sharedData = s.sharedInstall;
+    if (server) {
+        plan.serverAccount = platform::databaseServerAccount();
+        plan.serviceManager = connection.serviceManager();
+    }
+    plan.stateFolder = app::stateFolderOf(s, installation);
+    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
+    plan.record = plan.stateFolder + u"ob.BAT";
+    plan.log = plan.stateFolder + u"ob.log";
+    plan.gbakProgram = gbakProgram(s, installation.shared);
+    plan.gfixProgram = gfixProgram(s, installation.shared);
+    plan.gbakUser = s.uzivjmeno;
+    plan.gbakPassword = s.heslo;
+    plan.gfixUser = s.gfixjmeno;
+    plan.gfixPassword = s.gfixheslo;
+    plan.sharedData = installation.shared;
     return plan;
 }
 
@@ -55,12 +63,7 @@ BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& private
 }
 
 bool isUsableFolderName(const std::u16string& Soubor) {
-#ifdef _WIN32
-    constexpr std::u16string_view kSeparators = u"\\/:";
-#else
-    constexpr std::u16string_view kSeparators = u"/";
-#endif
-    if (Soubor.find_first_of(kSeparators) != std::u16string::npos) return false;
+    if (Soubor.find_first_of(platform::kNotInAName) != std::u16string::npos) return false;
     return Soubor.find_first_not_of(u'.') != std::u16string::npos;
 }
 

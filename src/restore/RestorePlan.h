@@ -3,28 +3,38 @@
 #include <string>
 
 #include "app/RestoreState.h"
-#include "platform/Command.h"
+#include "app/Settings.h"
 
 namespace restore {
 
-// Everything one backup's restore will name, computed once before anything is touched.
+// Everything one backup's restore names and runs, computed once before anything is touched;
+// the phases of the restore read only this.
 struct RestorePlan {
-    std::u16string backup;           // ZdrojCestaSoubor
+    std::u16string backup;           // the backup file (ZdrojCestaSoubor)
     std::u16string workingFolder;    // the tools' current folder; relative roots lead from it
     std::u16string databaseFolder;   // as this machine reaches it
-    std::u16string database;         // Deletecesta: the database as this machine reaches it
-    std::u16string safetyCopy;       // ZalohaCesta: beside it
+    std::u16string database;         // the database as this machine reaches it
+    std::u16string safetyCopy;       // beside it: "zal" before its file name
     std::u16string logicalFolder;    // the database folder as the server names it
-    std::u16string databaseLogical;  // Cilcesta
+    std::u16string databaseLogical;  // the database as handed to gbak (Cilcesta)
     // One run per database: held for the whole restore of this database.
     std::u16string lockFile;
     // The local account a database server writes the restored file as; empty without one.
     std::u16string serverAccount;
     // The server's service manager, through which it restores; empty without a server.
     std::u16string serviceManager;
+    // Where ob.BAT and ob.log go, with its trailing separator; made if it is not the program
+    // folder.
+    std::u16string stateFolder;
+    bool stateFolderIsOwn = false;
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log
     std::u16string gbakProgram;
+    std::u16string gfixProgram;
+    std::u16string gbakUser;
+    std::u16string gbakPassword;
+    std::u16string gfixUser;
+    std::u16string gfixPassword;
     // Several operators share the installation: the database folder is theirs together.
     bool sharedData = false;
 };
@@ -32,7 +42,8 @@ struct RestorePlan {
 // The plan for the current Soubor and cilsoub of the state. Relative data roots are taken from
 // `workingFolder` (the source folder in folder mode), so that no process-wide current folder
 // decides where a database goes.
-RestorePlan planRestore(const app::RestoreState& state, const std::u16string& workingFolder);
+RestorePlan planRestore(const app::RestoreState& state, const app::Installation& installation,
+                        const std::u16string& workingFolder);
 
 // gbak restores into a folder of this run's own inside the database folder, where no other
 // account can create a name (so nothing planted can redirect a write), under the database's

@@ -1,6 +1,7 @@
 #include "restore/RestoreTargets.h"
 
 #include "restore/ConnectionString.h"
+#include "restore/RestorePlan.h"
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -20,29 +21,12 @@ bool isBackupExtension(const std::u16string& pripona) {
 
 bool namesAServer(std::u16string_view root) { return parseConnectionString(root).namesAServer(); }
 
-const std::u16string& stateFolderOf(const app::RestoreState& s) {
-    return s.stateFolder.empty() ? s.GlFyzCestaExe : s.stateFolder;
+std::u16string gbakProgram(const app::RestoreState& s, bool sharedInstall) {
+    return platform::locateTool(s.GlFyzCestaExe, platform::toolFileName(u"gbak"), sharedInstall);
 }
 
-namespace {
-
-std::vector<Argument> joined(std::initializer_list<std::vector<Argument>> parts) {
-    std::vector<Argument> all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-}  // namespace
-
-std::u16string gbakRecordPath(const app::RestoreState& s) { return stateFolderOf(s) + u"ob.BAT"; }
-std::u16string gbakLogPath(const app::RestoreState& s) { return stateFolderOf(s) + u"ob.log"; }
-
-std::u16string gbakProgram(const app::RestoreState& s) {
-    return platform::locateTool(s.GlFyzCestaExe, platform::toolFileName(u"gbak"), s.sharedInstall);
-}
-
-std::u16string gfixProgram(const app::RestoreState& s) {
-    return platform::locateTool(s.GlFyzCestaData, platform::toolFileName(u"gfix"), s.sharedInstall);
+std::u16string gfixProgram(const app::RestoreState& s, bool sharedInstall) {
+    return platform::locateTool(s.GlFyzCestaData, platform::toolFileName(u"gfix"), sharedInstall);
 }
 
 std::vector<Argument> passwordArguments(const std::u16string& password,
@@ -55,33 +39,50 @@ std::u16string_view passwordSwitch(const std::u16string& passwordFile) {
     return passwordFile.empty() ? u"-password" : u"-fetch_password";
 }
 
-platform::Command gbakCommand(const app::RestoreState& s, const std::u16string& target,
-                              const std::u16string& passwordFile) {
-    return {gbakProgram(s),
-            joined({{Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno)},
-                    passwordArguments(s.heslo, passwordFile),
-                    {Argument::plain(u"-REP"), Argument::path(s.ZdrojCestaSoubor),
-                     Argument::path(target)}})};
+namespace {
+
+// What every restore by gbak starts with: the switch, whose credentials, and that the target
+// may be replaced.
+std::vector<Argument> gbakRestoreArguments(const RestorePlan& plan,
+                                           const std::u16string& passwordFile) {
+    std::vector<Argument> arguments{Argument::plain(u"-r"), Argument::plain(u"-user"),
+                                    Argument::plain(plan.gbakUser)};
+    for (Argument& argument : passwordArguments(plan.gbakPassword, passwordFile)) {
+        arguments.push_back(std::move(argument));
+    }
+    arguments.push_back(Argument::plain(u"-REP"));
+    return arguments;
 }
 
-platform::Command gbakServiceCommand(const app::RestoreState& s,
-                                     const std::u16string& serviceManager,
-                                     const std::u16string& serverPath,
+}  // namespace
+
+platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
+                              const std::u16string& passwordFile) {
+    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile);
+    arguments.push_back(Argument::path(plan.backup));
+    arguments.push_back(Argument::path(target));
+    return {plan.gbakProgram, std::move(arguments)};
+}
+
+platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
                                      const std::u16string& passwordFile) {
-    return {gbakProgram(s),
-            joined({{Argument::plain(u"-r"), Argument::plain(u"-user"), Argument::plain(s.uzivjmeno)},
-                    passwordArguments(s.heslo, passwordFile),
-                    {Argument::plain(u"-REP"), Argument::plain(u"-se"),
-                     Argument::plain(serviceManager), Argument::plain(u"stdin"),
-                     Argument::path(serverPath)}})};
+    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile);
+    for (Argument argument : {Argument::plain(u"-se"), Argument::plain(plan.serviceManager),
+                              Argument::plain(u"stdin"), Argument::path(serverPath)}) {
+        arguments.push_back(std::move(argument));
+    }
+    return {plan.gbakProgram, std::move(arguments)};
 }
 
-platform::Command gfixCommand(const app::RestoreState& s, const std::u16string& database,
-                              const std::u16string& passwordFile) {
-    return {gfixProgram(s),
-            joined({{Argument::plain(u"-online"), Argument::plain(u"-user"),
-                     Argument::plain(s.gfixjmeno)},
-                    passwordArguments(s.gfixheslo, passwordFile), {Argument::path(database)}})};
+platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile) {
+    std::vector<Argument> arguments{Argument::plain(u"-online"), Argument::plain(u"-user"),
+                                    Argument::plain(plan.gfixUser)};
+    for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
+        arguments.push_back(std::move(argument));
+    }
+    // The database by the name this machine reaches it: gfix runs here.
+    arguments.push_back(Argument::path(plan.database));
+    return {plan.gfixProgram, std::move(arguments)};
 }
 
 }  // namespace restore

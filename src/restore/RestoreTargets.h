@@ -21,16 +21,11 @@ bool isBackupExtension(const std::u16string& pripona);
 // prefix before the colon is a Windows drive, not a host.
 bool namesAServer(std::u16string_view logicalRoot);
 
-// Where ob.BAT and ob.log go (the program folder, or the operator's own state folder).
-const std::u16string& stateFolderOf(const app::RestoreState& state);
-// The files in that folder: gbak's command line and gbak's own words.
-std::u16string gbakRecordPath(const app::RestoreState& state);  // ob.BAT
-std::u16string gbakLogPath(const app::RestoreState& state);     // ob.log
-
 // The tools: gbak in the program folder, gfix in the physical data root (on POSIX the ones on
-// PATH where the folder has none).
-std::u16string gbakProgram(const app::RestoreState& state);
-std::u16string gfixProgram(const app::RestoreState& state);
+// PATH where the folder has none; on a shared installation only from places no operator can
+// write).
+std::u16string gbakProgram(const app::RestoreState& state, bool sharedInstall);
+std::u16string gfixProgram(const app::RestoreState& state, bool sharedInstall);
 
 // The password switch of a tool: -fetch_password FILE (a file only this account may read,
 // platform::SecretFile), so that no password stands on a command line, which every user of the
@@ -41,18 +36,17 @@ std::vector<platform::Argument> passwordArguments(const std::u16string& password
 // The switch whose value a record masks.
 std::u16string_view passwordSwitch(const std::u16string& passwordFile);
 
+struct RestorePlan;
+
 // gbak -r -user U -fetch_password F -REP "backup" "target".
-platform::Command gbakCommand(const app::RestoreState& state, const std::u16string& target,
+platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
                               const std::u16string& passwordFile = {});
 // Through a server's service manager, the backup streamed on gbak's standard input:
 // gbak -r -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
 // it". The server restores at its own speed instead of taking every record over the network.
-platform::Command gbakServiceCommand(const app::RestoreState& state,
-                                     const std::u16string& serviceManager,
-                                     const std::u16string& serverPath,
+platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
                                      const std::u16string& passwordFile = {});
 // gfix -online -user U -fetch_password F "physical database path".
-platform::Command gfixCommand(const app::RestoreState& state, const std::u16string& database,
-                              const std::u16string& passwordFile = {});
+platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile = {});
 
 }  // namespace restore

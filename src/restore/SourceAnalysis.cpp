@@ -17,13 +17,7 @@ SourceNames analyseSource(std::u16string_view path, std::u16string_view separato
     return names;
 }
 
-std::u16string_view sourceSeparators() {
-#ifdef _WIN32
-    return u"\\:";
-#else
-    return u"/";
-#endif
-}
+std::u16string_view sourceSeparators() { return platform::kFileNameDelimiters; }
 
 void RozeberZdroj(app::RestoreState& state, std::u16string_view path) {
     SourceNames names = analyseSource(path, sourceSeparators());

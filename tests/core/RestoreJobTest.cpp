@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/Paths.h"
 #include "restore/RestoreJob.h"
 
 namespace {
@@ -34,10 +35,18 @@ restore::RestoreJobInput missingProgram() {
     return input;
 }
 
+// A program that would start and end well: only the window's failure can give the error.
+restore::RestoreJobInput programThatRuns() {
+    restore::RestoreJobInput input = missingProgram();
+    input.command.program = platform::programFilePath();
+    input.command.arguments = {platform::Argument::plain(u"--gtest_list_tests")};
+    return input;
+}
+
 TEST(RestoreJob, AnyFailureEndsInAnErrorAndTheCloseRequest) {
     for (int failAt : {1, 2, 3}) {
         FailingSink sink(failAt);
-        const restore::RestoreJobOutcome outcome = restore::runRestoreJob(missingProgram(), sink);
+        const restore::RestoreJobOutcome outcome = restore::runRestoreJob(programThatRuns(), sink);
         EXPECT_EQ(sink.closes, 1) << failAt;
         EXPECT_FALSE(outcome.run.started) << failAt;
         ASSERT_TRUE(outcome.error.has_value()) << failAt;
@@ -45,12 +54,21 @@ TEST(RestoreJob, AnyFailureEndsInAnErrorAndTheCloseRequest) {
     }
 }
 
+TEST(RestoreJob, ProgramThatRunsEndsWithoutAnError) {
+    FailingSink sink(0);
+    const restore::RestoreJobOutcome outcome = restore::runRestoreJob(programThatRuns(), sink);
+    EXPECT_EQ(sink.closes, 1);
+    EXPECT_TRUE(outcome.run.started);
+    EXPECT_EQ(outcome.run.exitCode, 0);
+    EXPECT_FALSE(outcome.error.has_value());
+}
+
 TEST(RestoreJob, ProgramThatCannotStartIsNamed) {
     FailingSink sink(0);
     const restore::RestoreJobOutcome outcome = restore::runRestoreJob(missingProgram(), sink);
     EXPECT_EQ(sink.closes, 1);
     ASSERT_TRUE(outcome.error.has_value());
-    EXPECT_EQ(*outcome.error, u"Program pro obnovu nelze spustit: neni/gbak");
+    EXPECT_EQ(*outcome.error, u"Nástroj Firebirdu nelze spustit: neni/gbak");
 }
 
 }  // namespace

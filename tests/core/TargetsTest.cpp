@@ -37,7 +37,7 @@ app::RestoreState firmaState() {
 
 TEST(RestorePlan, PhysicalForTheMachineLogicalForTheServer) {
     const app::RestoreState s = firmaState();
-    const restore::RestorePlan p = restore::planRestore(s, S + u"jinde");
+    const restore::RestorePlan p = restore::planRestore(s, {}, S + u"jinde");
     const std::u16string folder = S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma";
     EXPECT_EQ(p.databaseFolder, folder);
     EXPECT_EQ(p.database, folder + S + u"talux.gdb");
@@ -62,7 +62,7 @@ TEST(RestorePlan, RelativeRootsLeadFromTheWorkingFolder) {
     s.GlFyzCestaData.clear();
     s.GlLogCestaData.clear();
     const std::u16string working = S + u"zalohy";
-    const restore::RestorePlan p = restore::planRestore(s, working);
+    const restore::RestorePlan p = restore::planRestore(s, {}, working);
     EXPECT_EQ(p.database, working + S + u"data" + S + u"Firma" + S + u"talux.gdb");
     EXPECT_EQ(p.databaseLogical, p.database);
     EXPECT_TRUE(p.serverAccount.empty());
@@ -134,8 +134,9 @@ TEST(ConnectionString, EveryFormOfAHostAndEveryLocalPath) {
 
 TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();
-    const std::u16string target = restore::planRestore(s, S).databaseLogical;
-    const platform::Command gbak = restore::gbakCommand(s, target);
+    const restore::RestorePlan plan = restore::planRestore(s, {}, S);
+    const std::u16string target = plan.databaseLogical;
+    const platform::Command gbak = restore::gbakCommand(plan, target);
     ASSERT_EQ(gbak.arguments.size(), 8u);
     const std::u16string expected[] = {u"-r",        u"-user", u"SYSDBA",          u"-password",
                                        u"masterkey", u"-REP",  s.ZdrojCestaSoubor, target};
@@ -143,8 +144,8 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     EXPECT_TRUE(gbak.arguments[6].isPath);
     EXPECT_TRUE(gbak.arguments[7].isPath);
 
-    const std::u16string database = restore::planRestore(s, S).database;
-    const platform::Command gfix = restore::gfixCommand(s, database);
+    const std::u16string database = plan.database;
+    const platform::Command gfix = restore::gfixCommand(plan);
     const std::u16string gfixExpected[] = {u"-online",   u"-user", u"GFIXU",
                                            u"-password", u"gfixp", database};
     ASSERT_EQ(gfix.arguments.size(), 6u);
@@ -153,12 +154,12 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
 
 // With a password file the password itself is on no command line; the file is a path argument.
 TEST(Commands, PasswordHandedOverInAFile) {
-    app::RestoreState s = firmaState();
+    restore::RestorePlan plan = restore::planRestore(firmaState(), {}, S);
+    plan.serviceManager = u"localhost:service_mgr";
     const std::u16string file = S + u"tmp" + S + u"obnova-x" + S + u"heslo";
-    const platform::Command gbak = restore::gbakCommand(s, u"cil.gdb", file);
-    const platform::Command service =
-        restore::gbakServiceCommand(s, u"localhost:service_mgr", u"/srv/cil.gdb", file);
-    const platform::Command gfix = restore::gfixCommand(s, u"cil.gdb", file);
+    const platform::Command gbak = restore::gbakCommand(plan, u"cil.gdb", file);
+    const platform::Command service = restore::gbakServiceCommand(plan, u"/srv/cil.gdb", file);
+    const platform::Command gfix = restore::gfixCommand(plan, file);
     for (const platform::Command* command : {&gbak, &service, &gfix}) {
         const std::u16string line = platform::renderWindowsCommandLine(*command);
         EXPECT_EQ(line.find(u"masterkey"), std::u16string::npos) << platform::toUtf8Lossy(line);
@@ -175,8 +176,9 @@ TEST(Commands, PasswordHandedOverInAFile) {
 #ifdef _WIN32
 TEST(Commands, WindowsToolsLiveWhereTheyAlwaysDid) {
     const app::RestoreState s = firmaState();
-    EXPECT_EQ(restore::gbakProgram(s), s.GlFyzCestaExe + u"gbak.exe");
-    EXPECT_EQ(restore::gfixProgram(s), s.GlFyzCestaData + u"gfix.exe");
+    const restore::RestorePlan plan = restore::planRestore(s, {}, S);
+    EXPECT_EQ(plan.gbakProgram, s.GlFyzCestaExe + u"gbak.exe");
+    EXPECT_EQ(plan.gfixProgram, s.GlFyzCestaData + u"gfix.exe");
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/Command.h"
 #include "platform/Paths.h"
 #include "restore/RestorePipeline.h"
 #include "restore/SourceAnalysis.h"
@@ -18,13 +19,22 @@ fs::path FirebirdTest::samples_;
 
 ShellResult shell(const std::string& command) {
     ShellResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
+    // Five minutes at most (isql-fb, gbak and a server's start are seconds here); then it is
+    // ended, and the test says what it waited for.
+    constexpr int kLimitSeconds = 300;
+    FILE* pipe = popen(("timeout -k 10 " + std::to_string(kLimitSeconds) + " sh -c " +
+                        quoted(fs::path(command)))
+                           .c_str(),
+                       "r");
     if (!pipe) return result;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (result.status == 124) {
+        ADD_FAILURE() << "gave up after " << kLimitSeconds << " s waiting for: " << command;
+    }
     return result;
 }
 
@@ -209,15 +219,20 @@ bool FirebirdTest::restoreFile(const fs::path& backup) {
     state_.jeden = app::kOneFile;
     state_.ZdrojCestaSoubor = backup.u16string();
     restore::RozeberZdroj(state_, state_.ZdrojCestaSoubor);
-    restore::RestorePipeline pipeline(state_, view_);
+    restore::RestorePipeline pipeline(state_, installation_, view_);
     return pipeline.run();
+}
+
+std::u16string FirebirdTest::lastGbakLine() const {
+    return view_.jobs.empty() ? std::u16string()
+                              : platform::renderWindowsCommandLine(view_.jobs.back().command);
 }
 
 bool FirebirdTest::restoreFolder(const fs::path& folder) {
     state_.jeden = app::kFolder;
     state_.Adresar = folder.u16string();
     const fs::path before = fs::current_path();
-    restore::RestorePipeline pipeline(state_, view_);
+    restore::RestorePipeline pipeline(state_, installation_, view_);
     const bool ok = pipeline.run();
     fs::current_path(before);
     return ok;
@@ -226,7 +241,10 @@ bool FirebirdTest::restoreFolder(const fs::path& folder) {
 HeldOpen::HeldOpen(const fs::path& database) {
     const fs::path marker = database.string() + ".attached";
     fs::remove(marker);
-    input_ = popen(("exec isql-fb -q " + quoted(database) + " >/dev/null 2>&1").c_str(), "we");
+    // Ended after ten minutes should the test never let it go (pclose waits for it).
+    input_ = popen(("exec timeout -k 10 600 isql-fb -q " + quoted(database) + " >/dev/null 2>&1")
+                       .c_str(),
+                   "we");
     if (!input_) return;
     // isql runs its commands in order once attached: the shell command is its own word that it
     // is, after the select has started its transaction.

@@ -10,6 +10,7 @@
 
 #include "RecordingView.h"
 #include "app/RestoreState.h"
+#include "app/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +85,8 @@ protected:
 
     // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
     bool restoreFile(const fs::path& backup);
+    // The command line of the last gbak the pipeline ran, as it was run.
+    std::u16string lastGbakLine() const;
     bool restoreFolder(const fs::path& folder);
 
     fs::path database(const std::string& soubor, const std::string& file) const {
@@ -94,6 +97,7 @@ protected:
     static fs::path samples_;
     fs::path root_, program_, backups_;
     app::RestoreState state_;
+    app::Installation installation_;
     RecordingView view_;
 };
 

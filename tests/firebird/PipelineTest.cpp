@@ -57,12 +57,13 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
         << record;
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     // The line that is run names the file that held the password, gone after the run.
-    const size_t file = state_.exesparametrem.find(u" -fetch_password \"");
+    const std::u16string line = lastGbakLine();
+    const size_t file = line.find(u" -fetch_password \"");
     ASSERT_NE(file, std::u16string::npos);
     const size_t start = file + 18;
     EXPECT_FALSE(fs::exists(fs::path(
-        state_.exesparametrem.substr(start, state_.exesparametrem.find(u'"', start) - start))));
-    EXPECT_EQ(state_.exesparametrem.find(u"tajne heslo"), std::u16string::npos);
+        line.substr(start, line.find(u'"', start) - start))));
+    EXPECT_EQ(line.find(u"tajne heslo"), std::u16string::npos);
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
     // The window was told what to show, then to close.
     const Lines requests = {
@@ -270,37 +271,49 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
     }
 }
 
-// A gbak that is missing, or present without the right to run it, with no other to be found on
-// PATH: reported before anything is touched, and no further backup is tried.
-TEST_F(FirebirdTest, GbakThatCannotRunCostsNothing) {
+// A gbak or gfix that is missing, or present without the right to run it, with no other to be
+// found on PATH: reported before anything is touched (a database replaced and then left offline
+// for want of gfix is worse than none restored), and no further backup is tried.
+TEST_F(FirebirdTest, ToolThatCannotRunCostsNothing) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     struct Case {
-        const char* name;
+        const char* tool;
         bool present;
         std::u16string says;
     };
-    for (const Case& c : {Case{"missing", false, u"Program pro obnovu neexistuje: "},
-                          Case{"not runnable", true, u"Program pro obnovu nelze spustit: "}}) {
+    for (const Case& c : {Case{"gbak", false, u"Nástroj Firebirdu nebyl nalezen:"},
+                          Case{"gbak", true, u"Nástroj Firebirdu nelze spustit:"},
+                          Case{"gfix", false, u"Nástroj Firebirdu nebyl nalezen:"},
+                          Case{"gfix", true, u"Nástroj Firebirdu nelze spustit:"}}) {
+        SCOPED_TRACE(std::string(c.tool) + (c.present ? " not runnable" : " missing"));
         view_ = RecordingView();
         createDatabase(database("Firma", "talux.gdb"), 7);
         const std::string before = bytesOf(database("Firma", "talux.gdb"));
-        fs::remove(program_ / "gbak");
+        for (const char* tool : {"gbak", "gfix"}) {
+            fs::remove(program_ / tool);
+            // The other tool is there and runs.
+            if (std::string_view(tool) != c.tool) {
+                fs::create_symlink(fs::path("/usr/bin") / tool, program_ / tool);
+            }
+        }
         if (c.present) {
-            std::ofstream(program_ / "gbak") << "#!/bin/sh\nexit 0\n";
-            fs::permissions(program_ / "gbak", fs::perms::owner_read | fs::perms::owner_write);
+            std::ofstream(program_ / c.tool) << "#!/bin/sh\nexit 0\n";
+            fs::permissions(program_ / c.tool, fs::perms::owner_read | fs::perms::owner_write);
         }
         const std::string path = std::getenv("PATH");
         setenv("PATH", "", 1);
         const bool ok = restoreFile(backups_ / "Firma.gbk");
         setenv("PATH", path.c_str(), 1);
-        EXPECT_FALSE(ok) << c.name;
-        ASSERT_EQ(view_.notices.size(), 1u) << c.name;
-        EXPECT_EQ(view_.notices[0].caption, u"Chyba") << c.name;
-        EXPECT_EQ(view_.notices[0].lines.at(0), c.says + u16(program_ / "gbak")) << c.name;
-        EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
-        EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
-        EXPECT_FALSE(fs::exists(program_ / "ob.BAT")) << c.name;
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+        EXPECT_EQ(view_.notices[0].lines.at(0), c.says);
+        EXPECT_EQ(view_.notices[0].lines.at(1), u16(program_ / c.tool));
+        EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before);
+        EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+        EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
     }
+    for (const char* tool : {"gbak", "gfix"}) fs::remove(program_ / tool);
 }
 
 // The record of gbak's command is written before gbak runs; when it cannot be, that backup is
@@ -420,7 +433,8 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
 
 // Another account that can write the database folder or the program folder plants a link at a
 // name the tool or gbak writes, pointing at a database of someone else's: nothing is written
-// through it. Names of earlier versions of this tool are planted too.
+// through it. The program's own files take the name (the link goes, not its target); the lock
+// is refused; a link named as an ended run's working folder is no folder and is left alone.
 TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path victim = root_ / "cizí.fdb";
@@ -432,9 +446,10 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
     };
     const fs::path folder = program_ / "data" / "Firma";
     const Case cases[] = {
-        {folder / "talux.gdb.obnova-zamek", false}, {program_ / "ob.BAT", false},
+        {folder / "talux.gdb.obnova-zamek", false}, {program_ / "ob.BAT", true},
         {program_ / "ob.log", true},                {folder / "zaltalux.gdb", true},
-        {folder / "talux.gdb.obnovuje-se", true},   {folder / "zaltalux.gdb.obnova-tmp", true},
+        // No process has this id (Linux's ids stay below it).
+        {folder / ".obnova-4194304-abcdef", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.string());
@@ -455,7 +470,11 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
             EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
             EXPECT_EQ(view_.notices.size() + view_.errors.size(), 1u);
         }
-        EXPECT_TRUE(privateFolders(folder).empty());
+        std::vector<fs::path> left = privateFolders(folder);
+        std::erase(left, c.at);
+        EXPECT_TRUE(left.empty());
+        EXPECT_TRUE(fs::is_symlink(c.at) == (c.at.filename() == ".obnova-4194304-abcdef" ||
+                                             c.at.filename() == "talux.gdb.obnova-zamek"));
         fs::remove(c.at);
     }
 }

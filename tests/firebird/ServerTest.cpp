@@ -4,10 +4,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <gmock/gmock.h>
 
@@ -51,22 +56,46 @@ protected:
             skip_ = "no Firebird server answers on port 3050 and none can be started here";
             return;
         }
-        const fs::path pidFile = fs::temp_directory_path() /
-                                 ("obnova-fbguard-" + std::to_string(::getpid()) + ".pid");
-        if (shell("/usr/sbin/fbguard -daemon -forever -pidfile " + quoted(pidFile)).status != 0 ||
+        // As Debian runs it: as the account that owns the server's own data, so that the
+        // restore must let that account into its working folder.
+        struct stat data {};
+        const passwd* account = ::stat("/var/lib/firebird/3.0/system", &data) == 0
+                                    ? ::getpwuid(data.st_uid)
+                                    : nullptr;
+        if (!account || data.st_uid == 0) {
+            skip_ = "the Firebird server's account is not known";
+            return;
+        }
+        serverUid_ = data.st_uid;
+        // The guard's lock file, left by one started as root (the package's own start), would
+        // keep it from starting as the server's account.
+        std::error_code ignored;
+        fs::path guardLock = "/run/firebird3.0/fb_guard";
+        if (fs::exists(guardLock)) ::chown(guardLock.c_str(), data.st_uid, data.st_gid);
+        pidFolder_ = fs::temp_directory_path() / ("obnova-fbguard-" + std::to_string(::getpid()));
+        fs::create_directories(pidFolder_);
+        ::chown(pidFolder_.c_str(), data.st_uid, data.st_gid);
+        const fs::path pidFile = pidFolder_ / "fbguard.pid";
+        if (shell("runuser -u " + quoted(fs::path(account->pw_name)) +
+                  " -- /usr/sbin/fbguard -daemon -forever -pidfile " + quoted(pidFile))
+                    .status != 0 ||
             !waitFor([&] { return fs::exists(pidFile) && fs::file_size(pidFile) > 0; }, 30)) {
             skip_ = "the Firebird server did not start";
             return;
         }
         // The file names the server; the guard that restarts it is its parent.
         server_ = std::atoi(bytesOf(pidFile).c_str());
-        fs::remove(pidFile);
+        fs::remove_all(pidFolder_, ignored);
         std::istringstream stat(bytesOf("/proc/" + std::to_string(server_) + "/stat"));
         std::string field;
         for (int i = 0; i < 4 && stat >> field; ++i) {
             if (i == 3) guard_ = std::atoi(field.c_str());
         }
         if (guard_ <= 1) skip_ = "the Firebird server's guard is not known";
+        // Where CTest's cleanup finds them should this program crash before its own tear-down.
+        if (const char* file = std::getenv("OBNOVA_SERVER_PIDS")) {
+            std::ofstream(file) << guard_ << ' ' << server_ << '\n';
+        }
         if (!waitFor(serverAnswers, 60)) skip_ = "the Firebird server never answered on port 3050";
     }
     static void TearDownTestSuite() {
@@ -78,6 +107,9 @@ protected:
             }
         }
         guard_ = server_ = 0;
+        if (const char* file = std::getenv("OBNOVA_SERVER_PIDS")) std::remove(file);
+        std::error_code ignored;
+        if (!pidFolder_.empty()) fs::remove_all(pidFolder_, ignored);
         FirebirdTest::TearDownTestSuite();
     }
     void SetUp() override {
@@ -108,6 +140,9 @@ protected:
     // What this suite started, or 0.
     static inline pid_t server_ = 0;
     static inline pid_t guard_ = 0;
+    static inline fs::path pidFolder_;
+    // The account the server runs as (whichever started it), or none known.
+    static inline std::optional<uid_t> serverUid_;
 };
 
 TEST_F(ServerTest, RestoresInTheServerWithTheBackupStreamedFromHere) {
@@ -131,6 +166,12 @@ TEST_F(ServerTest, RestoresInTheServerWithTheBackupStreamedFromHere) {
     EXPECT_THAT(record, HasSubstr("-fetch_password '********'"));
     EXPECT_THAT(record, testing::Not(HasSubstr(password_)));
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+    // Written by the server as its own account, let into this run's private folder alone.
+    if (serverUid_ && *serverUid_ != ::geteuid()) {
+        struct stat info {};
+        ASSERT_EQ(::stat(database("Firma", "talux.gdb").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, *serverUid_);
+    }
 }
 
 TEST_F(ServerTest, PortInTheLogicalRoot) {
@@ -138,7 +179,7 @@ TEST_F(ServerTest, PortInTheLogicalRoot) {
     fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "base.gbk"));
     EXPECT_EQ(serverRows(database("base", "vorn.gdb")), 5);
-    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem),
+    EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()),
                 HasSubstr(" -se localhost/3050:service_mgr stdin "));
 }
 
@@ -169,7 +210,7 @@ TEST_F(ServerTest, IndexesLeftInactiveThroughTheServiceAreReported) {
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
-    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem), HasSubstr(" -se "));
+    EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), HasSubstr(" -se "));
     EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
 }
 
@@ -187,7 +228,7 @@ TEST_F(ServerTest, ServiceManagerOutOfReachFallsBackAndSaysSo) {
     ASSERT_EQ(view_.jobs.size(), 2u);
     const std::string log = bytesOf(program_ / "ob.log");
     EXPECT_EQ(log.rfind("obnova: správce služeb localhost:service_mgr není dostupný", 0), 0u) << log;
-    EXPECT_THAT(platform::toUtf8Lossy(state_.exesparametrem), testing::Not(HasSubstr(" -se ")));
+    EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), testing::Not(HasSubstr(" -se ")));
 }
 
 }  // namespace

@@ -51,6 +51,19 @@ int main(int argc, char** argv) {
         std::printf("done");
         return 0;
     }
+    // Runs until the test says so by making FILE; gives up after 60 s, saying what it waited for.
+    if (args.size() >= 3 && args[1] == "--wait-for") {
+        for (int i = 0; i < 6000; ++i) {
+            if (std::FILE* release = std::fopen(args[2].c_str(), "rb")) {
+                std::fclose(release);
+                std::printf("done");
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::fprintf(stderr, "printargs: %s did not appear within 60 s\n", args[2].c_str());
+        return 3;
+    }
 #ifdef _WIN32
     if (args.size() >= 4 && args[1] == "--hold") {
         const int n = MultiByteToWideChar(CP_UTF8, 0, args[2].c_str(), -1, nullptr, 0);

@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "TempFolder.h"
 #include "platform/CommandFile.h"
@@ -141,8 +143,8 @@ TEST_F(CommandFile, TextWithNoUtf8FormIsRefusedAndTheOldFileKept) {
 }
 
 // Another account that can write the program folder plants a name there; the command file is
-// never written through it.
-TEST_F(CommandFile, LinkPlantedAtTheNameIsRefusedAndItsTargetKept) {
+// never written through it: the name is replaced, the file it led to kept as it was.
+TEST_F(CommandFile, LinkPlantedAtTheNameIsReplacedAndItsTargetKept) {
     writeFile(u"cizi.gdb", "someone else's file");
     struct Case {
         const char* name;
@@ -156,21 +158,29 @@ TEST_F(CommandFile, LinkPlantedAtTheNameIsRefusedAndItsTargetKept) {
           Case{"hard link", [](const std::filesystem::path& t, const std::filesystem::path& at) {
                    std::filesystem::create_hard_link(t, at);
                }}}) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove(root_ / u"ob.BAT");
         c.plant(root_ / u"cizi.gdb", root_ / u"ob.BAT");
-        EXPECT_THROW(prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak -r"), platform::OsError) << c.name;
-        EXPECT_EQ(readFile(u"cizi.gdb"), "someone else's file") << c.name;
+        prompt::ZapisPrikaz(path(u"ob.BAT"), u"gbak -r");
+        EXPECT_EQ(readFile(u"cizi.gdb"), "someone else's file");
+        EXPECT_FALSE(std::filesystem::is_symlink(root_ / u"ob.BAT"));
+        EXPECT_EQ(std::filesystem::hard_link_count(root_ / u"ob.BAT"), 1u);
+        EXPECT_EQ(readFile(u"ob.BAT"), "gbak -r\n");
     }
 }
 
-TEST_F(CommandFile, SecondWriterIsRefusedAndTheLineKept) {
+// Saved as a whole: whoever has the previous file open (an operator's editor, another run) keeps
+// reading it whole, the name gives the new one whole, and nothing is left beside it.
+TEST_F(CommandFile, NewLineReplacesTheFileWholeAndLeavesNothingBeside) {
     writeFile(u"ob.BAT", "old\n");
-    const int fd = ::open(platform::toUtf8Lossy(path(u"ob.BAT")).c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    EXPECT_THROW(prompt::ZapisPrikaz(path(u"ob.BAT"), u"new"), platform::OsError);
-    ::close(fd);
-    EXPECT_EQ(readFile(u"ob.BAT"), "old\n");
+    std::ifstream reader(root_ / u"ob.BAT", std::ios::binary);
+    ASSERT_TRUE(reader);
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"new");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old\n");
+    EXPECT_EQ(readFile(u"ob.BAT"), "new\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 #endif
 

@@ -72,6 +72,19 @@ TEST_F(Files, KindOfAName) {
 #endif
 }
 
+// Whether this account can write a folder (on Windows found by writing), and asking leaves
+// nothing behind.
+TEST_F(Files, WritableFolderIsToldAndAskingLeavesNothing) {
+    EXPECT_TRUE(platform::isWritableFolder(folder()));
+    EXPECT_TRUE(platform::isWritableFolder(root_.u16string()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_),
+                            std::filesystem::directory_iterator()),
+              0);
+    EXPECT_FALSE(platform::isWritableFolder(path(u"neni")));
+    writeFile(u"soubor", "x");
+    EXPECT_FALSE(platform::isWritableFolder(path(u"soubor")));
+}
+
 TEST_F(Files, LockIsHeldForOneHolderAtATime) {
     const std::u16string lockFile = path(u"talux.gdb.obnova-zamek");
     {

@@ -176,6 +176,26 @@ TEST_F(Runner, StartsInTheFolderItIsGiven) {
                      .started);
 }
 
+#ifndef _WIN32
+// A tool missing from the folder comes from PATH, but never from a relative entry there: that
+// would name one folder here and another where the tool runs.
+TEST_F(Runner, ToolFromPathSkipsRelativeEntries) {
+    namespace fs = std::filesystem;
+    for (const char* folderName : {"relativni", "absolutni"}) {
+        fs::create_directories(root_ / folderName);
+        fs::copy_file(fs::path(helper_), root_ / folderName / "nastroj");
+    }
+    const fs::path before = fs::current_path();
+    const std::string searchPath = std::getenv("PATH");
+    fs::current_path(root_);
+    setenv("PATH", ("relativni::" + (root_ / "absolutni").string()).c_str(), 1);
+    const std::u16string found = platform::locateTool(path(u"prazdna") + u"/", u"nastroj");
+    setenv("PATH", searchPath.c_str(), 1);
+    fs::current_path(before);
+    EXPECT_EQ(found, (root_ / "absolutni" / "nastroj").u16string());
+}
+#endif
+
 #ifdef _WIN32
 TEST_F(Runner, CommandLineOverThePlatformLimitIsRefusedCleanly) {
     const auto result = prompt::SpustACekej(

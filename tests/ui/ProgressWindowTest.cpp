@@ -21,6 +21,15 @@ namespace {
 
 std::u16string helperProgram() { return printArgsProgram(); }
 
+// The file whose making lets a `--wait-for` helper end.
+std::u16string releaseFile(const QTemporaryDir& dir) {
+    return dir.filePath(QStringLiteral("release")).toStdU16String();
+}
+void release(const QTemporaryDir& dir) {
+    QFile file(dir.filePath(QStringLiteral("release")));
+    file.open(QIODevice::WriteOnly);
+}
+
 RestoreJobInput job(const QTemporaryDir& dir, std::vector<std::u16string> arguments) {
     RestoreJobInput input;
     input.source = u"/zálohy/Firma.gbk";
@@ -100,16 +109,19 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QTemporaryDir dir;
-        TFrVlObnova window(job(dir, {u"--sleep-ms", u"300"}), &main);
+        // The worker runs until the window has been measured.
+        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), &main);
         QPoint offset(-1000, -1000);
         whenModalShown([&](QWidget* w) {
-            QVERIFY(QTest::qWaitForWindowExposed(w));
+            const bool exposed = QTest::qWaitForWindowExposed(w);
             const QRect outer = main.frameGeometry();
             const QRect frame = w->frameGeometry();
             offset = QPoint(frame.x() * 2 + frame.width() - outer.x() * 2 - outer.width(),
                             frame.y() * 2 + frame.height() - outer.y() * 2 - outer.height());
+            release(dir);
+            QVERIFY(exposed);
         });
-        window.exec();
+        execWithin(window, "the centred window");
         // Twice the distance of the centres: 1 where the sizes differ by an odd number.
         QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
@@ -135,7 +147,7 @@ private slots:
             heading = window.heading()->fullText();
             barText = window.bar()->darkText();
         });
-        window.exec();
+        execWithin(window);
         const RestoreJobOutcome outcome = window.outcome();
         QVERIFY(outcome.run.started);
         QCOMPARE(heading, QStringLiteral("Obnovuji data z /zálohy/Firma.gbk"));
@@ -157,7 +169,7 @@ private slots:
             heading = window.heading()->text();
             headingTip = window.heading()->toolTip();
         });
-        window.exec();
+        execWithin(window);
         QVERIFY2(heading.startsWith(QStringLiteral("Obnovuji data z C:")), qPrintable(heading));
         QVERIFY2(heading.endsWith(QStringLiteral(".gbk")), qPrintable(heading));
         QVERIFY(heading.contains(QChar(0x2026)));
@@ -170,26 +182,19 @@ private slots:
     void exitStatusReachesThePipeline() {
         QTemporaryDir dir;
         TFrVlObnova window(job(dir, {u"--exit", u"2"}), nullptr);
-        window.exec();
+        execWithin(window);
         QCOMPARE(window.outcome().run.exitCode, 2);
     }
 
-    void missingProgramClosesAtOnce() {
+    // The window closes at once (exec returns) and the outcome names the program.
+    void missingProgramClosesAtOnceAndIsNamed() {
         QTemporaryDir dir;
         RestoreJobInput input = job(dir, {});
         input.command.program = u"/neni/gbak";
         TFrVlObnova window(input, nullptr);
-        window.exec();
-        QVERIFY(!window.outcome().run.started);
-    }
-
-    void missingProgramIsNamedInTheOutcome() {
-        QTemporaryDir dir;
-        RestoreJobInput input = job(dir, {});
-        input.command.program = u"/neni/gbak";
-        TFrVlObnova window(input, nullptr);
-        window.exec();
+        execWithin(window, "the window of a program that does not exist");
         const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(!outcome.run.started);
         QVERIFY(outcome.error.has_value());
         QVERIFY(QString::fromStdU16String(*outcome.error).contains(QStringLiteral("/neni/gbak")));
     }
@@ -201,7 +206,7 @@ private slots:
         QTemporaryDir dir;
         // A stack of one byte is refused by the system: the thread never starts.
         TFrVlObnova window(job(dir, {u"--sleep-ms", u"0"}), nullptr, 1);
-        window.exec();  // would never return if the window waited for a worker
+        execWithin(window);  // would never return if the window waited for a worker
         const RestoreJobOutcome outcome = window.outcome();
         QVERIFY(!outcome.run.started);
         QVERIFY(outcome.error.has_value());
@@ -209,15 +214,16 @@ private slots:
 
     void closeIsRefusedWhileGbakRuns() {
         QTemporaryDir dir;
-        TFrVlObnova window(job(dir, {u"--sleep-ms", u"1500"}), nullptr);
+        // gbak runs until the window has been asked to close.
+        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr);
         bool refused = false;
         whenModalShown([&](QWidget* w) {
-            QTest::qWait(200);
             w->close();
             QTest::keyClick(w, Qt::Key_Escape);
             refused = w->isVisible();
+            release(dir);
         });
-        window.exec();
+        execWithin(window, "the window whose close was refused");
         QVERIFY(refused);
         QCOMPARE(QFile(dir.filePath(QStringLiteral("ob.log"))).exists(), true);
     }
@@ -225,9 +231,13 @@ private slots:
     void requestsForAWindowThatIsGoneAreDropped() {
         QTemporaryDir first;
         // Never shown: its destruction waits for the worker, whose requests are still queued.
-        delete new TFrVlObnova(job(first, {u"--sleep-ms", u"100"}), nullptr);
-        // The next window is likely to take the same memory; the first worker's close request
-        // must not end it before its own worker is done.
+        delete new TFrVlObnova(job(first, {u"--exit", u"0"}), nullptr);
+        // Delivered, they would act on the freed window: the sanitizers' build reports that as
+        // a use after free, whatever takes the memory next.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // And a window that does take the same memory: the first worker's close request must
+        // not end it before its own worker is done.
         QTemporaryDir second;
         auto window = std::make_unique<TFrVlObnova>(job(second, {u"--sleep-ms", u"600"}), nullptr);
         QByteArray logWhenClosed;
@@ -235,7 +245,7 @@ private slots:
             QFile log(second.filePath(QStringLiteral("ob.log")));
             if (log.open(QIODevice::ReadOnly)) logWhenClosed = log.readAll();
         });
-        window->exec();
+        execWithin(*window);
         QCOMPARE(logWhenClosed, QByteArray("done"));
     }
 
@@ -254,7 +264,7 @@ private slots:
                 seen.emplace_back(window.krok, window.bar()->darkValue());
             }
         });
-        window.exec();
+        execWithin(window);
         const std::vector<std::pair<int, int>> expected = {
             {49, 0}, {50, 1}, {2499, 49}, {5500, 110}};
         QCOMPARE(seen, expected);

@@ -44,7 +44,7 @@ std::u16string nativeU16(const char16_t* path) {
 }
 
 // Settings as a program folder in `root` would give them.
-std::function<void(app::RestoreState&)> settingsIn(const QString& root) {
+std::function<app::Installation(app::RestoreState&)> settingsIn(const QString& root) {
     const std::u16string dir = (native(root) + QDir::separator()).toStdU16String();
     return [dir](app::RestoreState& s) {
         s.GlFyzCestaExe = dir;
@@ -52,6 +52,7 @@ std::function<void(app::RestoreState&)> settingsIn(const QString& root) {
         s.GlLogCestaData = dir;
         s.uzivjmeno = u"SYSDBA";
         s.heslo = u"masterkey";
+        return app::Installation{};
     };
 }
 

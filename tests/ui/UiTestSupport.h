@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QDialog>
+#include <QTest>
+
 #include <functional>
 
 // Acts on the next modal dialog as soon as it is shown: the way to answer a dialog that blocks
@@ -24,4 +27,22 @@ inline void whenModalShown(std::function<void(QWidget*)> act, QWidget* notThis =
         if (found) act(modal);
     });
     timer->start(10);
+}
+
+// exec() that cannot hang a test: a dialog still open after `seconds` fails the test, naming
+// what it waited for, and is closed.
+inline void execWithin(QDialog& dialog, const char* what = "the dialog to close",
+                       int seconds = 60) {
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &dialog, [&] {
+        timedOut = true;
+        dialog.done(QDialog::Rejected);
+    });
+    limit.start(seconds * 1000);
+    dialog.exec();
+    if (timedOut) QFAIL(qPrintable(QStringLiteral("gave up after %1 s waiting for %2")
+                                       .arg(seconds)
+                                       .arg(QLatin1String(what))));
 }

@@ -13,7 +13,7 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 work=$(mktemp -d /tmp/obnova-wine-e2e.XXXXXX)
 source "$(dirname "$0")/../../scripts/xvfb.sh"
 cleanup() {
-    wineserver -k 2>/dev/null
+    timeout 60 wineserver -k 2>/dev/null
     stop_xvfb
     rm -rf "$work"
 }
@@ -109,7 +109,8 @@ restore_in_window() {
 # the restore dialog's caption (ten seconds at most for it to show), then cancels with Esc.
 started_caption() {
     local id="" caption=""
-    (cd "$1" && wine "$build/tests/windows/launch.exe" "$2" >/dev/null 2>&1)
+    (cd "$1" && bounded 120 "launch.exe to start the program" \
+        wine "$build/tests/windows/launch.exe" "$2" >/dev/null 2>&1)
     for _ in $(seq 100); do
         id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
         [ -n "$id" ] && break
@@ -149,7 +150,8 @@ check "one backup: ob.BAT records gbak's line, password masked" \
 
 # 2. A folder of two backups, unattended from the console companion.
 setup "database Firma" make_database "$database" 7
-folder_output=$(wine "$program/obnova.com" --batch "$(winpath "$backups")" 2>&1)
+folder_output=$(bounded 600 "obnova.com --batch to restore the folder" \
+    wine "$program/obnova.com" --batch "$(winpath "$backups")" 2>&1)
 folder_status=$?
 check "folder: exit status 0 ($folder_output)" test "$folder_status" -eq 0
 check "folder: Firma restored" test "$(rows "$database")" -eq 3
@@ -209,7 +211,7 @@ check "started with a backup after its name: that backup" \
     test "$(started_caption "$program" "\"$win_program\\obnova.exe\" \"$(winpath "$backups/Firma.gbk")\"")" \
     = "Obnova databáze $(winpath "$backups/Firma.gbk")"
 # "/?" is how Windows users ask for help; every line fits an 80-column console.
-help=$(wine "$program/obnova.com" '/?' 2>&1)
+help=$(bounded 120 "obnova.com /? to print its help" wine "$program/obnova.com" '/?' 2>&1)
 check "obnova.com /? shows the help" grep -q '^Použití: obnova' <<<"$help"
 check "the help fits 80 columns" test "$(tr -d '\r' <<<"$help" | LC_ALL=C.UTF-8 wc -L)" -le 79
 
@@ -219,7 +221,8 @@ check "the help fits 80 columns" test "$(tr -d '\r' <<<"$help" | LC_ALL=C.UTF-8 
 odd="$work/Zálohy – prosinec ж"
 mkdir -p "$odd"
 setup "backup Pokladna ж.gbk" make_backup "$odd/Pokladna ж.gbk" 6
-odd_output=$(wine "$program/obnova.com" --batch "$(winpath "$odd/Pokladna ж.gbk")" 2>&1)
+odd_output=$(bounded 300 "obnova.com --batch to restore a backup of an odd name" \
+    wine "$program/obnova.com" --batch "$(winpath "$odd/Pokladna ж.gbk")" 2>&1)
 check "odd names: restored ($odd_output)" test "$(rows "$program/data/Pokladna ж/talux.gdb")" -eq 6
 check "odd names: the record switches cmd.exe to UTF-8" \
     grep -q '^@chcp 65001' "$program/ob.BAT"

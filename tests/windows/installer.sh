@@ -16,14 +16,17 @@ work=$(mktemp -d /tmp/obnova-wine-installer.XXXXXX)
 folder=""
 cleanup() {
     [ -n "$folder" ] && rm -rf "$folder"
-    wineserver -k 2>/dev/null
+    timeout 60 wineserver -k 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 source "$(dirname "$0")/checks.sh"
 
 # The registry as Wine keeps it, written out (the server writes it when it ends).
-registry() { wineserver -w; cat "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"; }
+registry() {
+    bounded 120 "the Wine server to write the registry out" wineserver -w
+    cat "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"
+}
 uninstall_entries() { registry | grep -c '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\obnova'; }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name '*.lnk' \( -name 'Obnova*' -o -name 'Odinstalovat*' -o -name 'Uninstall*' \) 2>/dev/null; }
 
@@ -49,7 +52,7 @@ check "the finish page starts the program by its plain path" \
     grep -qF '!define MUI_FINISHPAGE_RUN "$INSTDIR\obnova.exe"' "$script"
 
 # 1. A silent install into the default folder, for the operator alone.
-wine "$installer" /S
+bounded 300 "the installer to finish" wine "$installer" /S
 check "installer ends with status 0" test $? -eq 0
 folder=$(dirname "$(find "$WINEPREFIX/drive_c/users" -path '*AppData/Local/Programs/obnova/obnova.exe' | head -n 1)")
 check "program installed in %LOCALAPPDATA%\\Programs\\obnova ($folder)" test -f "$folder/obnova.exe"
@@ -65,9 +68,9 @@ check "the uninstall entry has a version" grep -q '^"DisplayVersion"="[0-9]' <<<
 check "the uninstall entry has a publisher" grep -q '^"Publisher"="' <<<"$entry"
 for program in obnova.exe obnova.com; do
     check "$program carries its icon, name and version" \
-        wine "$build/tests/windows/version_check.exe" "$(winpath "$folder/$program")" "Obnova databáze"
+        bounded 120 "version_check.exe" wine "$build/tests/windows/version_check.exe" "$(winpath "$folder/$program")" "Obnova databáze"
 done
-version=$(wine "$folder/obnova.com" --version 2>&1)
+version=$(bounded 120 "obnova.com --version" wine "$folder/obnova.com" --version 2>&1)
 check "console form answers --version ($version)" grep -q '^obnova ' <<<"$version"
 
 # 2. A restore in the installed folder on drive C:, as the operator's console form runs it.
@@ -80,7 +83,8 @@ commit;
 SQL
 gbak -b "$work/Firma.fdb" "$work/Firma.gbk"
 cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$folder/"
-output=$(wine "$folder/obnova.com" --batch "$(winpath "$work/Firma.gbk")" 2>&1)
+output=$(bounded 300 "obnova.com --batch to restore Firma.gbk" \
+    wine "$folder/obnova.com" --batch "$(winpath "$work/Firma.gbk")" 2>&1)
 check "installed program restores ($output)" test $? -eq 0
 count=$(echo 'select count(*) from firma;' | isql-fb -q "$folder/data/Firma/talux.gdb" 2>/dev/null |
     awk '/^ *[0-9]+ *$/ { print $1; exit }')
@@ -90,7 +94,7 @@ check "restored database read back" test "${count:-0}" -eq 2
 echo "; upraveno obsluhou" >>"$folder/data/Vorn.set"
 cp "$folder/data/Vorn.set" "$work/settings"
 installed=$(stat -c %i "$folder/Qt6Core.dll")
-wine "$installer" /S
+bounded 300 "the installer to finish" wine "$installer" /S
 check "second install ends with status 0" test $? -eq 0
 # Upgraded in place, not uninstalled first: an installed file is written over, the same file.
 check "the second install writes over the first, uninstalling nothing" \
@@ -101,7 +105,7 @@ check "the second install keeps the settings" cmp -s "$folder/data/Vorn.set" "$w
 check "the second install keeps the databases" test -f "$folder/data/Firma/talux.gdb"
 
 # 4. Uninstall: the program, its shortcuts and its registry entries go; data\ stays.
-wine "$folder/Odinstalovat.exe" /S "_?=$(winpath "$folder")"
+bounded 300 "the uninstaller to finish" wine "$folder/Odinstalovat.exe" /S "_?=$(winpath "$folder")"
 rm -f "$folder/Odinstalovat.exe" "$folder/gbak.exe" "$folder/gfix.exe"
 check "uninstaller removes the program" test ! -e "$folder/obnova.exe"
 check "uninstaller removes Qt" test ! -e "$folder/Qt6Core.dll"

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,6 @@
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"
 #include "platform/posix/SafeOpen.h"
-#include "platform/posix/UniqueFd.h"
 
 namespace platform {
 
@@ -27,20 +25,15 @@ std::string encodeCommandText(std::u16string_view text) {
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
     const std::u16string action = u"Nelze zapsat soubor " + path;
     if (path.size() > maxPathLength()) throw OsError(ENAMETOOLONG, action);
-    const std::string native = nativePath(path);
-    UniqueFd fd;
-    if (const int error = openForRewrite(native, fd)) throw OsError(error, action);
-    // Stands in for Windows' read-only sharing: a second writer is refused before anything of
-    // the earlier line is lost.
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) throw OsError(errno, action);
-    if (ftruncate(fd.get(), 0) != 0) throw OsError(errno, action);
+    SavedFile file(path);
+    if (const int error = file.create()) throw OsError(error, action);
     for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw OsError(errno, action);
         done += static_cast<size_t>(n);
     }
-    if (close(fd.release()) != 0) throw OsError(errno, action);
+    if (const int error = file.commit()) throw OsError(error, action);
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include <dirent.h>
 #include <pwd.h>
-#include <sys/xattr.h>
+#include <sys/acl.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 #include "platform/Files.h"
 #include "platform/OsError.h"
@@ -25,7 +26,7 @@ std::optional<std::string> readFile(const std::u16string& path, std::size_t maxB
     const auto native = toUtf8(path);
     if (!native) return std::nullopt;
     UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return std::nullopt;
+    if (!fd.valid()) return std::nullopt;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     if (static_cast<std::size_t>(info.st_size) > maxBytes) return std::nullopt;
@@ -131,7 +132,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
     const auto bytes = toUtf8(secret);
     UniqueFd fd(open(nativePath(path_).c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    int error = !bytes ? EILSEQ : !fd ? errno : 0;
+    int error = !bytes ? EILSEQ : !fd.valid() ? errno : 0;
     for (size_t done = 0; error == 0 && done < bytes->size();) {
         const ssize_t n = write(fd.get(), bytes->data() + done, bytes->size() - done);
         if (n < 0 && errno != EINTR) error = errno;
@@ -151,7 +152,7 @@ int readError(const std::u16string& path) {
     if (!native) return EILSEQ;
     // O_NONBLOCK: a FIFO must not hang the probe.
     UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd ? 0 : errno;
+    return fd.valid() ? 0 : errno;
 }
 
 int folderEntryError(const std::u16string& path) {
@@ -177,7 +178,7 @@ ExclusiveUse holdIfUnused(const std::u16string& path) {
     }
     // O_NONBLOCK: a FIFO under the database's name must not hang the probe.
     UniqueFd fd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) {
+    if (!fd.valid()) {
         use.missing = errno == ENOENT;
         use.error = use.missing ? 0 : errno;
         return use;
@@ -232,7 +233,7 @@ void FileLock::release() noexcept {
     // Only while the name is still its own: a lock file someone removed may since have been
     // made anew by another run, whose lock its file is.
     if (handle_ != -1 && !removeOnRelease_.empty() && stillNamed()) unlink(removeOnRelease_.c_str());
-    if (handle_ != -1) ::close(static_cast<int>(handle_));
+    UniqueFd(static_cast<int>(handle_)).reset();
     handle_ = -1;
     removeOnRelease_.clear();
 }
@@ -253,18 +254,18 @@ int openAndLock(const std::string& native, UniqueFd& fd, bool& busy) {
     // Opened as it is where it exists, so that a lock file another operator made in a shared
     // sticky folder is usable (the kernel refuses O_CREAT on it there).
     fd = UniqueFd(open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd && errno == ENOENT) {
+    if (!fd.valid() && errno == ENOENT) {
         fd = UniqueFd(
             open(native.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         // Every operator who may restore must be able to open it, whatever this one's umask.
-        if (fd) fchmod(fd.get(), 0644);
+        if (fd.valid()) fchmod(fd.get(), 0644);
         // Made by a run that came at the same moment: take the one it made.
-        if (!fd && errno == EEXIST) {
+        if (!fd.valid() && errno == EEXIST) {
             fd = UniqueFd(open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
         }
     }
     struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0) return errno;
+    if (!fd.valid() || fstat(fd.get(), &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EINVAL;
     // A second name: someone made the lock file another name of a file (a database), whose
     // lock would then be ours and be taken for a client's.
@@ -312,31 +313,34 @@ LockAttempt tryLockFile(const std::u16string& path) {
 
 namespace {
 
-// The access ACL of a folder as the kernel takes it in the system.posix_acl_access attribute:
-// the owner and `uid` may do everything, nobody else anything.
-std::string folderAclFor(uid_t uid) {
-    std::string acl;
-    const auto put16 = [&acl](unsigned v) {
-        acl.push_back(static_cast<char>(v & 0xFF));
-        acl.push_back(static_cast<char>((v >> 8) & 0xFF));
+// Gives the folder `fd` the access ACL: the owner and `uid` may do everything, nobody else
+// anything. 0 or the errno.
+int grantFolderTo(int fd, uid_t uid) {
+    std::unique_ptr<std::remove_pointer_t<acl_t>, int (*)(void*)> acl(acl_init(5), acl_free);
+    if (!acl) return errno;
+    const auto add = [&acl](acl_tag_t tag, const uid_t* who, bool all) {
+        acl_entry_t entry = nullptr;
+        acl_permset_t permissions = nullptr;
+        acl_t raw = acl.get();
+        if (acl_create_entry(&raw, &entry) != 0 || acl_set_tag_type(entry, tag) != 0 ||
+            (who && acl_set_qualifier(entry, who) != 0) ||
+            acl_get_permset(entry, &permissions) != 0 || acl_clear_perms(permissions) != 0) {
+            return false;
+        }
+        if (all && (acl_add_perm(permissions, ACL_READ) != 0 ||
+                    acl_add_perm(permissions, ACL_WRITE) != 0 ||
+                    acl_add_perm(permissions, ACL_EXECUTE) != 0)) {
+            return false;
+        }
+        return acl_set_permset(entry, permissions) == 0;
     };
-    const auto put32 = [&](std::uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    const auto entry = [&](unsigned tag, unsigned permissions, std::uint32_t id) {
-        put16(tag);
-        put16(permissions);
-        put32(id);
-    };
-    constexpr std::uint32_t undefinedId = 0xFFFFFFFF;
-    put32(2);                      // version
-    entry(0x01, 7, undefinedId);   // owner
-    entry(0x02, 7, uid);           // the named account
-    entry(0x04, 0, undefinedId);   // owning group
-    entry(0x10, 7, undefinedId);   // mask
-    entry(0x20, 0, undefinedId);   // others
-    return acl;
+    if (!add(ACL_USER_OBJ, nullptr, true) || !add(ACL_USER, &uid, true) ||
+        !add(ACL_GROUP_OBJ, nullptr, false) || !add(ACL_MASK, nullptr, true) ||
+        !add(ACL_OTHER, nullptr, false)) {
+        return errno != 0 ? errno : EINVAL;
+    }
+    if (acl_valid(acl.get()) != 0) return EINVAL;
+    return acl_set_fd(fd, acl.get()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -357,9 +361,10 @@ int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
         if (entry && entry->pw_uid != geteuid()) {
             // The server opens the restored file as its own account; an ACL entry lets that one
             // account in, where a group or world right would let every operator in.
-            const std::string acl = folderAclFor(entry->pw_uid);
-            if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
-                const int error = errno;
+            UniqueFd folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const int error = folder.valid() ? grantFolderTo(folder.get(), entry->pw_uid) : errno;
+            if (error != 0) {
+                folder.reset();
                 rmdir(path.c_str());
                 return error;
             }
@@ -375,7 +380,7 @@ int removePrivateFolder(const std::u16string& path) {
     // The folder itself is opened without following a link, and every entry is removed
     // relative to it, as a name.
     UniqueFd folder(open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder) return errno == ENOENT ? 0 : errno;
+    if (!folder.valid()) return errno == ENOENT ? 0 : errno;
     DIR* dir = fdopendir(dup(folder.get()));
     if (!dir) return errno;
     int error = 0;
@@ -448,14 +453,14 @@ int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
     if (errno == EEXIST || errno == ENOENT) return errno;
     // Refused (a file system without links, a file of another owner): a copy.
     UniqueFd in(open(source->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!in) return errno;
+    if (!in.valid()) return errno;
     struct stat info {};
     if (fstat(in.get(), &info) != 0) return errno;
     if (!S_ISREG(info.st_mode)) return EINVAL;
     // Made for this account alone; it gets the file's group and rights only where it can have
     // that group, so that the copy never lets in anyone the file kept out.
     UniqueFd out(open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out) return errno;
+    if (!out.valid()) return errno;
     int error = copyContents(in.get(), out.get());
     if (error == 0 && fsync(out.get()) != 0) error = errno;
     if (error == 0) {

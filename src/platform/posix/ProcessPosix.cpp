@@ -1,12 +1,16 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -81,7 +85,8 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
 // last bytes kept for the caller.
 class OutputReader {
 public:
-    OutputReader(UniqueFd log, int logError) : log_(std::move(log)), logError_(logError) {}
+    // Writes what it reads into the descriptor `log` (not its own) until writing fails.
+    OutputReader(int log, int logError) : log_(log), logError_(logError) {}
 
     void readAll(int from) {
         char buffer[8192];
@@ -102,21 +107,21 @@ private:
         if (tail_.size() > kOutputTailBytes) tail_.erase(0, tail_.size() - kOutputTailBytes);
     }
     void write(std::string_view bytes) {
-        if (!log_) return;
+        if (log_ < 0) return;
         while (!bytes.empty()) {
-            const ssize_t w = ::write(log_.get(), bytes.data(), bytes.size());
+            const ssize_t w = ::write(log_, bytes.data(), bytes.size());
             if (w < 0 && errno == EINTR) continue;
             if (w < 0) {
                 // A full disk: the rest is not written, but still read and kept.
                 logError_ = errno;
-                log_ = UniqueFd();
+                log_ = -1;
                 return;
             }
             bytes.remove_prefix(static_cast<size_t>(w));
         }
     }
 
-    UniqueFd log_;
+    int log_;
     int logError_;
     std::string tail_;
 };
@@ -145,16 +150,11 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // The log is opened here rather than as a spawn action, so that a log we cannot open costs
     // only the log, never the start of the program.
     const bool capture = !options.outputFile.empty();
-    UniqueFd log;
+    std::optional<SavedFile> log;
     int logError = 0;
     if (capture) {
-        if (const auto path = toUtf8(options.outputFile)) {
-            logError = openForRewrite(*path, log);
-            if (logError == 0 && ftruncate(log.get(), 0) != 0) logError = errno;
-            if (logError != 0) log = UniqueFd();
-        } else {
-            logError = EILSEQ;
-        }
+        log.emplace(options.outputFile);
+        logError = log->create();
     }
     UniqueFd input;
     if (!options.inputFile.empty()) {
@@ -162,7 +162,7 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         if (!path) return {};
         input = UniqueFd(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat info {};
-        if (!input || fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+        if (!input.valid() || fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
         const int flags = fcntl(input.get(), F_GETFL);
         if (flags == -1 || fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
     }
@@ -180,13 +180,13 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
 
     // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.
     UniqueFd nullInput;
-    if (!input) {
+    if (!input.valid()) {
         nullInput = UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
-        if (!nullInput) return {};
+        if (!nullInput.valid()) return {};
     }
     const bool searchPath = program->find('/') == std::string::npos;
     const std::optional<pid_t> child = startChild(
-        *program, searchPath, pointers.data(), input ? input.get() : nullInput.get(),
+        *program, searchPath, pointers.data(), input.valid() ? input.get() : nullInput.get(),
         writeEnd.get(), workingDirectory ? workingDirectory->c_str() : nullptr);
     if (!child) return {};
     const pid_t pid = *child;
@@ -194,10 +194,16 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // started with it) has closed it.
     writeEnd = UniqueFd();
     input = UniqueFd();
-    OutputReader reader(std::move(log), logError);
-    if (readEnd) reader.readAll(readEnd.get());
+    OutputReader reader(log && log->valid() ? log->get() : -1, logError);
+    if (readEnd.valid()) reader.readAll(readEnd.get());
 
     RunResult result{true, -1, reader.tail(), reader.logError()};
+    if (log && log->valid()) {
+        // The log takes its name with what was written, even after a full disk cut it short.
+        if (const int error = log->commit(); error != 0 && result.outputFileError == 0) {
+            result.outputFileError = error;
+        }
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return result;
@@ -224,18 +230,47 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
         std::string_view rest = searchPath;
         for (;;) {
             const size_t colon = rest.find(':');
-            // An empty entry is the current folder.
+            // A relative entry (an empty one is the current folder) would name one folder here
+            // and another in the folder the tool runs in: skipped.
             std::string candidate(rest.substr(0, colon));
-            if (candidate.empty()) candidate.push_back('.');
-            candidate += '/';
-            candidate += *bytes;
-            const std::u16string wide = fromUtf8Lossy(candidate);
-            if (usable(wide)) return wide;
+            if (!candidate.empty() && candidate.front() == '/') {
+                candidate += '/';
+                candidate += *bytes;
+                const std::u16string wide = fromUtf8Lossy(candidate);
+                if (usable(wide)) return wide;
+            }
             if (colon == std::string_view::npos) break;
             rest.remove_prefix(colon + 1);
         }
     }
     return inFolder;
+}
+
+std::u16string databaseServerAccount() {
+    // Firebird 3's server is "firebird"; older ones were "fbserver" and "fb_smp_server".
+    constexpr std::string_view kServerNames[] = {"firebird", "fbserver", "fb_smp_server"};
+    std::optional<uid_t> owner;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+            const std::string folder = std::string("/proc/") + entry->d_name;
+            std::ifstream comm(folder + "/comm");
+            std::string name;
+            if (!std::getline(comm, name)) continue;
+            if (std::find(std::begin(kServerNames), std::end(kServerNames), name) ==
+                std::end(kServerNames)) {
+                continue;
+            }
+            struct stat info {};
+            if (stat(folder.c_str(), &info) == 0) {
+                owner = info.st_uid;
+                break;
+            }
+        }
+        closedir(proc);
+    }
+    const passwd* account = owner ? getpwuid(*owner) : getpwnam("firebird");
+    return account ? fromUtf8Lossy(account->pw_name) : std::u16string();
 }
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }

@@ -1,34 +1,63 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/posix/PosixText.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace platform {
 
-// Opens a file this program writes again and again (command files, gbak's log) for writing,
-// without cutting it yet. It is created when missing; a link planted at its name is refused
-// (O_NOFOLLOW), and so is a file that has a second name (a hard link another account made to one
-// of its own files) or is not a plain file. Returns 0 or the system's code.
-inline int openForRewrite(const std::string& path, UniqueFd& fd) {
-    // O_NONBLOCK: a FIFO at the name must not hang the program (it is refused below).
-    fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd && errno == ENOENT) {
-        fd = UniqueFd(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+// A file this program writes again and again (command files, gbak's log), saved as a whole:
+// written under a new name beside its own, which takes the name in one step on commit(). A
+// reader sees the previous file or the new one, never half of one; nothing planted at the name
+// (a link, a second name of another account's file, a FIFO) is ever opened or written through.
+// Dropped unless committed. SavedFileWin32 is the same for Windows.
+class SavedFile {
+public:
+    explicit SavedFile(std::u16string path) : path_(std::move(path)) {}
+    ~SavedFile() { drop(); }
+    SavedFile(const SavedFile&) = delete;
+    SavedFile& operator=(const SavedFile&) = delete;
+
+    // Makes the new file, which only this account may read. 0 or the errno.
+    int create() {
+        const auto native = toUtf8(path_);
+        if (!native) return EILSEQ;
+        std::string name = *native + ".XXXXXX";
+        file_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+        if (!file_.valid()) return errno;
+        beside_ = std::move(name);
+        return 0;
     }
-    if (!fd) return errno;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return errno;
-    if (!S_ISREG(info.st_mode)) return EINVAL;
-    if (info.st_nlink != 1) return EMLINK;
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
-    return 0;
-}
+    bool valid() const { return file_.valid(); }
+    int get() const { return file_.get(); }
+    // Closes the file and gives it the name. 0 or the errno (the new file is gone then).
+    int commit() {
+        if (beside_.empty()) return EBADF;
+        int error = ::close(file_.release()) == 0 ? 0 : errno;
+        if (error == 0 && ::rename(beside_.c_str(), nativePath(path_).c_str()) == 0) {
+            beside_.clear();
+            return 0;
+        }
+        if (error == 0) error = errno;
+        drop();
+        return error;
+    }
+    void drop() {
+        file_.reset();
+        if (!beside_.empty()) ::unlink(beside_.c_str());
+        beside_.clear();
+    }
+
+private:
+    std::u16string path_;
+    std::string beside_;
+    UniqueFd file_;
+};
 
 }  // namespace platform

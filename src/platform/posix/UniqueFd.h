@@ -4,29 +4,32 @@
 
 namespace platform {
 
+// Owns a POSIX descriptor and closes it; UniqueHandle is the same for a Windows handle.
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) noexcept : fd_(fd) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~UniqueFd() { reset(); }
     UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
     UniqueFd& operator=(UniqueFd&& other) noexcept {
         if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
+            reset();
             fd_ = other.release();
         }
         return *this;
     }
 
-    explicit operator bool() const noexcept { return fd_ >= 0; }
+    bool valid() const noexcept { return fd_ >= 0; }
     int get() const noexcept { return fd_; }
     int release() noexcept {
         const int fd = fd_;
         fd_ = -1;
         return fd;
+    }
+    void reset() noexcept {
+        if (valid()) ::close(fd_);
+        fd_ = -1;
     }
 
 private:

@@ -57,15 +57,15 @@ std::string encodeCommandText(std::u16string_view text) {
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
     const std::u16string action = u"Nelze zapsat soubor " + path;
     if (path.size() > maxPathLength()) throw OsError(ERROR_PATH_NOT_FOUND, action);
-    UniqueHandle file(openForRewrite(path, FILE_SHARE_READ));
-    if (!file.valid()) throw OsError(static_cast<int>(GetLastError()), action);
+    SavedFile file(path);
+    if (const int error = file.create()) throw OsError(error, action);
     DWORD written = 0;
     if (!bytes.empty() &&
         (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
          written != bytes.size())) {
         throw OsError(static_cast<int>(GetLastError()), action);
     }
-    if (!CloseHandle(file.release())) throw OsError(static_cast<int>(GetLastError()), action);
+    if (const int error = file.commit()) throw OsError(error, action);
 }
 
 }  // namespace platform

@@ -44,7 +44,24 @@ bool isTrustedProgram(const std::u16string& path) { return isRunnableFile(path);
 
 void shareWithGroup(const std::u16string&) {}
 
-bool isWritableFolder(const std::u16string& path) { return directoryExists(path); }
+bool isWritableFolder(const std::u16string& path) {
+    // Rights, a read-only medium and a share's own rules all decide it; only trying tells.
+    std::u16string probe = path;
+    if (!probe.empty() && probe.back() != u'\\' && probe.back() != u'/') probe += u'\\';
+    for (unsigned attempt = 0; attempt < 10; ++attempt) {
+        const std::u16string name = probe + u".obnova-zkouska-" +
+                                    fromWide(std::to_wstring(GetCurrentProcessId() + attempt).c_str());
+        const HANDLE file = CreateFileW(wide(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                        nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
 
 int ensurePrivateFolder(const std::u16string& path) {
     // The folders above are made as the path goes; a reparse point at the last one is refused.
@@ -179,7 +196,7 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
 }
 
 void FileLock::release() noexcept {
-    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    if (handle_ != -1) UniqueHandle(reinterpret_cast<HANDLE>(handle_)).reset();
     handle_ = -1;
 }
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/Process.h"
@@ -100,13 +101,13 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     // it comes, and the last bytes kept, so that its words are known even when the file cannot
     // be written (a full disk).
     const bool capture = !options.outputFile.empty();
-    Handle log;
+    std::optional<SavedFile> log;
     int logError = 0;
     Handle readEnd;
     Handle output;
     if (capture) {
-        log = Handle(openForRewrite(options.outputFile, FILE_SHARE_READ));
-        if (!log.valid()) logError = static_cast<int>(GetLastError());
+        log.emplace(options.outputFile);
+        logError = log->create();
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         HANDLE r = nullptr;
         HANDLE w = nullptr;
@@ -171,10 +172,17 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
                 result.outputTail.erase(0, result.outputTail.size() - kOutputTailBytes);
             }
             DWORD written = 0;
-            if (log.valid() && (!WriteFile(log.get(), chunk, n, &written, nullptr) || written != n)) {
+            if (log && log->valid() &&
+                (!WriteFile(log->get(), chunk, n, &written, nullptr) || written != n)) {
+                // A full disk: the rest is not written, but still read and kept.
                 result.outputFileError = static_cast<int>(GetLastError());
-                log = Handle();
+                log.reset();
             }
+        }
+    }
+    if (log && log->valid()) {
+        if (const int error = log->commit(); error != 0 && result.outputFileError == 0) {
+            result.outputFileError = error;
         }
     }
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -203,6 +211,8 @@ std::u16string toolFileName(std::u16string_view baseName) {
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name, bool) {
     return folder + name;
 }
+
+std::u16string databaseServerAccount() { return {}; }
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 

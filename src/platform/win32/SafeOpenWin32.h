@@ -4,36 +4,69 @@
 
 #include <string>
 
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
 namespace platform {
 
-// Opens a file this program writes again and again (command files, gbak's log) for writing and
-// cuts it to nothing. It is created when missing; a reparse point (a link) at its name is
-// opened as itself and refused, never written through, and so is a file with a second name.
-// INVALID_HANDLE_VALUE with the system's code in GetLastError() when refused.
-inline HANDLE openForRewrite(const std::u16string& path, DWORD sharing,
-                             SECURITY_ATTRIBUTES* security = nullptr) {
-    HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, sharing, security, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return file;
-    BY_HANDLE_FILE_INFORMATION info{};
-    DWORD refusal = 0;
-    if (!GetFileInformationByHandle(file, &info)) {
-        refusal = GetLastError();
-    } else if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
-        refusal = ERROR_CANT_ACCESS_FILE;
-    } else if (info.nNumberOfLinks != 1) {
-        refusal = ERROR_TOO_MANY_LINKS;
-    } else if (!SetEndOfFile(file)) {
-        refusal = GetLastError();
+// A file this program writes again and again (command files, gbak's log), saved as a whole:
+// written under a new name beside its own, which takes the name in one step on commit(). A
+// reader sees the previous file or the new one, never half of one; nothing planted at the name
+// (a link, a second name of another account's file) is ever opened or written through. Dropped
+// unless committed. The POSIX SavedFile is the same.
+class SavedFile {
+public:
+    explicit SavedFile(std::u16string path) : path_(std::move(path)) {}
+    ~SavedFile() { drop(); }
+    SavedFile(const SavedFile&) = delete;
+    SavedFile& operator=(const SavedFile&) = delete;
+
+    // Makes the new file, shared for reading only. 0 or the system's code.
+    int create() {
+        // A name of this process's own; one left by a crash is replaced by the next run's.
+        for (unsigned attempt = 0; attempt < 100; ++attempt) {
+            const std::u16string name = path_ + u"." +
+                                        toU16(std::to_wstring(GetCurrentProcessId())) + u"-" +
+                                        toU16(std::to_wstring(GetTickCount() + attempt));
+            file_ = UniqueHandle(CreateFileW(wide(name), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (file_.valid()) {
+                beside_ = name;
+                return 0;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS) return static_cast<int>(GetLastError());
+        }
+        return ERROR_FILE_EXISTS;
     }
-    if (refusal != 0) {
-        CloseHandle(file);
-        SetLastError(refusal);
-        return INVALID_HANDLE_VALUE;
+    bool valid() const { return file_.valid(); }
+    HANDLE get() const { return file_.get(); }
+    // Closes the file and gives it the name. 0 or the system's code (the new file is gone then).
+    int commit() {
+        if (beside_.empty()) return ERROR_INVALID_HANDLE;
+        int error = CloseHandle(file_.release()) ? 0 : static_cast<int>(GetLastError());
+        if (error == 0 &&
+            MoveFileExW(wide(beside_), wide(path_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            beside_.clear();
+            return 0;
+        }
+        if (error == 0) error = static_cast<int>(GetLastError());
+        drop();
+        return error;
     }
-    return file;
-}
+    void drop() {
+        file_.reset();
+        if (!beside_.empty()) DeleteFileW(wide(beside_));
+        beside_.clear();
+    }
+
+private:
+    static std::u16string toU16(const std::wstring& text) {
+        return std::u16string(text.begin(), text.end());
+    }
+
+    std::u16string path_;
+    std::u16string beside_;
+    UniqueHandle file_;
+};
 
 }  // namespace platform

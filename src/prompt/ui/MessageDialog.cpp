@@ -1,5 +1,6 @@
 #include "prompt/ui/MessageDialog.h"
 
+#include "prompt/ui/DialogKeys.h"
 #include "prompt/ui/QtText.h"
 
 #include <QApplication>
@@ -114,22 +115,8 @@ void TMessageForm::HelpButtonClick() {
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            if (cancelButton_) cancelButton_->click();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            auto* focused = qobject_cast<QPushButton*>(focusWidget());
-            if (focused) {
-                focused->click();
-            } else if (defaultButton_) {
-                defaultButton_->click();
-            }
-            return;
-        }
-        default:
-            QDialog::keyPressEvent(event);
+    if (!pressButtonForKey(event, focusWidget(), defaultButton_, cancelButton_)) {
+        QDialog::keyPressEvent(event);
     }
 }
 

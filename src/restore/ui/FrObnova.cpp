@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "prompt/ui/DialogKeys.h"
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
 #include "prompt/ui/ElidedLabel.h"
@@ -65,7 +66,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) 
 }  // namespace
 
 TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16string parCesta,
-                     const std::function<void(app::RestoreState&)>& loadSettings, QWidget* parent)
+                     const std::function<app::Installation(app::RestoreState&)>& loadSettings,
+                     QWidget* parent)
     : QDialog(parent), state_(state), choice_(state, dialogs) {
     setObjectName(QStringLiteral("FrObnova"));
     // A title bar without system menu, minimise, maximise or close box.
@@ -121,10 +123,12 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     // Laid out now, not only when first shown: the path labels shorten to the room they have.
     layoutControls();
 
-    // FormCreate.
+    // The creation sequence: settings first, then the source the command line named.
     LbPracuji_->hide();
     CbZaloha_->setChecked(true);
-    choice_.create(std::move(parCesta), loadSettings);
+    choice_.create(std::move(parCesta), [this, &loadSettings](app::RestoreState& settingsOf) {
+        if (loadSettings) installation_ = loadSettings(settingsOf);
+    });
     setWindowTitle(prompt::toQString(choice_.caption()));
     showChoice();
     BtnCancel_->setFocus();
@@ -181,29 +185,15 @@ void TFrObnova::BtnNalistujSlozkuClick() {
 }
 
 void TFrObnova::BtnOKClick() {
-    RestorePipeline pipeline(state_, *this);
+    RestorePipeline pipeline(state_, installation_, *this);
     allRestored_ = pipeline.run();
 }
 
 void TFrObnova::BtnCancelClick() { close(); }
 
 void TFrObnova::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            if (BtnCancel_->isEnabled()) BtnCancel_->click();
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            auto* focused = qobject_cast<QPushButton*>(focusWidget());
-            if (focused && focused->isEnabled()) {
-                focused->click();
-            } else if (BtnOK_->isEnabled()) {
-                BtnOK_->click();
-            }
-            return;
-        }
-        default:
-            QDialog::keyPressEvent(event);
+    if (!prompt::pressButtonForKey(event, focusWidget(), BtnOK_, BtnCancel_)) {
+        QDialog::keyPressEvent(event);
     }
 }
 

@@ -24,7 +24,7 @@ class TFrObnova : public QDialog, public RestoreView {
     Q_OBJECT
 public:
     TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16string parCesta,
-              const std::function<void(app::RestoreState&)>& loadSettings,
+              const std::function<app::Installation(app::RestoreState&)>& loadSettings,
               QWidget* parent = nullptr);
 
     // Handlers.
@@ -68,6 +68,7 @@ private:
     void layoutControls();
 
     app::RestoreState& state_;
+    app::Installation installation_;
     RestoreChoice choice_;
     bool working_ = false;
     bool closing_ = false;
