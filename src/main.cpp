@@ -89,8 +89,8 @@ int main(int argc, char* argv[]) {
     // The unattended form needs no display: it is answered before Qt is started.
     {
         const platform::Utf8ConsoleOutput console;
-        if (const auto status =
-                restore::runCommandLine(app::processArguments(argc, argv), std::cout, std::cerr)) {
+        if (const auto status = restore::runCommandLine(app::processArguments(argc, argv),
+                                                        std::cout, std::cerr, true)) {
             return *status;
         }
     }

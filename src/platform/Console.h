@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -19,6 +20,29 @@ public:
 private:
     struct Streams;
     std::unique_ptr<Streams> streams_;
+};
+
+// Whether standard error is a terminal (a console) that a line rewritten in place can go to.
+bool standardErrorIsTerminal();
+
+// While it lives, a request to stop this console program (Ctrl+C, Ctrl+Break, SIGTERM or SIGHUP,
+// the console window closed, the session ending) calls `stop` on a thread of its own, with the
+// status the program should then exit with (130 for Ctrl+C, as shells expect; 128 + the signal
+// on POSIX). The program goes on and ends by itself; it calls finished() once it has cleaned up,
+// which a closing console waits for (a few seconds, as Windows allows). Made before the program
+// starts any thread.
+class StopRequests {
+public:
+    explicit StopRequests(std::function<void(int status)> stop);
+    ~StopRequests();
+    StopRequests(const StopRequests&) = delete;
+    StopRequests& operator=(const StopRequests&) = delete;
+    void finished();
+
+    struct State;  // the platform's own
+
+private:
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform

@@ -68,6 +68,8 @@ private:
 
 // True for an existing plain file (links followed): a FIFO or a device is no backup.
 bool isPlainFile(const std::u16string& path);
+// The size of a file in bytes; nullopt where it cannot be seen.
+std::optional<std::uint64_t> fileSize(const std::u16string& path);
 
 // Renames a file, replacing whatever is at the target. Returns 0 or the system's error code.
 int replaceFile(const std::u16string& from, const std::u16string& to);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Command.h"
 
@@ -11,6 +14,35 @@ namespace platform {
 // Show-window value handed to the started process (SW_HIDE is 0).
 using ShowWindow = std::uint16_t;
 inline constexpr ShowWindow kHidden = 0;
+
+// Lets other threads follow and stop the child of one runAndWait: how far it has read a file,
+// and its end on request. Every member may be called from any thread.
+class RunControl {
+public:
+    RunControl();
+    ~RunControl();
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
+
+    // Ends the running child and whatever it started, at once; a child started after this is
+    // ended as soon as it has started.
+    void requestStop();
+    bool stopRequested() const;
+    // How many bytes of `file` the running child has read: the read position of its handle of
+    // that file where the system shows it (Linux), else what the child has read in all
+    // (Windows). nullopt while nothing is known (no child, nothing read yet, or a system that
+    // tells nothing).
+    std::optional<std::uint64_t> bytesRead(const std::u16string& file);
+
+    // For runAndWait: the child has started (its pid, or its process handle on Windows, which
+    // is duplicated) / is about to be reaped.
+    void attach(std::intptr_t child);
+    void detach();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 struct RunOptions {
     ShowWindow show = kHidden;
@@ -24,6 +56,10 @@ struct RunOptions {
     // The child's standard input: this file, read-only; empty: the null device. A file that
     // cannot be opened means the child is not started.
     std::u16string inputFile;
+    // Follows and stops the child; may be null.
+    RunControl* control = nullptr;
+    // With outputFile: each piece of the child's output as it comes, on the calling thread.
+    std::function<void(std::string_view)> onOutput;
 };
 
 struct RunResult {

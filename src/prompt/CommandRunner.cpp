@@ -9,8 +9,10 @@ namespace prompt {
 platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
                                 const std::u16string& outputFile,
                                 const std::u16string& workingDirectory,
-                                const std::u16string& inputFile) {
-    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory, inputFile});
+                                const std::u16string& inputFile, platform::RunControl* control,
+                                std::function<void(std::string_view)> onOutput) {
+    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory, inputFile,
+                                          control, std::move(onOutput)});
 }
 
 void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {

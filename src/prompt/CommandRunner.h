@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Process.h"
@@ -11,11 +12,14 @@ namespace prompt {
 // it has ended. A command that cannot be started returns at once with started == false.
 // outputFile, when given, receives the child's standard output and error (and their last bytes
 // come back in the result); workingDirectory, when given, is the child's current folder; inputFile,
-// when given, its standard input.
+// when given, its standard input. control, when given, follows and stops the child from other
+// threads; onOutput, with an outputFile, hears the child's output as it comes.
 platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
                                 const std::u16string& outputFile = {},
                                 const std::u16string& workingDirectory = {},
-                                const std::u16string& inputFile = {});
+                                const std::u16string& inputFile = {},
+                                platform::RunControl* control = nullptr,
+                                std::function<void(std::string_view)> onOutput = {});
 
 // Writes a command file: exactly the one line `text` and the platform's line end, in the
 // encoding of command files, replacing what the file held. Throws platform::OsError with the

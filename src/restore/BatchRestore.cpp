@@ -1,13 +1,23 @@
 #include "restore/BatchRestore.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "app/RestoreState.h"
 #include "app/Settings.h"
 #include "app/Version.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "restore/RestorePipeline.h"
+#include "restore/RestoreProgress.h"
 #include "restore/RestoreTargets.h"
 #include "restore/SourceAnalysis.h"
 
@@ -27,7 +37,8 @@ constexpr const char* kUsage =
     "  --help, /?        tato nápověda\n"
     "  --version         verze programu\n"
     "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry,\n"
-    "               3 okno nelze otevřít (není displej; použijte --batch).\n";
+    "               3 okno nelze otevřít (není displej; použijte --batch),\n"
+    "               130 obnova přerušena (Ctrl+C; databáze zůstala beze změny).\n";
 
 // Where the windowed program has a console twin.
 constexpr const char* kConsoleTwinUsage =
@@ -50,10 +61,29 @@ std::string usage() {
            "\n  záznamy    " + utf8(app::stateFolderOf(state, installation)) + " (ob.BAT, ob.log)\n";
 }
 
-// The pipeline's view without a window: notices and errors become lines on standard error.
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The pipeline's view without a window: notices and errors become lines on standard error; on a
+// terminal one line, rewritten in place, follows a restore while gbak runs.
 class ConsoleView : public RestoreView {
 public:
-    ConsoleView(std::ostream& err, bool safetyCopy) : err_(err), safetyCopy_(safetyCopy) {}
+    ConsoleView(std::ostream& err, bool safetyCopy, bool progressLine)
+        : err_(err), safetyCopy_(safetyCopy), progressLine_(progressLine) {}
+
+    // From the thread that takes the console's stop requests.
+    void requestStop() {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        if (running_) running_->requestStop();
+    }
+    bool stopRequested() const override {
+        const std::lock_guard lock(mutex_);
+        return stop_;
+    }
 
     void enterWorkingState() override {}
     void repaintNow() override {}
@@ -65,7 +95,22 @@ public:
             void setBarText(const std::u16string&) override {}
             void requestClose() override {}
         } sink;
-        return runRestoreJob(input, sink);
+        platform::RunControl control;
+        RestoreProgress progress(&control, input.source,
+                                 platform::fileSize(input.source).value_or(0), nowMs());
+        {
+            const std::lock_guard lock(mutex_);
+            running_ = &control;
+            // A stop that came since the pipeline last asked ends this gbak at its start.
+            if (stop_) control.requestStop();
+        }
+        std::optional<ProgressLine> line;
+        if (progressLine_) line.emplace(err_, progress);
+        RestoreJobOutcome outcome = runRestoreJob(input, sink, &control, &progress);
+        line.reset();
+        const std::lock_guard lock(mutex_);
+        running_ = nullptr;
+        return outcome;
     }
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
@@ -86,8 +131,49 @@ public:
     void closeDialog() override {}
 
 private:
+    // Rewrites one line on the terminal every second until it goes, and then clears it.
+    class ProgressLine {
+    public:
+        ProgressLine(std::ostream& err, RestoreProgress& progress)
+            : err_(err), thread_([this, &progress] { run(progress); }) {}
+        ~ProgressLine() {
+            {
+                const std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            wake_.notify_all();
+            thread_.join();
+            err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+        }
+
+    private:
+        void run(RestoreProgress& progress) {
+            std::unique_lock lock(mutex_);
+            while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
+                const std::string text = utf8(progressLine(progress.snapshot(nowMs())));
+                // Counted in characters, as the terminal shows them.
+                const size_t shown = static_cast<size_t>(std::count_if(
+                    text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+                err_ << '\r' << text << std::string(width_ > shown ? width_ - shown : 0, ' ')
+                     << std::flush;
+                width_ = std::max(width_, shown);
+            }
+        }
+
+        std::ostream& err_;
+        std::mutex mutex_;
+        std::condition_variable wake_;
+        bool done_ = false;
+        size_t width_ = 0;
+        std::thread thread_;
+    };
+
     std::ostream& err_;
     bool safetyCopy_;
+    bool progressLine_;
+    mutable std::mutex mutex_;
+    bool stop_ = false;
+    platform::RunControl* running_ = nullptr;
 };
 
 int usageError(std::ostream& err, const std::string& what) {
@@ -98,7 +184,7 @@ int usageError(std::ostream& err, const std::string& what) {
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
-                                  std::ostream& err) {
+                                  std::ostream& err, bool console) {
     // arguments[0] is the program.
     // "/?" is how Windows' own programs are asked for help.
     if (arguments.size() == 2 && (arguments[1] == u"--help" || arguments[1] == u"/?")) {
@@ -161,9 +247,21 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         err << utf8(u"Záloha ani složka neexistuje: " + path) << '\n';
         return 1;
     }
-    ConsoleView view(err, safetyCopy);
+    ConsoleView view(err, safetyCopy, console && platform::standardErrorIsTerminal());
+    std::atomic<int> stopStatus{0};
+    std::optional<platform::StopRequests> stops;
+    if (console) {
+        stops.emplace([&view, &stopStatus](int status) {
+            int none = 0;
+            stopStatus.compare_exchange_strong(none, status);
+            view.requestStop();
+        });
+    }
     RestorePipeline pipeline(state, installation, view);
-    return pipeline.run() ? 0 : 1;
+    const bool restored = pipeline.run();
+    if (stops) stops->finished();
+    if (pipeline.stopped()) return stopStatus.load() != 0 ? stopStatus.load() : kStoppedStatus;
+    return restored ? 0 : 1;
 }
 
 }  // namespace restore

@@ -11,8 +11,14 @@ namespace restore {
 // pipeline as the window, with no window, and reports on standard error. Also answers --help and
 // --version. Returns the exit status, or nullopt when the arguments are the window's (a plain
 // backup path, or none), so that the caller starts the window instead.
-//   0: every backup restored; 1: any was not; 2: a usage error.
+//   0: every backup restored; 1: any was not; 2: a usage error; 128 + the signal (130 for
+//   Ctrl+C) when the operator stopped the restore.
+// With `console` (the program's own standard streams) a request to stop the program stops the
+// restore cleanly, and a terminal shows how far a restore has come.
 std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
-                                  std::ostream& err);
+                                  std::ostream& err, bool console = false);
+
+// The exit status of a restore stopped by the operator (as a shell reports Ctrl+C).
+inline constexpr int kStoppedStatus = 130;
 
 }  // namespace restore

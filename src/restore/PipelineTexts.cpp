@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "restore/RestoreProgress.h"
 
 namespace restore {
 namespace {
@@ -231,6 +232,26 @@ bool serviceUnreachable(const std::u16string& output) {
     return false;
 }
 
+Lines stoppedLines(const std::u16string& database, const std::vector<std::u16string>& restored,
+                   const std::vector<std::u16string>& notRestored, bool folderMode) {
+    Lines lines{u"Obnova byla přerušena."};
+    if (!database.empty()) {
+        lines.push_back(u"Databáze zůstala beze změny:");
+        lines.push_back(database);
+    }
+    if (folderMode) {
+        if (!restored.empty()) {
+            lines.push_back(u"Obnovené zálohy:");
+            lines.insert(lines.end(), restored.begin(), restored.end());
+        }
+        if (!notRestored.empty()) {
+            lines.push_back(u"Neobnovené zálohy:");
+            lines.insert(lines.end(), notRestored.begin(), notRestored.end());
+        }
+    }
+    return lines;
+}
+
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {
     std::vector<std::u16string> own;
     std::vector<std::u16string> any;
@@ -242,6 +263,8 @@ std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t 
         start = end + 1;
         if (line.empty()) continue;
         any.push_back(line);
+        // Its reports of progress (-v) are not what went wrong.
+        if (isProgressLine(line)) continue;
         const bool says = line.rfind(u"gbak:", 0) == 0 || line.find(u"ERROR") != line.npos;
         if (says && line.find(u"Exiting before completion") == line.npos) {
             own.push_back(line);

@@ -93,8 +93,14 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager);
 // that the restore through it failed).
 bool serviceUnreachable(const std::u16string& gbakOutput);
 
+// The operator stopped the restore: the database (empty when none was being restored) is as it
+// was; in folder mode the backups restored before and those not restored.
+Lines stoppedLines(const std::u16string& database, const std::vector<std::u16string>& restored,
+                   const std::vector<std::u16string>& notRestored, bool folderMode);
+
 // gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines
-// (the generic "Exiting before completion" left out; a volume prompt is not one), at most
+// (its reports of progress and the generic "Exiting before completion" left out; a volume
+// prompt is not one), at most
 // `count`, or the last lines when it wrote none.
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
 

@@ -1,6 +1,7 @@
 #include "restore/RestoreJob.h"
 
 #include <exception>
+#include <functional>
 
 #include "platform/OsError.h"
 #include "platform/Text.h"
@@ -8,14 +9,19 @@
 
 namespace restore {
 
-RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink) noexcept {
+RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink,
+                                platform::RunControl* control,
+                                RestoreProgress* progress) noexcept {
     RestoreJobOutcome outcome;
     try {
         sink.setCaption(u"Obnova dat");
         sink.setHeading(u"Obnovuji data z " + input.source);
         sink.setBarText(u"Obnovuji data do " + input.target);
+        std::function<void(std::string_view)> heard;
+        if (progress) heard = [progress](std::string_view output) { progress->heard(output); };
         outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
-                                          input.workingDirectory, input.inputFile);
+                                          input.workingDirectory, input.inputFile, control,
+                                          std::move(heard));
         if (!outcome.run.started) {
             outcome.error = u"Nástroj Firebirdu nelze spustit: " + input.command.program;
         }
@@ -26,6 +32,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
     } catch (...) {
         outcome.error = u"Neznámá chyba při obnově";
     }
+    outcome.stopped = control && control->stopRequested();
     // The window cannot be closed by the operator while its worker runs; this request is what
     // ends it. Should even the request fail, the window also closes when the thread ends.
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/Command.h"
 #include "platform/Process.h"
+#include "restore/RestoreProgress.h"
 
 namespace restore {
 
@@ -22,6 +23,8 @@ struct RestoreJobOutcome {
     platform::RunResult run;
     // Why gbak did not run or the job did not end normally, in words for the operator.
     std::optional<std::u16string> error;
+    // The operator asked to stop the restore: whatever gbak did, nothing of it is used.
+    bool stopped = false;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order
@@ -37,6 +40,10 @@ public:
 
 // The worker's run: shows source and target, runs gbak hidden and waits, then asks for the
 // close. Never throws: whatever goes wrong ends in the outcome's error and the close request.
-RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink) noexcept;
+// `control`, when given, lets other threads follow gbak and stop it; `progress`, when given,
+// hears gbak's output.
+RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& sink,
+                                platform::RunControl* control = nullptr,
+                                RestoreProgress* progress = nullptr) noexcept;
 
 }  // namespace restore

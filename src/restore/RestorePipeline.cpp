@@ -121,9 +121,18 @@ bool RestorePipeline::run() {
             fail(u"Chyba", settingsUnreadableLines(installation_.settingsFile,
                                                    installation_.settingsProblem));
         } else if (state_.jeden == app::kOneFile) {
-            restoreOne(platform::currentDirectory());
+            if (restoreOne(platform::currentDirectory()) == Outcome::Stopped) {
+                notRestored_.insert(notRestored_.begin(), state_.ZdrojCestaSoubor);
+            }
         } else if (state_.jeden == app::kFolder) {
             runFolder();
+        }
+        if (stopped_) {
+            std::vector<std::u16string> restored;
+            for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
+            view_.showNotice(u"Upozornění",
+                             stoppedLines(stoppedDatabase_, restored, notRestored_,
+                                          state_.jeden == app::kFolder));
         }
     } catch (const platform::OsError& error) {
         // The dialog has no way back to choosing: show why and close, rather than leave the
@@ -149,10 +158,18 @@ void RestorePipeline::runFolder() {
         fail(u"Chyba", workingFolderLines(folder, platform::systemErrorText(error)));
         return;
     }
-    for (const std::u16string& entry : entries) {
-        state_.ZdrojCestaSoubor = joinFolder(folder, entry);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        state_.ZdrojCestaSoubor = joinFolder(folder, entries[i]);
         RozeberZdroj(state_, state_.ZdrojCestaSoubor);
-        if (restoreOne(folder) == Outcome::AbortAll) break;
+        const Outcome outcome = restoreOne(folder);
+        if (outcome == Outcome::Stopped) {
+            // The stopped one first, then those never begun.
+            for (size_t j = i; j < entries.size(); ++j) {
+                notRestored_.push_back(joinFolder(folder, entries[j]));
+            }
+            break;
+        }
+        if (outcome == Outcome::AbortAll) break;
     }
 }
 
@@ -170,6 +187,11 @@ RestorePipeline::Outcome RestorePipeline::fail(const Refusal& refusal) {
 
 RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& workingFolder) {
     const bool folderMode = state_.jeden == app::kFolder;
+    if (view_.stopRequested()) {
+        stopped_ = true;
+        allRestored_ = false;
+        return Outcome::Stopped;
+    }
     view_.repaintNow();
     state_.cilsoub = cilsoubFor(state_.Soubor);
     if (!folderMode && !isBackupExtension(state_.pripona)) {
@@ -324,6 +346,14 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const std::u16string file = fileName(plan.database);
 
     const RestoreJobOutcome job = runGbak(plan, beside);
+    if (job.stopped || view_.stopRequested()) {
+        // The operator's word: whatever gbak made goes, the database stays as it was.
+        privateFolder.remove();
+        stopped_ = true;
+        allRestored_ = false;
+        stoppedDatabase_ = plan.database;
+        return Outcome::Stopped;
+    }
 
     // gbak's own verdict counts as well as the file: a failed restore can leave a partial file.
     const bool gbakSucceeded =
@@ -417,7 +447,7 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
             job.run.started && job.run.exitCode != 0 &&
             platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
             serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
-        if (!failedToReachTheService) return job;
+        if (!failedToReachTheService || job.stopped) return job;
     }
     const platform::Command gbak = gbakCommand(plan, beside.restoredLogical, passwordFile);
     record(plan, gbak, passwordSwitch(passwordFile), {});

@@ -33,6 +33,9 @@ public:
         (void)database;
     }
     virtual void closeDialog() = 0;
+    // Whether the operator has asked to stop (a console's Ctrl+C): no further backup is begun,
+    // and a restored one not yet put in place is not put there.
+    virtual bool stopRequested() const { return false; }
 };
 
 // The restore: one backup file (jeden 1) or every backup of a folder (jeden 2), then the
@@ -49,9 +52,11 @@ public:
 
     // BtnOKClick. Returns true when every backup that was taken up was restored.
     bool run();
+    // Whether the run ended because the operator stopped it.
+    bool stopped() const { return stopped_; }
 
     // How one backup ended.
-    enum class Outcome { Restored, Failed, AbortAll };
+    enum class Outcome { Restored, Failed, AbortAll, Stopped };
 
 private:
     struct Refusal;
@@ -87,6 +92,10 @@ private:
     const app::Installation installation_;
     RestoreView& view_;
     bool allRestored_ = true;
+    bool stopped_ = false;
+    // The database whose restore was stopped; the backups not restored because of the stop.
+    std::u16string stoppedDatabase_;
+    std::vector<std::u16string> notRestored_;
     // Databases this run has restored, with the backup each came from.
     std::vector<std::pair<std::u16string, std::u16string>> restoredDatabases_;
 };

@@ -41,12 +41,12 @@ std::u16string_view passwordSwitch(const std::u16string& passwordFile) {
 
 namespace {
 
-// What every restore by gbak starts with: the switch, whose credentials, and that the target
-// may be replaced.
+// What every restore by gbak starts with: the switch, its reports of progress (which name the
+// phase the window shows), whose credentials, and that the target may be replaced.
 std::vector<Argument> gbakRestoreArguments(const RestorePlan& plan,
                                            const std::u16string& passwordFile) {
-    std::vector<Argument> arguments{Argument::plain(u"-r"), Argument::plain(u"-user"),
-                                    Argument::plain(plan.gbakUser)};
+    std::vector<Argument> arguments{Argument::plain(u"-r"), Argument::plain(u"-v"),
+                                    Argument::plain(u"-user"), Argument::plain(plan.gbakUser)};
     for (Argument& argument : passwordArguments(plan.gbakPassword, passwordFile)) {
         arguments.push_back(std::move(argument));
     }

@@ -38,11 +38,11 @@ std::u16string_view passwordSwitch(const std::u16string& passwordFile);
 
 struct RestorePlan;
 
-// gbak -r -user U -fetch_password F -REP "backup" "target".
+// gbak -r -v -user U -fetch_password F -REP "backup" "target".
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
                               const std::u16string& passwordFile = {});
 // Through a server's service manager, the backup streamed on gbak's standard input:
-// gbak -r -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
+// gbak -r -v -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
 // it". The server restores at its own speed instead of taking every record over the network.
 platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
                                      const std::u16string& passwordFile = {});

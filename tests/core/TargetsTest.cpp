@@ -137,12 +137,13 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     const restore::RestorePlan plan = restore::planRestore(s, {}, S);
     const std::u16string target = plan.databaseLogical;
     const platform::Command gbak = restore::gbakCommand(plan, target);
-    ASSERT_EQ(gbak.arguments.size(), 8u);
-    const std::u16string expected[] = {u"-r",        u"-user", u"SYSDBA",          u"-password",
-                                       u"masterkey", u"-REP",  s.ZdrojCestaSoubor, target};
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(gbak.arguments[i].text, expected[i]);
-    EXPECT_TRUE(gbak.arguments[6].isPath);
+    ASSERT_EQ(gbak.arguments.size(), 9u);
+    const std::u16string expected[] = {u"-r",        u"-v",   u"-user",
+                                       u"SYSDBA",    u"-password", u"masterkey",
+                                       u"-REP",      s.ZdrojCestaSoubor, target};
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(gbak.arguments[i].text, expected[i]);
     EXPECT_TRUE(gbak.arguments[7].isPath);
+    EXPECT_TRUE(gbak.arguments[8].isPath);
 
     const std::u16string database = plan.database;
     const platform::Command gfix = restore::gfixCommand(plan);

@@ -177,8 +177,15 @@ protected:
         return held;
     }
     // Waits (a minute at most) for every process of the group to be gone.
-    static bool gone(int group) {
-        return waitFor([group] { return ::kill(-group, 0) != 0; }, 60);
+    static bool gone(int group, int seconds = 60) {
+        return waitFor([group] { return ::kill(-group, 0) != 0; }, seconds);
+    }
+    // The process group of the gbak stand-in that has reached its stop (gbak runs in it).
+    int gbakGroup() { return std::atoi(bytesOf(stoppedFlag()).c_str()); }
+    // The run's obnova, by its name in the run's group.
+    static int toolOf(const Started& run) {
+        return std::atoi(
+            shell("pgrep -g " + std::to_string(run.group) + " -x obnova").output.c_str());
     }
 };
 
@@ -230,17 +237,62 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
 TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {
     const HeldRun held = startHeldAtGbak();
     ASSERT_GT(held.run.group, 0);
-    const ShellResult tool = shell("pgrep -g " + std::to_string(held.run.group) + " -x obnova");
-    const int toolPid = std::atoi(tool.output.c_str());
+    const int toolPid = toolOf(held.run);
+    const int gbak = held.stopped ? gbakGroup() : 0;
     if (toolPid > 0) ::kill(toolPid, SIGKILL);
-    // gbak waits two minutes for its release: the group is gone sooner only if gbak died with
-    // the tool.
-    const bool allGone = gone(held.run.group);
+    // gbak waits two minutes for its release: it is gone sooner only if it died with the tool.
+    const bool allGone = gone(held.run.group) && gbak > 0 && gone(gbak);
     if (!allGone) ::kill(-held.run.group, SIGKILL);
+    if (gbak > 0 && !allGone) ::kill(-gbak, SIGKILL);
     ASSERT_TRUE(held.stopped) << "gbak never started";
-    ASSERT_GT(toolPid, 0) << tool.output;
+    ASSERT_GT(toolPid, 0);
+    ASSERT_GT(gbak, 0);
     EXPECT_TRUE(allGone) << "gbak went on after the tool was killed";
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), held.before);
+}
+
+// Ctrl+C (SIGINT) or SIGTERM while gbak restores, mid-data and mid-index: gbak and what it
+// started are gone within two seconds, the database is the same file with its rows, nothing is
+// left beside it, and the exit status says stopped.
+TEST_F(RunningBatch, StopRequestEndsGbakAndLeavesTheDatabase) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    struct Case {
+        const char* name;
+        Stop stop;
+        int signal;
+    };
+    for (const Case& c : {Case{"Ctrl+C mid-data", Stop::MidData, SIGINT},
+                          Case{"SIGTERM mid-data", Stop::MidData, SIGTERM},
+                          Case{"Ctrl+C mid-index", Stop::IndexActivation, SIGINT},
+                          Case{"SIGTERM mid-index", Stop::IndexActivation, SIGTERM}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove(stoppedFlag());
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        writeStoppingGbak(c.stop);
+        const Started run = start(backups_ / "Firma.gbk");
+        ASSERT_GT(run.group, 0);
+        const bool reached = waitFor([&] { return fs::exists(stoppedFlag()) &&
+                                                  fs::file_size(stoppedFlag()) > 0; }, 120);
+        const int tool = toolOf(run);
+        const int gbak = reached ? gbakGroup() : 0;
+        if (tool > 0) ::kill(tool, c.signal);
+        const bool gbakGone = gbak > 0 && gone(gbak, 2);
+        const bool ended = waitFor([&] { return fs::exists(run.status) &&
+                                                fs::file_size(run.status) > 0; }, 60);
+        if (!ended) ::kill(-run.group, SIGKILL);
+        if (gbak > 0 && !gbakGone) ::kill(-gbak, SIGKILL);
+        ASSERT_TRUE(reached) << "gbak never reached the moment";
+        ASSERT_GT(tool, 0);
+        EXPECT_TRUE(gbakGone) << "gbak still ran two seconds after the stop";
+        ASSERT_TRUE(ended) << "the tool did not end within a minute of the stop";
+        EXPECT_EQ(std::atoi(bytesOf(run.status).c_str()), 128 + c.signal);
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+        EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+        EXPECT_TRUE(privateFolders(folder).empty());
+    }
 }
 
 // Two operators (or two windows) restore the same database at once: the second is told and

@@ -129,7 +129,7 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
         case Stop::IndexActivation:
             body =
                 "fifo=\"$(dirname \"$stopped\")/gbak-vystup\"; rm -f \"$fifo\"; mkfifo \"$fifo\"\n"
-                "/usr/bin/gbak -v \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
+                "/usr/bin/gbak \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
                 "while IFS= read -r line; do case $line in\n"
                 "  *'activating and creating deferred index'*) kill -STOP $pid; halt; "
                 "kill -CONT $pid ;;\n"
@@ -145,7 +145,8 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
                         << "for target; do :; done\n"
                         << "stopped=" << quoted(stoppedFlag()) << "\n"
                         << "release=" << quoted(releaseFlag()) << "\n"
-                        << "halt() { touch \"$stopped\"; i=0; while [ ! -e \"$release\" ] && "
+                        // The flag names the stand-in, whose process group holds gbak.
+                        << "halt() { echo $$ >\"$stopped\"; i=0; while [ ! -e \"$release\" ] && "
                            "[ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; }\n"
                         << body;
     fs::permissions(gbak, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +85,7 @@ private slots:
         QTemporaryDir dir;
         TFrVlObnova window(job(dir, {u"--sleep-ms", u"0"}), nullptr);
         QCOMPARE(window.windowTitle(), QStringLiteral("Obnova dat"));
-        QCOMPARE(window.size(), QSize(508, 103));
+        QCOMPARE(window.size(), QSize(508, 103 + kStatusHeight));
         QCOMPARE(window.heading()->fullText(), QStringLiteral("Posílám data z adresáře"));
         QCOMPARE(window.footer()->fullText(),
                  QStringLiteral("Pracuji, čekejte, prosím, nepřerušujte"));
@@ -212,20 +214,113 @@ private slots:
         QVERIFY(outcome.error.has_value());
     }
 
-    void closeIsRefusedWhileGbakRuns() {
+    // Esc and the close box ask whether to stop; Pokračovat (Esc) goes on with gbak running.
+    void closeAsksAndPokracovatGoesOn() {
         QTemporaryDir dir;
-        // gbak runs until the window has been asked to close.
+        // gbak runs until the questions have been answered.
         TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr);
-        bool refused = false;
-        whenModalShown([&](QWidget* w) {
-            w->close();
-            QTest::keyClick(w, Qt::Key_Escape);
-            refused = w->isVisible();
+        QStringList asked;
+        bool stillRunning = false;
+        whenModalShown([&](QWidget* progress) {
+            for (const bool byEsc : {true, false}) {
+                whenModalShown(
+                    [&](QWidget* question) {
+                        auto* message = question->findChild<QWidget*>(QStringLiteral("Message"));
+                        QVERIFY(message);
+                        asked << message->accessibleName();
+                        auto* stop = question->findChild<QPushButton*>(QStringLiteral("Abort"));
+                        auto* goOn = question->findChild<QPushButton*>(QStringLiteral("B1"));
+                        QVERIFY(stop && goOn);
+                        QCOMPARE(stop->text(), QStringLiteral("&Přerušit"));
+                        QCOMPARE(goOn->text(), QStringLiteral("P&okračovat"));
+                        QVERIFY(stop->isDefault());
+                        QTest::keyClick(question, Qt::Key_Escape);
+                    },
+                    progress);
+                if (byEsc) {
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                } else {
+                    progress->close();
+                    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty() && asked.size() == 2, 10000);
+                }
+            }
+            stillRunning = progress->isVisible();
             release(dir);
         });
-        execWithin(window, "the window whose close was refused");
-        QVERIFY(refused);
+        execWithin(window, "the window whose close was asked about");
+        QCOMPARE(asked.size(), 2);
+        for (const QString& text : asked) {
+            QVERIFY2(text.contains(QStringLiteral("Přerušit obnovu? Databáze zůstane beze změny.")),
+                     qPrintable(text));
+        }
+        QVERIFY(stillRunning);
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(!outcome.stopped);
+        QCOMPARE(outcome.run.exitCode, 0);
         QCOMPARE(QFile(dir.filePath(QStringLiteral("ob.log"))).exists(), true);
+    }
+
+    // Přerušit (the default, Enter) ends gbak at once; the window closes and says it was stopped.
+    void przerusitEndsGbakAndTheWindow() {
+        QTemporaryDir dir;
+        // Would run a minute: only the stop ends it sooner.
+        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr);
+        whenModalShown([&](QWidget* progress) {
+            whenModalShown([](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); },
+                           progress);
+            QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        QElapsedTimer took;
+        took.start();
+        execWithin(window, "the window of a stopped restore", 30);
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(outcome.stopped);
+        QVERIFY(outcome.run.started);
+        QVERIFY2(outcome.run.exitCode != 0, qPrintable(QString::number(outcome.run.exitCode)));
+        QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
+    }
+
+    // What gbak says and how far it has read: the status line, the caption and the bar.
+    void phaseAndPercentAreShown() {
+        QTemporaryDir dir;
+        std::atomic<std::int64_t> now{0};
+        QFile backup(dir.filePath(QStringLiteral("Firma.gbk")));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write(QByteArray(1000, 'x'));
+        backup.close();
+        RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
+        input.source = backup.fileName().toStdU16String();
+        TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
+        struct Seen {
+            QString title, status;
+            int bar;
+        };
+        std::vector<Seen> seen;
+        whenModalShown([&](QWidget*) {
+            RestoreProgress& progress = window.progress();
+            const auto look = [&](std::int64_t ms) {
+                now = ms;
+                window.updateProgress();
+                seen.push_back({window.windowTitle(), window.status()->fullText(),
+                                window.bar()->darkValue()});
+            };
+            progress.heard("gbak:restoring data for table FIRMA\n");
+            progress.setRead(450, 60000);
+            look(60000);
+            progress.heard("gbak:    activating and creating deferred index IX_JM\n");
+            look(61000);
+            release(dir);
+        });
+        execWithin(window, "the window of a restore shown in phases");
+        QCOMPARE(seen.size(), size_t(2));
+        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 45 %"));
+        QCOMPARE(seen[0].status,
+                 QStringLiteral("Načítám data: 45 % · uplynulo 1:00 · zbývá asi 1 min"));
+        QCOMPARE(seen[0].bar, 45 * 110 / 100);
+        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat"));
+        QCOMPARE(seen[1].status, QStringLiteral("Vytvářím indexy (1) · uplynulo 1:01"));
+        // The time's pace again, from an empty bar.
+        QCOMPARE(seen[1].bar, 0);
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {

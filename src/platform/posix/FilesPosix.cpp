@@ -207,6 +207,13 @@ bool isPlainFile(const std::u16string& path) {
     return native && stat(native->c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+std::optional<std::uint64_t> fileSize(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 bool sameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
 
 EntryKind entryKind(const std::u16string& path) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,13 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
             _exit(127);
         };
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+        // A group of its own: a stop ends it and whatever it started, and a terminal's Ctrl+C
+        // reaches this program alone, which then stops it.
+        if (setpgid(0, 0) != 0) fail();
+        // Signals this program takes on a thread of its own are blocked in it; not in the tool.
+        sigset_t none;
+        sigemptyset(&none);
+        if (sigprocmask(SIG_SETMASK, &none, nullptr) != 0) fail();
         // The parent may have died before the request took effect.
         if (getppid() != parent) _exit(127);
         if (dup2(input, 0) < 0) fail();
@@ -66,6 +75,8 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
         }
         fail();
     }
+    // Also here, so that the group exists before anyone can be asked to stop it.
+    setpgid(pid, pid);
     close(report[1]);
     int error = 0;
     ssize_t n;
@@ -85,8 +96,10 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
 // last bytes kept for the caller.
 class OutputReader {
 public:
-    // Writes what it reads into the descriptor `log` (not its own) until writing fails.
-    OutputReader(int log, int logError) : log_(log), logError_(logError) {}
+    // Writes what it reads into the descriptor `log` (not its own) until writing fails, and
+    // hands each piece to `listener`.
+    OutputReader(int log, int logError, const std::function<void(std::string_view)>& listener)
+        : log_(log), logError_(logError), listener_(listener) {}
 
     void readAll(int from) {
         char buffer[8192];
@@ -94,8 +107,10 @@ public:
             const ssize_t n = read(from, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
-            keep(std::string_view(buffer, static_cast<size_t>(n)));
-            write(std::string_view(buffer, static_cast<size_t>(n)));
+            const std::string_view piece(buffer, static_cast<size_t>(n));
+            keep(piece);
+            write(piece);
+            if (listener_) listener_(piece);
         }
     }
     std::string tail() const { return tail_; }
@@ -123,6 +138,7 @@ private:
 
     int log_;
     int logError_;
+    const std::function<void(std::string_view)>& listener_;
     std::string tail_;
 };
 
@@ -194,7 +210,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // started with it) has closed it.
     writeEnd = UniqueFd();
     input = UniqueFd();
-    OutputReader reader(log && log->valid() ? log->get() : -1, logError);
+    if (options.control) options.control->attach(pid);
+    OutputReader reader(log && log->valid() ? log->get() : -1, logError, options.onOutput);
     if (readEnd.valid()) reader.readAll(readEnd.get());
 
     RunResult result{true, -1, reader.tail(), reader.logError()};
@@ -204,6 +221,11 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
             result.outputFileError = error;
         }
     }
+    // Ended but not yet reaped: its id cannot be someone else's while the control lets go.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    if (options.control) options.control->detach();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return result;
@@ -244,6 +266,90 @@ std::u16string locateTool(const std::u16string& folder, const std::u16string& na
         }
     }
     return inFolder;
+}
+
+struct RunControl::State {
+    mutable std::mutex mutex;
+    pid_t child = 0;
+    bool stop = false;
+    // The child's descriptor of the file last asked about, once found.
+    std::string file;
+    int descriptor = -1;
+};
+
+RunControl::RunControl() : state_(std::make_unique<State>()) {}
+RunControl::~RunControl() = default;
+
+void RunControl::requestStop() {
+    const std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+    if (state_->child > 0) kill(-state_->child, SIGKILL);
+}
+
+bool RunControl::stopRequested() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->stop;
+}
+
+void RunControl::attach(std::intptr_t child) {
+    const std::lock_guard lock(state_->mutex);
+    state_->child = static_cast<pid_t>(child);
+    state_->descriptor = -1;
+    if (state_->stop) kill(-state_->child, SIGKILL);
+}
+
+void RunControl::detach() {
+    const std::lock_guard lock(state_->mutex);
+    state_->child = 0;
+}
+
+namespace {
+
+// The read position the kernel keeps for a descriptor of a process ("pos:" of its fdinfo).
+std::optional<std::uint64_t> readPosition(pid_t process, int descriptor) {
+    std::ifstream info("/proc/" + std::to_string(process) + "/fdinfo/" +
+                       std::to_string(descriptor));
+    std::string key;
+    std::uint64_t position = 0;
+    if (info >> key >> position && key == "pos:") return position;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string& file) {
+    const std::lock_guard lock(state_->mutex);
+    if (state_->child <= 0) return std::nullopt;
+    const auto native = toUtf8(file);
+    struct stat wanted {};
+    if (!native || ::stat(native->c_str(), &wanted) != 0) return std::nullopt;
+    if (state_->file != *native) {
+        state_->file = *native;
+        state_->descriptor = -1;
+    }
+    const std::string folder = "/proc/" + std::to_string(state_->child) + "/fd/";
+    const auto isTheFile = [&](int descriptor) {
+        struct stat info {};
+        return ::stat((folder + std::to_string(descriptor)).c_str(), &info) == 0 &&
+               info.st_dev == wanted.st_dev && info.st_ino == wanted.st_ino;
+    };
+    if (state_->descriptor < 0 || !isTheFile(state_->descriptor)) {
+        state_->descriptor = -1;
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+        if (!dir) return std::nullopt;
+        while (const dirent* entry = readdir(dir.get())) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            const int descriptor = std::atoi(entry->d_name);
+            if (isTheFile(descriptor)) {
+                state_->descriptor = descriptor;
+                break;
+            }
+        }
+        if (state_->descriptor < 0) return std::nullopt;
+    }
+    const auto position = readPosition(state_->child, state_->descriptor);
+    if (!position || *position == 0) return std::nullopt;
+    return position;
 }
 
 std::u16string databaseServerAccount() {

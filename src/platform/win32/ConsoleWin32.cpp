@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -81,6 +82,53 @@ Utf8ConsoleOutput::Utf8ConsoleOutput() : streams_(std::make_unique<Streams>()) {
     std::cerr.flush();
     streams_->previousOut = std::cout.rdbuf(&streams_->out);
     streams_->previousErr = std::cerr.rdbuf(&streams_->err);
+}
+
+bool standardErrorIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// The console calls its handler on a thread of its own. A closed window, a logoff or a shutdown
+// ends the process when the handler returns (or after about five seconds): the handler waits
+// for the program's cleanup until shortly before that.
+struct StopRequests::State {
+    std::function<void(int)> stop;
+    HANDLE finished = nullptr;
+};
+
+namespace {
+
+StopRequests::State* gStopState = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    StopRequests::State* state = gStopState;
+    if (!state) return FALSE;
+    state->stop(130);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        WaitForSingleObject(state->finished, 4000);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+StopRequests::StopRequests(std::function<void(int)> stop) : state_(std::make_unique<State>()) {
+    state_->stop = std::move(stop);
+    state_->finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gStopState = state_.get();
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+StopRequests::~StopRequests() {
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+    finished();
+    gStopState = nullptr;
+    if (state_->finished) CloseHandle(state_->finished);
+}
+
+void StopRequests::finished() {
+    if (state_->finished) SetEvent(state_->finished);
 }
 
 Utf8ConsoleOutput::~Utf8ConsoleOutput() {

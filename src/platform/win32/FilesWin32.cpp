@@ -163,6 +163,12 @@ bool isPlainFile(const std::u16string& path) {
            !(GetFileAttributesW(wide(path)) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::optional<std::uint64_t> fileSize(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 bool sameFileName(std::u16string_view a, std::u16string_view b) {
     return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()),
                                 static_cast<int>(a.size()),

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -158,6 +159,7 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
     if (!created) return {};
     if (const HANDLE job = childrenJob()) AssignProcessToJobObject(job, process.hProcess);
+    if (options.control) options.control->attach(reinterpret_cast<std::intptr_t>(process.hProcess));
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     // Only the child holds the write end now: reading ends when it has closed it.
@@ -171,6 +173,7 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
             if (result.outputTail.size() > kOutputTailBytes) {
                 result.outputTail.erase(0, result.outputTail.size() - kOutputTailBytes);
             }
+            if (options.onOutput) options.onOutput(std::string_view(chunk, n));
             DWORD written = 0;
             if (log && log->valid() &&
                 (!WriteFile(log->get(), chunk, n, &written, nullptr) || written != n)) {
@@ -186,6 +189,7 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
         }
     }
     WaitForSingleObject(process.hProcess, INFINITE);
+    if (options.control) options.control->detach();
     DWORD exitCode = 0;
     if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
     CloseHandle(process.hProcess);
@@ -210,6 +214,66 @@ std::u16string toolFileName(std::u16string_view baseName) {
 
 std::u16string locateTool(const std::u16string& folder, const std::u16string& name, bool) {
     return folder + name;
+}
+
+struct RunControl::State {
+    mutable std::mutex mutex;
+    Handle child;
+    bool stop = false;
+};
+
+RunControl::RunControl() : state_(std::make_unique<State>()) {}
+RunControl::~RunControl() = default;
+
+namespace {
+
+// The exit status of a stopped tool (as a POSIX shell reports SIGKILL).
+constexpr UINT kStoppedExitCode = 137;
+
+// Ends the child and whatever it started: everything in the children's job, which holds the one
+// running child of this program and its descendants (the job itself stays for later children).
+void stopChild(HANDLE child) {
+    if (const HANDLE job = childrenJob(); job && TerminateJobObject(job, kStoppedExitCode)) return;
+    TerminateProcess(child, kStoppedExitCode);
+}
+
+}  // namespace
+
+void RunControl::requestStop() {
+    const std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+    if (state_->child.valid()) stopChild(state_->child.get());
+}
+
+bool RunControl::stopRequested() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->stop;
+}
+
+void RunControl::attach(std::intptr_t child) {
+    const std::lock_guard lock(state_->mutex);
+    HANDLE copy = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(child), GetCurrentProcess(),
+                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        state_->child = Handle(copy);
+    }
+    if (state_->stop) stopChild(reinterpret_cast<HANDLE>(child));
+}
+
+void RunControl::detach() {
+    const std::lock_guard lock(state_->mutex);
+    state_->child = Handle();
+}
+
+std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string&) {
+    const std::lock_guard lock(state_->mutex);
+    IO_COUNTERS counters{};
+    // What the child has read in all: the backup, by far the most of it during the data.
+    if (!state_->child.valid() || !GetProcessIoCounters(state_->child.get(), &counters) ||
+        counters.ReadTransferCount == 0) {
+        return std::nullopt;
+    }
+    return counters.ReadTransferCount;
 }
 
 std::u16string databaseServerAccount() { return {}; }

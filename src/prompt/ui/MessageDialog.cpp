@@ -226,6 +226,8 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
 
     auto* message = new MessageText(text, form.get());
     message->setObjectName(QStringLiteral("Message"));
+    // Read out by screen readers, which do not see the painted text.
+    message->setAccessibleName(toQString(Msg));
     int left = iconTextWidth - textWidth + horzMargin;
     if (form->layoutDirection() == Qt::RightToLeft) left = clientWidth - left - textWidth;
     message->setGeometry(left, vertMargin, textWidth, textHeight);

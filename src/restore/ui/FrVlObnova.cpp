@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 
 #include "prompt/ui/MessageDialog.h"
 #include "prompt/ui/ElidedLabel.h"
+#include "platform/Files.h"
 #include "prompt/ui/QtText.h"
 #include "restore/ui/BiProgressBar.h"
 #include "restore/ui/ColourValue.h"
@@ -33,7 +35,7 @@ class QueuedSink : public RestoreJobSink {
 public:
     explicit QueuedSink(TFrVlObnova* window) : window_(window) {}
     void setCaption(const std::u16string& text) override {
-        post([text](TFrVlObnova* w) { w->setWindowTitle(prompt::toQString(text)); });
+        post([text](TFrVlObnova* w) { w->setCaption(prompt::toQString(text)); });
     }
     void setHeading(const std::u16string& text) override {
         post([text](TFrVlObnova* w) { w->setHeading(prompt::toQString(text)); });
@@ -84,15 +86,16 @@ std::uint32_t randomColourValue() {
     return red | (green << 8) | (blue << 16);
 }
 
-TVypocetVlakno::TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window)
-    : input_(std::move(input)), window_(window) {}
+TVypocetVlakno::TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window,
+                               platform::RunControl* control, RestoreProgress* progress)
+    : input_(std::move(input)), window_(window), control_(control), progress_(progress) {}
 
 void TVypocetVlakno::run() {
     // Nothing may leave a thread's run (that ends the program); the job catches its own, and
     // this catches what building the sink could throw.
     try {
         QueuedSink sink(window_);
-        outcome_ = runRestoreJob(input_, sink);
+        outcome_ = runRestoreJob(input_, sink, control_, progress_);
     } catch (...) {
         outcome_.error = u"Neznámá chyba při obnově";
     }
@@ -102,11 +105,13 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
                          Clock clock)
     : QDialog(owner), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("FrVlObnova"));
-    setWindowTitle(QStringLiteral("Obnova dat"));
+    caption_ = QStringLiteral("Obnova dat");
+    setWindowTitle(caption_);
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
-    resize(508, 103);
+    // A line more than the bands and the bar: the phase and the times.
+    resize(508, 103 + kStatusHeight);
 
     PanNadpis1_ = makeBand(this, false, palette().color(QPalette::WindowText),
                            QStringLiteral("Posílám data z adresáře"));
@@ -119,15 +124,26 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    status_ = new prompt::ElidedLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setAlignment(Qt::AlignCenter);
+    status_->setFixedHeight(kStatusHeight);
+    status_->setMinimumWidth(1);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(PanNadpis1_);
     layout->addWidget(pbProgress_, 1);
+    layout->addWidget(status_);
     layout->addWidget(PanNadpis3_);
 
     const std::uint32_t start = randomColourValue();
     const std::uint32_t end = randomColourValue();
     pbProgress_->setColours(colourFromValue(start), colourFromValue(end));
 
-    Vlakno_ = new TVypocetVlakno(std::move(input), this);
+    elapsed_.start();
+    if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
+    progress_ = std::make_unique<RestoreProgress>(
+        &control_, input.source, platform::fileSize(input.source).value_or(0), clock_());
+    Vlakno_ = new TVypocetVlakno(std::move(input), this, &control_, progress_.get());
     // The thread's end closes the window too, should its own close request have been lost.
     connect(Vlakno_, &QThread::finished, this, &TFrVlObnova::requestClose);
     if (workerStackSize != 0) Vlakno_->setStackSize(static_cast<uint>(workerStackSize));
@@ -144,9 +160,11 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     ProgressTimer_.setSingleShot(true);
     ProgressTimer_.setTimerType(Qt::PreciseTimer);
     connect(&ProgressTimer_, &QTimer::timeout, this, &TFrVlObnova::ProgressTimerTimer);
-    elapsed_.start();
-    if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
     ProgressTimer_.start(kTickMilliseconds);
+    connect(&statusTimer_, &QTimer::timeout, this, &TFrVlObnova::updateProgress);
+    statusTimer_.start(static_cast<int>(kSampleMs));
+    // The bar keeps its first look until the first tick.
+    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot(clock_()))));
 }
 
 TFrVlObnova::~TFrVlObnova() {
@@ -158,7 +176,15 @@ TFrVlObnova::~TFrVlObnova() {
 RestoreJobOutcome TFrVlObnova::outcome() {
     if (startError_) return {{}, startError_};
     Vlakno_->wait();
-    return Vlakno_->outcome();
+    RestoreJobOutcome outcome = Vlakno_->outcome();
+    // Přerušit chosen after gbak had ended still means: nothing of it is used.
+    outcome.stopped = outcome.stopped || stopped_;
+    return outcome;
+}
+
+void TFrVlObnova::setCaption(const QString& text) {
+    caption_ = text;
+    setWindowTitle(text);
 }
 
 void TFrVlObnova::setHeading(const QString& text) { PanNadpis1_->setFullText(text); }
@@ -166,7 +192,11 @@ void TFrVlObnova::setBarText(const QString& text) { pbProgress_->setDarkText(tex
 
 void TFrVlObnova::requestClose() {
     workerDone_ = true;
-    if (isVisible()) {
+    statusTimer_.stop();
+    if (asking_) {
+        // The question decides first; its answer closes the window.
+        closeRequested_ = true;
+    } else if (isVisible()) {
         accept();
     } else {
         // Takes effect the moment the window is shown.
@@ -185,28 +215,88 @@ void TFrVlObnova::showEvent(QShowEvent* event) {
 }
 
 void TFrVlObnova::closeEvent(QCloseEvent* event) {
-    // While gbak runs, closing would let the pipeline go on over a restore in progress.
-    if (workerDone_) {
+    // While gbak runs, closing would let the pipeline go on over a restore in progress: the
+    // operator is asked whether to stop it instead, and gbak's end closes the window.
+    if (workerDone_ && !asking_) {
         QDialog::closeEvent(event);
     } else {
         event->ignore();
+        QMetaObject::invokeMethod(this, &TFrVlObnova::askToStop, Qt::QueuedConnection);
     }
 }
 
 void TFrVlObnova::reject() {
-    if (workerDone_) QDialog::reject();
+    // Esc.
+    if (workerDone_ && !asking_) {
+        QDialog::reject();
+    } else {
+        askToStop();
+    }
+}
+
+void TFrVlObnova::askToStop() {
+    if (workerDone_ || asking_ || stopped_) return;
+    asking_ = true;
+    const std::u16string previous = prompt::VCapB1;
+    prompt::VCapB1 = u"P&okračovat";
+    const std::unique_ptr<prompt::TMessageForm> question = prompt::CreateMessageDialog(
+        u"Přerušit obnovu? Databáze zůstane beze změny.", prompt::mtConfirmation,
+        {prompt::mbAbort, prompt::mbB1});
+    prompt::VCapB1 = previous;
+    question->setObjectName(QStringLiteral("stopQuestion"));
+    // Přerušit is the default: the operator asked to stop. Esc goes on.
+    auto* stop = question->findChild<QPushButton*>(QStringLiteral("Abort"));
+    auto* goOn = question->findChild<QPushButton*>(QStringLiteral("B1"));
+    if (stop) {
+        stop->setDefault(true);
+        question->setDefaultButton(stop);
+        stop->setFocus();
+    }
+    question->setCancelButton(goOn);
+    question->setCentreOverMainForm(true);
+    const int answer = question->exec();
+    asking_ = false;
+    if (answer == prompt::mrAbort) {
+        stopped_ = true;
+        control_.requestStop();
+        PanNadpis3_->setFullText(QStringLiteral("Přerušuji obnovu"));
+    }
+    if (workerDone_) accept();
+}
+
+void TFrVlObnova::updateProgress() {
+    const ProgressSnapshot snapshot = progress_->snapshot(clock_());
+    if (snapshot.phase == RestorePhase::Indexes && phase_ != RestorePhase::Indexes) {
+        // The backup is read: the bar starts again at the time's pace while indexes are built.
+        paceFrom_ = aktpozice;
+    }
+    phase_ = snapshot.phase;
+    percent_ = snapshot.percent;
+    status_->setFullText(prompt::toQString(progressLine(snapshot)));
+    setWindowTitle(prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot)));
+    showBar();
+}
+
+void TFrVlObnova::showBar() {
+    const int scale = pbProgress_->scale();
+    if (percent_) {
+        pbProgress_->setDarkValue(*percent_ * scale / 100);
+    } else {
+        // The time's pace, over and over, so that it visibly moves however long it takes.
+        pbProgress_->setDarkValue((aktpozice - paceFrom_) % (scale + 1));
+    }
 }
 
 void TFrVlObnova::ProgressTimerTimer() {
     krok = 1 + static_cast<std::int32_t>(clock_() / kTickMilliseconds);
     aktpozice = static_cast<std::int32_t>(100.0 / max * krok);
-    pbProgress_->setDarkValue(aktpozice);
+    showBar();
     scheduleNextTick();
 }
 
 void TFrVlObnova::scheduleNextTick() {
-    // Once the bar is full nothing it shows changes any more.
-    if (aktpozice >= pbProgress_->scale()) return;
+    // Once gbak has ended nothing the bar shows changes any more.
+    if (workerDone_) return;
     // The first tick whose position is one more than now.
     const std::int64_t nextKrok = (static_cast<std::int64_t>(aktpozice) + 1) * max / 100 +
                                   (((aktpozice + 1) * static_cast<std::int64_t>(max)) % 100 != 0);

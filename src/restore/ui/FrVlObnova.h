@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <optional>
 #include <string>
 
+#include "platform/Process.h"
 #include "restore/RestoreJob.h"
+#include "restore/RestoreProgress.h"
 
 namespace prompt {
 class ElidedLabel;
@@ -28,7 +31,9 @@ class TFrVlObnova;
 class TVypocetVlakno : public QThread {
     Q_OBJECT
 public:
-    TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window);
+    // `control` and `progress` belong to the window, which outlives the thread.
+    TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window, platform::RunControl* control,
+                   RestoreProgress* progress);
     // Valid once the thread has finished.
     const RestoreJobOutcome& outcome() const { return outcome_; }
 
@@ -38,11 +43,14 @@ protected:
 private:
     const RestoreJobInput input_;
     TFrVlObnova* const window_;
+    platform::RunControl* const control_;
+    RestoreProgress* const progress_;
     RestoreJobOutcome outcome_;
 };
 
 // The progress window: shown modally while gbak restores one backup; closes itself when the
-// worker has ended.
+// worker has ended. It shows how far gbak has read the backup, the phase and the times, and
+// Esc or the close box offers to stop the restore.
 class TFrVlObnova : public QDialog {
     Q_OBJECT
 public:
@@ -59,6 +67,7 @@ public:
     RestoreJobOutcome outcome();
 
     // Requests of the worker (UI thread).
+    void setCaption(const QString& text);
     void setHeading(const QString& text);
     void setBarText(const QString& text);
     void requestClose();
@@ -71,6 +80,14 @@ public:
     BiProgressBar* bar() const { return pbProgress_; }
     prompt::ElidedLabel* heading() const { return PanNadpis1_; }
     prompt::ElidedLabel* footer() const { return PanNadpis3_; }
+    prompt::ElidedLabel* status() const { return status_; }
+    // Follows this window's restore; tests feed it what gbak would.
+    RestoreProgress& progress() { return *progress_; }
+    // Asks whether to stop the restore, and stops it on Přerušit.
+    void askToStop();
+    // The status line, the caption and the bar brought up to date now (a timer does it twice a
+    // second).
+    void updateProgress();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,23 +97,38 @@ protected:
 private:
     void ProgressTimerTimer();
     void scheduleNextTick();
+    void showBar();
 
     prompt::ElidedLabel* PanNadpis1_;
     prompt::ElidedLabel* PanNadpis3_;
+    prompt::ElidedLabel* status_;
     BiProgressBar* pbProgress_;
     QTimer ProgressTimer_;
+    QTimer statusTimer_;
     QElapsedTimer elapsed_;
     Clock clock_;
+    platform::RunControl control_;
+    std::unique_ptr<RestoreProgress> progress_;
+    QString caption_;
+    // The part of the backup read, where known: the bar shows it instead of the time's pace.
+    std::optional<int> percent_;
+    // Where the time's pace starts again (the index phase begins at an empty bar).
+    std::int32_t paceFrom_ = 0;
+    RestorePhase phase_ = RestorePhase::Starting;
     TVypocetVlakno* Vlakno_;
     // Why the worker never ran, when its thread could not be started.
     std::optional<std::u16string> startError_;
     bool workerDone_ = false;  // UI thread only
     bool closeRequested_ = false;
+    bool asking_ = false;   // the stop question is open
+    bool stopped_ = false;  // the operator chose Přerušit
 };
 
 // Ticks arrive at the pace of Windows' fastest timer (10 ms); the window only
 // wakes when the bar's position changes.
 inline constexpr int kTickMilliseconds = 10;
+// The status line under the bar.
+inline constexpr int kStatusHeight = 18;
 
 // The generator of the bar colours, seeded once per process.
 std::uint32_t randomColourValue();
