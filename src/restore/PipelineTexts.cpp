@@ -232,11 +232,12 @@ bool serviceUnreachable(const std::u16string& output) {
     return false;
 }
 
-Lines stoppedLines(const std::u16string& database, const std::vector<std::u16string>& restored,
+Lines stoppedLines(const std::u16string& database, bool databaseExisted,
+                   const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode) {
     Lines lines{u"Obnova byla přerušena."};
     if (!database.empty()) {
-        lines.push_back(u"Databáze zůstala beze změny:");
+        lines.push_back(databaseExisted ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
         lines.push_back(database);
     }
     if (folderMode) {

@@ -95,7 +95,8 @@ bool serviceUnreachable(const std::u16string& gbakOutput);
 
 // The operator stopped the restore: the database (empty when none was being restored) is as it
 // was; in folder mode the backups restored before and those not restored.
-Lines stoppedLines(const std::u16string& database, const std::vector<std::u16string>& restored,
+Lines stoppedLines(const std::u16string& database, bool databaseExisted,
+                   const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode);
 
 // gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines

@@ -131,7 +131,7 @@ bool RestorePipeline::run() {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
             view_.showNotice(u"Upozornění",
-                             stoppedLines(stoppedDatabase_, restored, notRestored_,
+                             stoppedLines(stoppedDatabase_, stoppedDatabaseExisted_, restored, notRestored_,
                                           state_.jeden == app::kFolder));
         }
     } catch (const platform::OsError& error) {
@@ -352,6 +352,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
         stopped_ = true;
         allRestored_ = false;
         stoppedDatabase_ = plan.database;
+        stoppedDatabaseExisted_ = prepared.databaseExisted;
         return Outcome::Stopped;
     }
 

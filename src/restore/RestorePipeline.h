@@ -95,6 +95,7 @@ private:
     bool stopped_ = false;
     // The database whose restore was stopped; the backups not restored because of the stop.
     std::u16string stoppedDatabase_;
+    bool stoppedDatabaseExisted_ = false;
     std::vector<std::u16string> notRestored_;
     // Databases this run has restored, with the backup each came from.
     std::vector<std::pair<std::u16string, std::u16string>> restoredDatabases_;

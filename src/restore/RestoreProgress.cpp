@@ -55,10 +55,13 @@ std::u16string clockText(std::int64_t ms) {
     return number(minutes) + u":" + twoDigits(seconds % 60);
 }
 
-// An estimate says no more than it knows: whole minutes, hours and minutes from an hour on.
+// An estimate says no more than it knows: tens of seconds, whole minutes from a minute on,
+// hours and minutes from an hour on.
 std::u16string remainingText(std::int64_t ms) {
-    if (ms < 60 * 1000) return u"zbývá necelá minuta";
-    const std::int64_t minutes = (ms + 30 * 1000) / (60 * 1000);
+    if (ms < 10 * 1000) return u"zbývá pár sekund";
+    const std::int64_t tens = (ms + 9999) / 10000 * 10;
+    if (tens < 60) return u"zbývá asi " + number(tens) + u" s";
+    const std::int64_t minutes = std::max<std::int64_t>(1, (ms + 30 * 1000) / (60 * 1000));
     if (minutes < 60) return u"zbývá asi " + number(minutes) + u" min";
     return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
 }

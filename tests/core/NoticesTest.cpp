@@ -93,6 +93,21 @@ TEST(GbakWords, ItsOwnErrorLinesAndNotTheGenericEnd) {
                                  u"file, or type a new\nname followed by return to open a different "
                                  u"file.  Name: \nERROR: Backup incomplete\n"),
               std::vector<std::u16string>{u"ERROR: Backup incomplete"});
+    // With its reports of progress (-v) before them: only what went wrong.
+    const std::u16string verbose =
+        u"gbak:opened file /z/Firma.gbk\n"
+        u"gbak:restoring data for table FIRMA\n"
+        u"gbak:   10000 records restored\n"
+        u"gbak:    activating and creating deferred index IX_JM\n"
+        u"gbak:cannot commit index IX_JM\n"
+        u"gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique "
+        u"index \"IX_JM\"\n"
+        u"gbak:Exiting before completion due to errors\n";
+    EXPECT_EQ(restore::gbakWords(verbose),
+              (std::vector<std::u16string>{
+                  u"gbak:cannot commit index IX_JM",
+                  u"gbak: ERROR:attempt to store duplicate value (visible to active transactions) "
+                  u"in unique index \"IX_JM\""}));
     // No words of gbak's own: the last lines, whatever they are.
     EXPECT_EQ(restore::gbakWords(u"Segmentation fault\n\n"),
               std::vector<std::u16string>{u"Segmentation fault"});

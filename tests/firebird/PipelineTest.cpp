@@ -479,6 +479,33 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
     }
 }
 
+// Přerušit in the window: the backup being restored leaves its database as it was (even when
+// gbak had ended well), nothing is left beside it, no later backup of the folder is begun, and
+// the notice says which were restored and which not.
+TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
+    for (const char* name : {"A", "B", "C"}) {
+        fs::copy_file(samples_ / "Firma.gbk", backups_ / (std::string(name) + ".gbk"));
+    }
+    createMarkedDatabase(database("B", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("B", "talux.gdb"));
+    view_.stopAtJob = 2;
+    EXPECT_FALSE(restoreFolder(backups_));
+    EXPECT_EQ(rowCount(database("A", "talux.gdb")), 3);
+    EXPECT_EQ(identityOf(database("B", "talux.gdb")), before);
+    EXPECT_FALSE(fs::exists(database("B", "zaltalux.gdb")));
+    EXPECT_TRUE(privateFolders(program_ / "data" / "B").empty());
+    EXPECT_FALSE(fs::exists(program_ / "data" / "C"));
+    EXPECT_EQ(view_.jobs.size(), 2u);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    const std::vector<std::u16string> expected = {
+        u"Obnova byla přerušena.",       u"Databáze zůstala beze změny:",
+        u16(database("B", "talux.gdb")), u"Obnovené zálohy:",
+        u16(backups_ / "A.gbk"),         u"Neobnovené zálohy:",
+        u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk")};
+    EXPECT_EQ(view_.notices[0].lines, expected);
+}
+
 // A folder where the tool would write a file: the database stays, and the run says why.
 TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");

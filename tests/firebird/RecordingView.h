@@ -27,7 +27,10 @@ public:
     restore::RestoreJobOutcome runProgress(const restore::RestoreJobInput& input) override {
         jobs.push_back(input);
         Sink sink(*this);
-        return restore::runRestoreJob(input, sink);
+        restore::RestoreJobOutcome outcome = restore::runRestoreJob(input, sink);
+        // The operator's Přerušit, as the window reports it once gbak has ended.
+        if (stopAtJob == jobs.size()) outcome.stopped = true;
+        return outcome;
     }
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
@@ -40,6 +43,8 @@ public:
     void closeDialog() override { ++closes; }
 
     bool safetyCopy = true;
+    // The job (counted from 1) the operator stops; 0: none.
+    size_t stopAtJob = 0;
     int workingStates = 0;
     int closes = 0;
     std::vector<restore::RestoreJobInput> jobs;

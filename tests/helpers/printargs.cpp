@@ -44,12 +44,28 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    const std::vector<std::string> args = arguments(argc, argv);
+    std::vector<std::string> args = arguments(argc, argv);
     if (args.size() >= 3 && args[1] == "--exit") return std::atoi(args[2].c_str());
     if (args.size() >= 3 && args[1] == "--sleep-ms") {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(args[2].c_str())));
         std::printf("done");
         return 0;
+    }
+    // Reads N bytes of its standard input, says so on standard output, then waits as
+    // --wait-for does: a tool that has read part of its backup.
+    if (args.size() >= 4 && args[1] == "--read-and-wait") {
+        // Unbuffered: the position of its standard input is exactly what it has read.
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+        std::vector<char> buffer(static_cast<size_t>(std::atol(args[2].c_str())));
+        for (size_t done = 0; done < buffer.size();) {
+            const size_t n = std::fread(buffer.data() + done, 1, buffer.size() - done, stdin);
+            if (n == 0) break;
+            done += n;
+        }
+        std::printf("read\n");
+        std::fflush(stdout);
+        args.erase(args.begin() + 1, args.begin() + 3);
+        args.insert(args.begin() + 1, "--wait-for");
     }
     // Runs until the test says so by making FILE; gives up after 60 s, saying what it waited for.
     if (args.size() >= 3 && args[1] == "--wait-for") {

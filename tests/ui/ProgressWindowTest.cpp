@@ -23,6 +23,16 @@ namespace {
 
 std::u16string helperProgram() { return printArgsProgram(); }
 
+// Whether the helper has said "read" (its output goes into a new file beside ob.log first).
+bool readSaid(const QTemporaryDir& dir) {
+    for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files)) {
+        if (!file.fileName().startsWith(QStringLiteral("ob.log"))) continue;
+        QFile log(file.filePath());
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("read")) return true;
+    }
+    return false;
+}
+
 // The file whose making lets a `--wait-for` helper end.
 std::u16string releaseFile(const QTemporaryDir& dir) {
     return dir.filePath(QStringLiteral("release")).toStdU16String();
@@ -278,6 +288,45 @@ private slots:
         QVERIFY(outcome.run.started);
         QVERIFY2(outcome.run.exitCode != 0, qPrintable(QString::number(outcome.run.exitCode)));
         QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
+    }
+
+    // How far a running tool has read its backup, as the system tells it: the part read on Linux;
+    // where the system tells nothing (Wine answers zeros), the caption stays and the bar keeps
+    // the time's pace.
+    void partReadComesFromTheSystemOrTheBarKeepsItsPace() {
+        QTemporaryDir dir;
+        std::atomic<std::int64_t> now{0};
+        QFile backup(dir.filePath(QStringLiteral("Firma.gbk")));
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write(QByteArray(100000, 'x'));
+        backup.close();
+        RestoreJobInput input = job(dir, {u"--read-and-wait", u"45000", releaseFile(dir)});
+        input.source = backup.fileName().toStdU16String();
+        input.inputFile = input.source;
+        TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
+        QString title;
+        int bar = -1;
+        whenModalShown([&](QWidget*) {
+            // The helper says "read" into ob.log's new file once it has read its part.
+            QTRY_VERIFY_WITH_TIMEOUT(readSaid(dir), 20000);
+            now = 2600;  // tick 261: the time's pace puts the bar at 5
+            window.updateProgress();
+            title = window.windowTitle();
+            bar = window.bar()->darkValue();
+            release(dir);
+        });
+        execWithin(window, "the window of a tool that read part of its backup");
+#ifdef _WIN32
+        // Windows counts all the tool has read; Wine counts nothing, and then the time's pace.
+        if (title == QStringLiteral("Obnova dat")) {
+            QCOMPARE(bar, window.aktpozice % 111);
+        } else {
+            QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
+        }
+#else
+        QCOMPARE(title, QStringLiteral("Obnova dat – 45 %"));
+        QCOMPARE(bar, 45 * 110 / 100);
+#endif
     }
 
     // What gbak says and how far it has read: the status line, the caption and the bar.
