@@ -4,13 +4,15 @@
 # line) against the same work done bare: gbak -r without -v, then gfix -online. One backup of
 # ROWS rows (default 3,000,000) with two indexes; the two alternate, RUNS times each (default 5).
 # Prints the medians and their ratio (target <= 1.02), and how close the first estimate of the
-# time left came to the time the data then took. BACKUP=FILE restores that backup instead of
-# making one.
+# time left came to the time the data then took. The backup is made once and kept in
+# ~/.cache/obnova-bench/ for later runs; BACKUP=FILE restores that backup instead.
 source "$(dirname "$0")/common.sh"
 rows=${ROWS:-3000000}
 runs=${RUNS:-5}
 backup=$BENCH_DIR/zalohy/Firma.gbk
 mkdir -p "$(dirname "$backup")"
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/obnova-bench/progress-$rows.gbk
+[ -z "${BACKUP:-}" ] && [ -s "$cache" ] && BACKUP=$cache
 if [ -n "${BACKUP:-}" ]; then
     cp "$BACKUP" "$backup"
 else
@@ -27,6 +29,7 @@ commit;
 SQL
 gbak -b "$BENCH_DIR/source.fdb" "$backup"
 rm -f "$BENCH_DIR/source.fdb"
+mkdir -p "$(dirname "$cache")" && cp "$backup" "$cache"
 fi
 echo "progress: backup of $(du -h "$backup" | cut -f1)"
 
@@ -41,7 +44,8 @@ target=$program/data/Firma/talux.gdb
 # On a pseudo-terminal of script(1), so that the tool writes its progress line.
 tool_run() { script -qfec "'$program/obnova' --batch --no-safety-copy '$backup'" "$BENCH_DIR/tty.log"; }
 bare_run() {
-    gbak -r -user SYSDBA -REP "$backup" "$BENCH_DIR/bare.fdb" && gfix -online "$BENCH_DIR/bare.fdb"
+    # gfix says an online database cannot go online; the tool runs it all the same.
+    gbak -r -user SYSDBA -REP "$backup" "$BENCH_DIR/bare.fdb" && { gfix -online "$BENCH_DIR/bare.fdb" || true; }
 }
 tool=()
 bare=()

@@ -33,6 +33,13 @@ bool readSaid(const QTemporaryDir& dir) {
     return false;
 }
 
+// A backup of `size` bytes in the folder; empty where it could not be written.
+std::u16string backupOf(const QTemporaryDir& dir, int size) {
+    QFile backup(dir.filePath(QStringLiteral("Firma.gbk")));
+    if (!backup.open(QIODevice::WriteOnly) || backup.write(QByteArray(size, 'x')) != size) return {};
+    return backup.fileName().toStdU16String();
+}
+
 // The file whose making lets a `--wait-for` helper end.
 std::u16string releaseFile(const QTemporaryDir& dir) {
     return dir.filePath(QStringLiteral("release")).toStdU16String();
@@ -296,30 +303,29 @@ private slots:
     void partReadComesFromTheSystemOrTheBarKeepsItsPace() {
         QTemporaryDir dir;
         std::atomic<std::int64_t> now{0};
-        QFile backup(dir.filePath(QStringLiteral("Firma.gbk")));
-        QVERIFY(backup.open(QIODevice::WriteOnly));
-        backup.write(QByteArray(100000, 'x'));
-        backup.close();
         RestoreJobInput input = job(dir, {u"--read-and-wait", u"45000", releaseFile(dir)});
-        input.source = backup.fileName().toStdU16String();
+        input.source = backupOf(dir, 100000);
+        QVERIFY(!input.source.empty());
         input.inputFile = input.source;
         TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
         QString title;
         int bar = -1;
+        int paced = -1;  // where the time's pace had the bar at that moment
         whenModalShown([&](QWidget*) {
             // The helper says "read" into ob.log's new file once it has read its part.
             QTRY_VERIFY_WITH_TIMEOUT(readSaid(dir), 20000);
-            now = 2600;  // tick 261: the time's pace puts the bar at 5
+            now = 2600;
             window.updateProgress();
             title = window.windowTitle();
             bar = window.bar()->darkValue();
+            paced = window.aktpozice % 111;
             release(dir);
         });
         execWithin(window, "the window of a tool that read part of its backup");
 #ifdef _WIN32
         // Windows counts all the tool has read; Wine counts nothing, and then the time's pace.
         if (title == QStringLiteral("Obnova dat")) {
-            QCOMPARE(bar, window.aktpozice % 111);
+            QCOMPARE(bar, paced);
         } else {
             QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
         }
@@ -333,12 +339,9 @@ private slots:
     void phaseAndPercentAreShown() {
         QTemporaryDir dir;
         std::atomic<std::int64_t> now{0};
-        QFile backup(dir.filePath(QStringLiteral("Firma.gbk")));
-        QVERIFY(backup.open(QIODevice::WriteOnly));
-        backup.write(QByteArray(1000, 'x'));
-        backup.close();
         RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
-        input.source = backup.fileName().toStdU16String();
+        input.source = backupOf(dir, 1000);
+        QVERIFY(!input.source.empty());
         TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
         struct Seen {
             QString title, status;
