@@ -118,8 +118,13 @@ void RestoreProgress::line(std::string_view text) {
 
 void RestoreProgress::setRead(std::uint64_t bytes, std::int64_t nowMs) {
     const std::lock_guard lock(mutex_);
-    read_ = std::min(bytes, size_);
+    record(bytes, nowMs);
     lastSample_ = nowMs;
+}
+
+void RestoreProgress::record(std::uint64_t bytes, std::int64_t nowMs) {
+    read_ = std::min(bytes, size_);
+    if (!firstRead_ && read_ > 0) firstRead_ = std::make_pair(nowMs, read_);
 }
 
 ProgressSnapshot RestoreProgress::snapshot(std::int64_t nowMs) {
@@ -127,7 +132,7 @@ ProgressSnapshot RestoreProgress::snapshot(std::int64_t nowMs) {
     const bool reading = phase_ <= RestorePhase::Data;
     if (control_ && reading && (!lastSample_ || nowMs - *lastSample_ >= kSampleMs)) {
         lastSample_ = nowMs;
-        if (const auto bytes = control_->bytesRead(backup_)) read_ = std::min(*bytes, size_);
+        if (const auto bytes = control_->bytesRead(backup_)) record(*bytes, nowMs);
     }
     ProgressSnapshot snapshot;
     snapshot.phase = phase_;
@@ -136,9 +141,14 @@ ProgressSnapshot RestoreProgress::snapshot(std::int64_t nowMs) {
     if (reading && read_ > 0 && size_ > 0) {
         const double part = static_cast<double>(read_) / static_cast<double>(size_);
         snapshot.percent = std::min(100, static_cast<int>(part * 100));
-        if (part >= kEstimateFrom && part < 1 && snapshot.elapsedMs >= kEstimateAfterMs) {
-            snapshot.remainingMs =
-                static_cast<std::int64_t>(static_cast<double>(snapshot.elapsedMs) * (1 - part) / part);
+        // At the pace of the reading since it was first seen, which leaves out gbak's start
+        // (the database made, the metadata restored) and the time before the first sample.
+        const auto [since, readThen] = *firstRead_;
+        const std::int64_t readingMs = nowMs - since;
+        if (part >= kEstimateFrom && part < 1 && readingMs >= kEstimateAfterMs && read_ > readThen) {
+            snapshot.remainingMs = static_cast<std::int64_t>(
+                static_cast<double>(size_ - read_) * static_cast<double>(readingMs) /
+                static_cast<double>(read_ - readThen));
         }
     }
     return snapshot;

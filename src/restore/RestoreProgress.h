@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 class RunControl;
@@ -21,7 +22,8 @@ struct ProgressSnapshot {
     // The part of the backup gbak has read, 0 to 100, during the data while it is known.
     std::optional<int> percent;
     std::int64_t elapsedMs = 0;
-    // The data's remaining time, once enough has been read for the estimate to hold.
+    // The data's remaining time, once enough has been read for the estimate to hold: 5 % of the
+    // backup, over 5 s since the reading was first seen.
     std::optional<std::int64_t> remainingMs;
     int indexes = 0;  // indexes begun so far
 };
@@ -45,6 +47,7 @@ public:
 
 private:
     void line(std::string_view text);
+    void record(std::uint64_t bytes, std::int64_t nowMs);
 
     std::mutex mutex_;
     platform::RunControl* const control_;
@@ -54,8 +57,9 @@ private:
     RestorePhase phase_ = RestorePhase::Starting;
     int indexes_ = 0;
     std::string partial_;  // a line not yet ended
-    std::optional<std::int64_t> dataStart_;
     std::uint64_t read_ = 0;
+    // When the first bytes read were seen, and how many: the estimate's pace starts there.
+    std::optional<std::pair<std::int64_t, std::uint64_t>> firstRead_;
     std::optional<std::int64_t> lastSample_;
 };
 

@@ -357,6 +357,7 @@ private slots:
                                 window.bar()->darkValue()});
             };
             progress.heard("gbak:restoring data for table FIRMA\n");
+            progress.setRead(50, 10000);
             progress.setRead(450, 60000);
             look(60000);
             progress.heard("gbak:    activating and creating deferred index IX_JM\n");

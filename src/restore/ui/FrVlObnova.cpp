@@ -272,8 +272,11 @@ void TFrVlObnova::updateProgress() {
     }
     phase_ = snapshot.phase;
     percent_ = snapshot.percent;
-    status_->setFullText(prompt::toQString(progressLine(snapshot)));
-    setWindowTitle(prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot)));
+    // Only what changed is drawn again: the window mostly waits.
+    const QString line = prompt::toQString(progressLine(snapshot));
+    if (line != status_->fullText()) status_->setFullText(line);
+    const QString title = prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot));
+    if (title != windowTitle()) setWindowTitle(title);
     showBar();
 }
 
