@@ -279,6 +279,22 @@ private slots:
         }
     }
 
+    // Each chooser says in its caption what to choose.
+    void choosersAreTitledInCzech() {
+        SourceDialogsQt dialogs;
+        QStringList titles;
+        const auto answer = [&titles](QWidget* w) {
+            titles << w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        whenModalShown(answer);
+        QVERIFY(!dialogs.chooseFile(u"").has_value());
+        whenModalShown(answer);
+        QVERIFY(!dialogs.chooseFolder(u"").has_value());
+        QCOMPARE(titles, (QStringList{QStringLiteral("Vyberte soubor zálohy"),
+                                      QStringLiteral("Vyberte složku se zálohami")}));
+    }
+
     // A path longer than its strip keeps both ends readable; the whole path is the tooltip, and a
     // wider window shows more of it.
     void longPathLosesItsMiddle() {

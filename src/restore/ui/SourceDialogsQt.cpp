@@ -11,6 +11,7 @@ namespace restore {
 
 std::optional<std::u16string> SourceDialogsQt::chooseFile(const std::u16string& current) {
     QFileDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Vyberte soubor zálohy"));
     // One type whose name is "*.*"; its pattern takes every file, dotted or not.
     dialog.setNameFilter(QStringLiteral("*.* (*)"));
     // The dialog does not insist that a typed name exists; the pipeline reports a missing file.
@@ -23,7 +24,8 @@ std::optional<std::u16string> SourceDialogsQt::chooseFile(const std::u16string& 
 
 std::optional<std::u16string> SourceDialogsQt::chooseFolder(const std::u16string& current) {
     const QString chosen = QFileDialog::getExistingDirectory(
-        parent_, QString(), QString::fromStdU16String(current), QFileDialog::ShowDirsOnly);
+        parent_, QStringLiteral("Vyberte složku se zálohami"), QString::fromStdU16String(current),
+        QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) return std::nullopt;
     QString path = QDir::toNativeSeparators(chosen);
     // No trailing separator, except for a root.
