@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -53,6 +54,28 @@ bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix) 
     }
     // A name without a process's number belongs to a run that did not write one: not ours now.
     return !digits || !processRuns(id);
+}
+
+std::u16string savedFilePrefix(const std::u16string& path) {
+    return path + u".obnova-" + fromUtf8Lossy(std::to_string(currentProcessId())) + u"-";
+}
+
+void removeSavesOfEndedRuns(const std::u16string& path) {
+    const size_t separator = path.find_last_of(u"/\\");
+    if (separator == std::u16string::npos) return;
+    const std::u16string folder = path.substr(0, separator + 1);
+    const std::u16string prefix = path.substr(separator + 1) + u".obnova-";
+    std::vector<std::u16string> entries;
+    try {
+        entries = listEntries(folder, u"");
+    } catch (const OsError&) {
+        return;  // nothing to tidy that can be seen; the save itself says what is wrong
+    }
+    for (const std::u16string& entry : entries) {
+        if (entry.rfind(prefix, 0) == 0 && leftByAnEndedProcess(entry, prefix)) {
+            removeFile(folder + entry);
+        }
+    }
 }
 
 bool listingLess(const std::u16string& a, const std::u16string& b) {

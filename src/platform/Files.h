@@ -178,6 +178,10 @@ int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
 
 // A prefix for folders of this process's own: `prefix`, its process id and "-".
 std::u16string processFolderPrefix(std::u16string_view prefix);
+// A file the program saves whole is first written beside its name, as NAME.obnova-<pid>-…: the
+// start of that name, and the removal of those a killed run left (never a running one's).
+std::u16string savedFilePrefix(const std::u16string& path);
+void removeSavesOfEndedRuns(const std::u16string& path);
 // Whether a folder named with processFolderPrefix (the last part of `path`) was left by a
 // process that no longer runs, or has no process id in its name (a run that did not write one).
 bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix);

@@ -184,4 +184,19 @@ TEST_F(CommandFile, NewLineReplacesTheFileWholeAndLeavesNothingBeside) {
 }
 #endif
 
+// What a killed run left beside the file (it never took the name) goes with the next save;
+// what a running one writes stays.
+TEST_F(CommandFile, SaveLeftByAKilledRunGoesWithTheNextOne) {
+    // No process has this id (Linux's and Windows' ids stay below it).
+    writeFile(u"ob.BAT.obnova-4194304-abcdef", "half");
+    const std::u16string running =
+        u"ob.BAT.obnova-" + platform::fromUtf8Lossy(std::to_string(platform::currentProcessId())) +
+        u"-jiny";
+    writeFile(running, "running");
+    prompt::ZapisPrikaz(path(u"ob.BAT"), u"new");
+    EXPECT_FALSE(exists(u"ob.BAT.obnova-4194304-abcdef"));
+    EXPECT_TRUE(exists(running));
+    EXPECT_EQ(readFile(u"ob.BAT"), "new" + std::string(platform::commandFileLineEnd()));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/posix/PosixText.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -26,9 +27,10 @@ public:
 
     // Makes the new file, which only this account may read. 0 or the errno.
     int create() {
-        const auto native = toUtf8(path_);
+        removeSavesOfEndedRuns(path_);
+        const auto native = toUtf8(savedFilePrefix(path_));
         if (!native) return EILSEQ;
-        std::string name = *native + ".XXXXXX";
+        std::string name = *native + "XXXXXX";
         file_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
         if (!file_.valid()) return errno;
         beside_ = std::move(name);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
@@ -23,11 +24,11 @@ public:
 
     // Makes the new file, shared for reading only. 0 or the system's code.
     int create() {
-        // A name of this process's own; one left by a crash is replaced by the next run's.
+        // A name of this process's own; those a killed run left go first.
+        removeSavesOfEndedRuns(path_);
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            const std::u16string name = path_ + u"." +
-                                        toU16(std::to_wstring(GetCurrentProcessId())) + u"-" +
-                                        toU16(std::to_wstring(GetTickCount() + attempt));
+            const std::u16string name =
+                savedFilePrefix(path_) + toU16(std::to_wstring(GetTickCount() + attempt));
             file_ = UniqueHandle(CreateFileW(wide(name), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file_.valid()) {
