@@ -113,13 +113,13 @@ Installation loadSettingsFrom(RestoreState& state, const std::u16string& program
     std::optional<std::u16string> text;
     if (const auto bytes = platform::readFile(places.settingsFile, kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);
-        if (!text) installation.settingsProblem = u"Soubor neobsahuje text (obsahuje znaky NUL).";
+        if (!text) installation.settingsProblem = u"Soubor neobsahuje text (jsou v něm znaky NUL).";
     } else if (platform::entryKind(places.settingsFile) != platform::EntryKind::Missing) {
         // There but unreadable: silently restoring into the program folder with no credentials
         // would put the database where nobody looks for it.
         const int error = platform::readError(places.settingsFile);
-        installation.settingsProblem = error != 0 ? platform::systemErrorText(error)
-                                           : u"Soubor je větší než 1 MiB nebo to není soubor.";
+        installation.settingsProblem = error != 0 ? platform::reasonText(error)
+                                           : u"Soubor je větší než 1 MiB, nebo to není obyčejný soubor.";
     }
     applySettings(state, text, places.dataRoot);
     return installation;

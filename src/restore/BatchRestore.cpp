@@ -29,24 +29,32 @@ constexpr const char* kUsage =
     "Použití: obnova [ZÁLOHA.gbk]\n"
     "         obnova --batch CESTA [--no-safety-copy]\n"
     "\n"
-    "Bez --batch otevře okno obnovy (se zálohou zadanou na příkazovém řádku).\n"
-    "S --batch obnoví bez okna jednu zálohu (CESTA je soubor) nebo všechny\n"
-    "zálohy ve složce (CESTA je složka) a hlášení vypíše na standardní chybový\n"
-    "výstup.\n"
-    "  --no-safety-copy  před obnovou nezálohovat stávající databázi\n"
-    "  --help, /?        tato nápověda\n"
-    "  --version         verze programu\n"
-    "Návratový kód: 0 vše obnoveno, 1 něco se neobnovilo, 2 chybné parametry,\n"
-    "               3 okno nelze otevřít (není displej; použijte --batch),\n"
-    "               130 obnova přerušena (Ctrl+C; databáze zůstala beze změny).\n";
+    "Bez přepínače --batch otevře okno obnovy. Zálohu zadanou za názvem programu\n"
+    "v něm předvybere, obnovu pak stačí potvrdit.\n"
+    "S přepínačem --batch obnoví bez okna jednu zálohu (CESTA je soubor .gbk)\n"
+    "nebo všechny zálohy ve složce (CESTA je složka). Hlášení vypíše\n"
+    "na standardní chybový výstup.\n"
+    "\n"
+    "Přepínače:\n"
+    "  --no-safety-copy  před obnovou nevytvářet bezpečnostní kopii stávající\n"
+    "                    databáze\n"
+    "  --help, /?        vypíše tuto nápovědu\n"
+    "  --version         vypíše verzi programu\n"
+    "\n"
+    "Návratový kód:\n"
+    "  0    všechny zálohy byly obnoveny\n"
+    "  1    některou zálohu se nepodařilo obnovit\n"
+    "  2    chybně zadané parametry\n"
+    "  3    okno nelze otevřít, protože počítač nemá displej (použijte --batch)\n"
+    "  130  obnova byla přerušena (Ctrl+C), databáze zůstala beze změny\n";
 
 // Where the windowed program has a console twin.
 constexpr const char* kConsoleTwinUsage =
     "\n"
-    "Z příkazového řádku (cmd.exe, PowerShell) spouštějte konzolovou podobu\n"
-    "obnova.com (stačí napsat \"obnova\"): hlášení vypíše do okna příkazového\n"
-    "řádku a návratový kód předá, až obnova skončí. obnova.exe je okenní program\n"
-    "a na konzoli nepíše.\n";
+    "V okně příkazového řádku (cmd.exe, PowerShell) stačí napsat \"obnova\".\n"
+    "Spustí se tím konzolová podoba programu, obnova.com: hlášení vypisuje\n"
+    "do okna příkazového řádku a návratový kód vrátí, až obnova skončí.\n"
+    "Program obnova.exe se spouští jako okno a do příkazového řádku nic nevypisuje.\n";
 
 std::string utf8(const std::u16string& text) { return platform::toUtf8Lossy(text); }
 
@@ -55,10 +63,11 @@ std::string usage() {
     app::RestoreState state;
     const app::Installation installation = app::loadSettings(state);
     return std::string(kUsage) + (platform::kConsoleTwin ? kConsoleTwinUsage : "") +
-           "\nMísta:\n  nastavení  " + utf8(installation.settingsFile) +
-           "\n  databáze   " + utf8(state.GlFyzCestaData) + "data" +
+           "\nSoubory:\n  nastavení       " + utf8(installation.settingsFile) +
+           "\n  databáze        " + utf8(state.GlFyzCestaData) + "data" +
            utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
-           "\n  záznamy    " + utf8(app::stateFolderOf(state, installation)) + " (ob.BAT, ob.log)\n";
+           "\n  záznamy obnovy  " + utf8(app::stateFolderOf(state, installation)) +
+           " (ob.BAT, ob.log)\n";
 }
 
 std::int64_t nowMs() {
@@ -114,16 +123,20 @@ public:
     }
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
-        // Each line of the notice on a line of its own, under its caption.
+        // Each line of the notice on a line of its own, under its caption; a line that holds
+        // several (a system's reason) is split the same way.
         std::u16string text = caption + u":";
         for (const auto& line : lines) {
-            text += u"\n  ";
-            text += platform::trimmed(line);
+            size_t start = 0;
+            while (start <= line.size()) {
+                size_t end = line.find(u'\n', start);
+                if (end == std::u16string::npos) end = line.size();
+                text += u"\n  ";
+                text += platform::trimmed(line.substr(start, end - start));
+                start = end + 1;
+            }
         }
         err_ << utf8(text) << '\n' << std::flush;
-    }
-    void showError(const std::u16string& text) override {
-        err_ << utf8(u"Chyba: " + text) << '\n' << std::flush;
     }
     void restored(const std::u16string& source, const std::u16string& database) override {
         err_ << utf8(u"Obnoveno: " + source + u" -> " + database) << '\n' << std::flush;
@@ -233,18 +246,18 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         // learn that nothing was done.
         try {
             if (platform::listEntries(path, u".gbk").empty()) {
-                err << utf8(u"Ve složce " + path + u" není žádná záloha (*.gbk)") << '\n';
+                err << utf8(u"Ve složce není žádná záloha (soubor .gbk):\n  " + path) << '\n';
                 return 1;
             }
         } catch (const platform::OsError& error) {
-            err << utf8(u"Chyba: " + error.message()) << '\n';
+            ConsoleView(err, false, false).showNotice(u"Chyba", error.lines());
             return 1;
         }
     } else if (path.find(u'\uFFFD') != std::u16string::npos) {
-        err << utf8(u"Název nelze použít (obsahuje neplatné znaky): " + path) << '\n';
+        err << utf8(u"Název obsahuje znaky, které nelze přečíst:\n  " + path) << '\n';
         return 1;
     } else {
-        err << utf8(u"Záloha ani složka neexistuje: " + path) << '\n';
+        err << utf8(u"Soubor zálohy ani složka neexistuje:\n  " + path) << '\n';
         return 1;
     }
     ConsoleView view(err, safetyCopy, console && platform::standardErrorIsTerminal());

@@ -7,11 +7,18 @@
 namespace restore {
 namespace {
 
+// Design words: the closing line of every refusal.
 const std::u16string kNotRestored = u"Obnova neproběhla";
+const std::u16string kTryAgain = u"Zkuste obnovu znovu.";
+const std::u16string kKeptAt = u"Obnovená data jsou uložena v souboru:";
 
-std::u16string unchanged(const std::u16string& database, bool existed) {
-    return existed ? u"Databáze " + database + u" zůstala beze změny."
-                   : u"Databáze " + database + u" nevznikla.";
+Lines unchanged(const std::u16string& database, bool existed) {
+    return {existed ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:", database};
+}
+
+Lines operator+(Lines lines, const Lines& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
 }
 
 }  // namespace
@@ -31,37 +38,45 @@ Lines lockedFileLines(const std::u16string& database) {
             : Lines{u"Postup: otevřete terminál", u"a jako správce (root)",
                     u"restartujte službu Firebird:", u"systemctl restart firebird3.0",
                     u"Pak zkuste obnovu znovu."};
-    lines.insert(lines.end(), steps.begin(), steps.end());
-    return lines;
+    return lines + steps;
 }
 
 Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt) {
-    Lines lines = lockedFileLines(database);
-    lines.push_back(u"Obnovená data jsou v souboru " + restoredAt);
-    return lines;
+    return lockedFileLines(database) + Lines{kKeptAt, restoredAt};
 }
 
 Lines missingSourceLines() { return {u"Archivační soubor neexistuje", kNotRestored}; }
 
 Lines nameNotTextLines(const std::u16string& backup) {
-    return {u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):", backup,
-            kNotRestored};
+    return {u"Název souboru zálohy obsahuje znaky, které nelze přečíst:", backup, kNotRestored,
+            u"Přejmenujte soubor zálohy tak, aby měl název z běžných písmen a číslic, a zkuste "
+            u"obnovu znovu."};
 }
 
 Lines unusableNameLines(const std::u16string& backup) {
-    return {u"Z názvu archivačního souboru " + backup,
-            u"nelze odvodit složku databáze (vedla by mimo složku data).", kNotRestored};
+    return {u"Z názvu souboru zálohy nelze odvodit složku databáze, vedla by mimo složku data:",
+            backup, kNotRestored,
+            u"Přejmenujte soubor zálohy podle firmy (například Firma.gbk) a zkuste obnovu znovu."};
 }
 
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup) {
-    return {u"Záloha " + backup, u"by přepsala databázi " + database + u",",
-            u"kterou už obnovila záloha " + earlierBackup + u".", kNotRestored};
+    return {u"Záloha by přepsala databázi, kterou už obnovila jiná záloha z této složky.",
+            u"Soubor zálohy:",
+            backup,
+            u"Databáze:",
+            database,
+            u"Už obnoveno ze souboru zálohy:",
+            earlierBackup,
+            kNotRestored,
+            u"Chcete-li obnovit tuto zálohu místo dřívější, vyberte ji samostatně tlačítkem "
+            u"„Nalistovat jeden zdrojový soubor“."};
 }
 
 Lines toolUnusableLines(const std::u16string& program, bool present) {
     return {present ? u"Nástroj Firebirdu nelze spustit:" : u"Nástroj Firebirdu nebyl nalezen:",
-            program, kNotRestored};
+            program, kNotRestored,
+            u"Požádejte správce počítače, aby Firebird nainstaloval nebo opravil jeho instalaci."};
 }
 
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
@@ -69,33 +84,37 @@ Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why
 }
 
 Lines beingRestoredLines(const std::u16string& database) {
-    return {u"Databázi " + database, u"právě obnovuje jiné spuštění programu.", kNotRestored};
+    return {u"Tuto databázi právě obnovuje jiné okno programu nebo jiný uživatel:", database,
+            kNotRestored, u"Počkejte, až ta obnova skončí, a pak zkuste obnovu znovu."};
 }
 
 Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why) {
-    return {u"Zámek obnovy nelze vytvořit:", lockFile, why, kNotRestored};
+    return {u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:",
+            lockFile, why, kNotRestored};
 }
 
 Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database) {
-    return {u"Záloha " + backup, u"je sama databází " + database + u".", kNotRestored};
+    return {u"Vybraný soubor zálohy je sama databáze, kterou by obnova přepsala:", backup,
+            u"Databáze:", database, kNotRestored,
+            u"Vyberte soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
 }
 
 Lines notAFileLines(const std::u16string& path) {
-    return {u"Na místě souboru " + path + u" je složka nebo jiný objekt.", kNotRestored};
+    return {u"Na místě souboru je složka nebo jiný objekt:", path, kNotRestored,
+            u"Požádejte správce počítače, aby ho odstranil nebo přesunul jinam."};
 }
 
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Pracovní složku pro obnovu nelze vytvořit ve složce " + folder + u":", why,
-            kNotRestored};
+    return {u"Pracovní složku pro obnovu nelze vytvořit ve složce:", folder, why, kNotRestored};
 }
 
 Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& why) {
-    return {u"Archivační soubor nelze číst:", backup, why, kNotRestored};
+    return {u"Soubor zálohy nelze přečíst:", backup, why, kNotRestored};
 }
 
 Lines notAFolderLines(const std::u16string& folder) {
-    return {u"Složka databáze " + folder + u" není složka, ale odkaz nebo jiný objekt.",
-            kNotRestored};
+    return {u"Na místě složky databáze je odkaz nebo jiný objekt:", folder, kNotRestored,
+            u"Požádejte správce počítače, aby ho odstranil nebo nahradil složkou."};
 }
 
 Lines stateFolderLines(const std::u16string& folder, const std::u16string& why) {
@@ -103,28 +122,30 @@ Lines stateFolderLines(const std::u16string& folder, const std::u16string& why) 
 }
 
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Do složky " + folder + u" nelze vstoupit:", why, kNotRestored};
+    return {u"Složku se zálohami nelze otevřít:", folder, why, kNotRestored};
 }
 
 Lines notABackupExtensionLines(const std::u16string& file) {
-    return {u"Soubor", file, u"nemá příponu .gbk ani .GBK. Obnovují se jen zálohy s jednou z nich.",
-            kNotRestored};
+    return {u"Soubor nemá příponu .gbk, není to tedy záloha, kterou tento program obnovuje:", file,
+            kNotRestored, u"Vyberte soubor zálohy s příponou .gbk."};
 }
 
 Lines pathForToolsLines(const std::u16string& path, char16_t character) {
-    return {u"Cestu nelze předat programu gbak, obsahuje znak „" + std::u16string(1, character) +
-                u"“, který kódová stránka systému nezná:",
-            path, u"Přejmenujte složku nebo soubor tak, aby ten znak neobsahovaly.", kNotRestored};
+    return {u"Cesta obsahuje znak „" + std::u16string(1, character) +
+                u"“, se kterým programy Firebirdu neumějí pracovat:",
+            path, kNotRestored,
+            u"Přejmenujte složku nebo soubor tak, aby tento znak neobsahovaly, a zkuste obnovu "
+            u"znovu."};
 }
 
 Lines backupNotAFileLines(const std::u16string& backup) {
-    return {u"Archivační soubor není obyčejný soubor (je to roura, zařízení nebo jiný objekt):",
-            backup, kNotRestored};
+    return {u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo roura):", backup,
+            kNotRestored, u"Vyberte soubor zálohy s příponou .gbk."};
 }
 
 Lines databaseIsALinkLines(const std::u16string& database) {
-    return {u"Na místě databáze je odkaz na jiný soubor:", database,
-            u"Odkaz odstraňte nebo ho nahraďte databází samotnou.", kNotRestored};
+    return {u"Na místě databáze je odkaz na jiný soubor:", database, kNotRestored,
+            u"Požádejte správce počítače, aby odkaz nahradil databází samotnou."};
 }
 
 Lines databaseNotCheckedLines(const std::u16string& database, const std::u16string& why) {
@@ -135,84 +156,117 @@ Lines databaseNotCheckedLines(const std::u16string& database, const std::u16stri
 Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
                                            const std::u16string& why,
                                            const std::u16string& restoredAt) {
-    return {u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database, why,
-            unchanged(database, true), u"Obnovená data jsou v souboru " + restoredAt};
+    return Lines{u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database,
+                 why} +
+           unchanged(database, true) + Lines{kKeptAt, restoredAt};
 }
 
 Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
                     const std::u16string& restoredAt) {
-    return {u"Zámek obnovy byl během obnovy odstraněn:", lockFile,
-            u"Databázi mohlo mezitím začít obnovovat jiné spuštění programu.",
-            unchanged(database, true), u"Obnovená data jsou v souboru " + restoredAt};
+    return Lines{u"Během obnovy někdo odstranil soubor, který brání dvěma obnovám téže databáze "
+                 u"najednou:",
+                 lockFile, u"Databázi mohl mezitím začít obnovovat někdo jiný."} +
+           unchanged(database, true) + Lines{kKeptAt, restoredAt, kTryAgain};
 }
 
-Lines notStartedLines(const std::u16string& backup, const std::u16string& why) {
-    return {u"Záloha: " + backup, why, kNotRestored};
+Lines notStartedLines(const std::u16string& backup, const Lines& why) {
+    return Lines{u"Zálohu nelze obnovit:", backup} + why + Lines{kNotRestored};
 }
+
+Lines notRestoredLines(const Lines& why) { return why + Lines{kNotRestored}; }
 
 Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& why) {
-    return {u"Soubor nastavení nelze přečíst:", file, why, kNotRestored};
+    return {u"Soubor nastavení nelze přečíst:", file, why, kNotRestored,
+            u"Požádejte správce počítače, aby soubor nastavení opravil."};
+}
+
+Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory) {
+    Lines lines{outOfMemory ? u"Počítači došla paměť." : u"V programu nastala neočekávaná chyba.",
+                u"Obnova byla ukončena. Databáze se nahrazuje, jen když se obnova podaří.",
+                u"Zavřete ostatní programy a zkuste obnovu znovu."};
+    if (!detail.empty()) {
+        lines.push_back(u"Pokud se chyba opakuje, pošlete správci počítače tento popis:");
+        lines.push_back(detail);
+    }
+    return lines;
+}
+
+Lines toolNotStartedLines(const std::u16string& program) {
+    return {u"Nástroj Firebirdu nelze spustit:", program};
+}
+
+Lines jobFailedLines(const std::u16string& detail, bool outOfMemory) {
+    if (outOfMemory) return {u"Počítači došla paměť."};
+    if (detail.empty()) return {u"V programu nastala neočekávaná chyba."};
+    return {u"V programu nastala neočekávaná chyba:", detail};
 }
 
 Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy) {
-    return {u"Předchozí obnova databáze " + database + u" byla přerušena po přepsání databáze.",
-            u"Databáze, jak byla před ní, je teď bezpečnostní kopií:", safetyCopy};
+    return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
+            u"Databáze, jak byla před tou obnovou, je teď uložena jako bezpečnostní kopie:",
+            safetyCopy};
 }
 
 Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
                                      const std::u16string& previousAt, const std::u16string& why) {
-    return {u"Předchozí obnova databáze " + database + u" byla přerušena po přepsání databáze.",
-            u"Databáze, jak byla před ní, je v souboru " + previousAt, why};
+    return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
+            u"Databázi, jak byla před tou obnovou, nelze uložit jako bezpečnostní kopii.", why,
+            u"Zůstala v souboru:", previousAt,
+            u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
-                         bool databaseExisted, const std::vector<std::u16string>& gbakWords,
+                         bool databaseExisted, const Lines& ownWords,
+                         const std::vector<std::u16string>& gbakWords,
                          const std::u16string& logPath) {
-    Lines lines{u"Obnova se nepodařila", u"Záloha: " + backup, unchanged(database, databaseExisted)};
-    lines.insert(lines.end(), gbakWords.begin(), gbakWords.end());
-    if (!logPath.empty()) lines.push_back(u"Podrobnosti zapsal gbak do souboru " + logPath);
-    return lines;
+    Lines lines = Lines{u"Obnova se nepodařila", u"Soubor zálohy:", backup} +
+                  unchanged(database, databaseExisted) + ownWords;
+    if (!gbakWords.empty()) lines = lines + Lines{u"Hlášení programu gbak:"} + gbakWords;
+    if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
+    return lines + Lines{u"Zkontrolujte, zda je soubor zálohy úplný, a zkuste obnovu znovu. Pokud "
+                         u"se chyba opakuje, pošlete podrobnosti správci počítače."};
 }
 
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
                          const std::u16string& why, const std::u16string& restoredAt) {
-    return {u"Obnova se nepodařila",
-            u"Záloha: " + backup,
-            u"Obnovenou databázi nelze přejmenovat na " + database + u":",
-            why,
-            unchanged(database, true),
-            u"Obnovená data jsou v souboru " + restoredAt};
+    return Lines{u"Obnova se nepodařila", u"Soubor zálohy:", backup,
+                 u"Obnovenou databázi nelze uložit na místo stávající:", database, why,
+                 u"Stávající databáze zůstala beze změny.", kKeptAt, restoredAt};
 }
 
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
                             const std::u16string& why, const std::u16string& restoredAt) {
-    return {u"Obnova se nepodařila",
-            u"Zálohu stávající databáze nelze vytvořit:",
-            safetyCopy,
-            why,
-            unchanged(database, true),
-            u"Obnovená data jsou v souboru " + restoredAt};
+    return Lines{u"Obnova se nepodařila", u"Bezpečnostní kopii stávající databáze nelze vytvořit:",
+                 safetyCopy, why} +
+           unchanged(database, true) +
+           Lines{kKeptAt, restoredAt,
+                 u"Odstraňte příčinu, nebo vypněte volbu „Před obnovou zálohovat stávající "
+                 u"databázi“, a zkuste obnovu znovu."};
 }
 
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
                                const std::u16string& previousAt) {
-    return {u"Obnova se podařila, ale zálohu stávající databáze nelze uložit jako",
-            safetyCopy + u":", why, u"Předchozí databáze je v souboru " + previousAt};
+    return {u"Obnova se podařila, ale předchozí databázi nelze uložit jako bezpečnostní kopii:",
+            safetyCopy, why, u"Předchozí databáze je uložena v souboru:", previousAt,
+            u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
 Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath) {
-    return {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-            u"Databáze " + database + u" byla převedena do režimu online bez nich.",
-            u"Podrobnosti zapsal gbak do souboru " + logPath};
+    return {u"Obnova se podařila, ale některé indexy databáze se nepodařilo vytvořit.",
+            u"Databáze je připravena k práci, některé akce v ní ale mohou být pomalejší:",
+            database, u"Podrobnosti jsou v souboru:", logPath,
+            u"Pošlete tento soubor správci databáze, aby indexy opravil."};
 }
 
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
                        const std::u16string& logPath) {
-    return {u"Obnova proběhla, ale některé indexy se nepodařilo aktivovat.",
-            u"Databázi " + database + u" se nepodařilo převést do režimu online, zůstává offline.",
-            u"Převeďte ji do režimu online příkazem gfix -online -user " + gfixUser +
-                u" -password <heslo> \"" + database + u"\"",
-            u"Podrobnosti zapsal gbak do souboru " + logPath};
+    return {u"Obnova proběhla, ale některé indexy databáze se nepodařilo vytvořit a databázi se "
+            u"nepodařilo zpřístupnit:",
+            database,
+            u"Dokud ji správce databáze nezpřístupní, nelze s ní pracovat.",
+            u"Podrobnosti jsou v souboru:",
+            logPath,
+            u"Pro správce: databázi zpřístupní příkaz gfix -online pod účtem " + gfixUser + u"."};
 }
 
 std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
@@ -236,6 +290,7 @@ Lines stoppedLines(const std::u16string& database, bool databaseExisted,
                    const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode) {
     Lines lines{u"Obnova byla přerušena."};
+    const Lines again{u"Obnovu můžete kdykoli spustit znovu."};
     if (!database.empty()) {
         lines.push_back(databaseExisted ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
         lines.push_back(database);
@@ -250,7 +305,7 @@ Lines stoppedLines(const std::u16string& database, bool databaseExisted,
             lines.insert(lines.end(), notRestored.begin(), notRestored.end());
         }
     }
-    return lines;
+    return lines + again;
 }
 
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {

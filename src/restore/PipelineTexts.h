@@ -6,8 +6,9 @@
 namespace restore {
 
 // The restore pipeline's words to the operator, one function a notice (its lines; the caption
-// goes with the call). Every refusal says that nothing was restored and why; every failure
-// after gbak says which backup, what became of the database and where the restored data lie.
+// goes with the call). Every refusal says that nothing was restored, why, and what the operator
+// can do; every failure after gbak says which backup, what became of the database and where the
+// restored data lie. The words and the punctuation follow TEXTS.md beside this file.
 using Lines = std::vector<std::u16string>;
 
 // "Chyba": the database is open, with how to restart the Firebird service on this system.
@@ -52,9 +53,18 @@ Lines lockLostLines(const std::u16string& database, const std::u16string& lockFi
                     const std::u16string& restoredAt);
 // Something this run could not do for one backup (a record that could not be written, a
 // password file that could not be made): the database is untouched.
-Lines notStartedLines(const std::u16string& backup, const std::u16string& why);
+Lines notStartedLines(const std::u16string& backup, const Lines& why);
+// Anything else that stopped the run before it restored.
+Lines notRestoredLines(const Lines& why);
 // The settings file exists but cannot be read as text: nothing is restored on guesses.
 Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& why);
+// Anything the restore did not expect (out of memory among them): the text the program had for
+// it goes last, for whoever helps.
+Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory);
+// Why a restore job has no verdict of gbak: it could not be started, or something the job did
+// not expect ended it (empty detail: nothing known of it).
+Lines toolNotStartedLines(const std::u16string& program);
+Lines jobFailedLines(const std::u16string& detail, bool outOfMemory);
 // "Upozornění": an earlier run was stopped after it had replaced the database and before the
 // previous database took the safety copy's name; this run finished that step.
 Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy);
@@ -63,10 +73,11 @@ Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
                                      const std::u16string& previousAt, const std::u16string& why);
 
 // "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
-// unchanged either way); gbakWords are gbak's last words; logPath is empty when ob.log could not
-// be written.
+// unchanged either way); ownWords are ours (gbak could not be started), gbakWords gbak's last
+// words, introduced as his; logPath is empty when ob.log could not be written.
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
-                         bool databaseExisted, const std::vector<std::u16string>& gbakWords,
+                         bool databaseExisted, const Lines& ownWords,
+                         const std::vector<std::u16string>& gbakWords,
                          const std::u16string& logPath);
 // "CHYBA": restored, but the database could not be replaced.
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,

@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 
 #include "platform/OsError.h"
 #include "platform/Text.h"
 #include "prompt/CommandRunner.h"
+#include "restore/PipelineTexts.h"
 
 namespace restore {
 
@@ -22,15 +24,15 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
                                           input.workingDirectory, input.inputFile, control,
                                           std::move(heard));
-        if (!outcome.run.started) {
-            outcome.error = u"Nástroj Firebirdu nelze spustit: " + input.command.program;
-        }
+        if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {
-        outcome.error = error.message();
+        outcome.error = error.lines();
+    } catch (const std::bad_alloc&) {
+        outcome.error = jobFailedLines({}, true);
     } catch (const std::exception& error) {
-        outcome.error = platform::fromUtf8Lossy(error.what());
+        outcome.error = jobFailedLines(platform::fromUtf8Lossy(error.what()), false);
     } catch (...) {
-        outcome.error = u"Neznámá chyba při obnově";
+        outcome.error = jobFailedLines({}, false);
     }
     outcome.stopped = control && control->stopRequested();
     // The window cannot be closed by the operator while its worker runs; this request is what

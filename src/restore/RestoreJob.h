@@ -21,8 +21,9 @@ struct RestoreJobInput {
 
 struct RestoreJobOutcome {
     platform::RunResult run;
-    // Why gbak did not run or the job did not end normally, in words for the operator.
-    std::optional<std::u16string> error;
+    // Why gbak did not run or the job did not end normally, lines for the operator; empty when
+    // it ran.
+    std::vector<std::u16string> error;
     // The operator asked to stop the restore: whatever gbak did, nothing of it is used.
     bool stopped = false;
 };

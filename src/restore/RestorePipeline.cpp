@@ -1,6 +1,7 @@
 #include "restore/RestorePipeline.h"
 
 #include <functional>
+#include <new>
 
 #include "platform/CommandFile.h"
 #include "platform/Files.h"
@@ -97,7 +98,7 @@ void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
                     const std::u16string at = kept.keep(safetyCopy);
                     view_.showNotice(u"Upozornění",
                                      interruptedSafetyCopyKeptLines(
-                                         plan.database, at, platform::systemErrorText(error)));
+                                         plan.database, at, platform::reasonText(error)));
                     continue;
                 }
                 view_.showNotice(u"Upozornění",
@@ -137,12 +138,12 @@ bool RestorePipeline::run() {
     } catch (const platform::OsError& error) {
         // The dialog has no way back to choosing: show why and close, rather than leave the
         // operator in a window whose every button is disabled.
-        allRestored_ = false;
-        view_.showError(error.message());
+        fail(u"Chyba", notRestoredLines(error.lines()));
+    } catch (const std::bad_alloc&) {
+        fail(u"Chyba", unexpectedErrorLines({}, true));
     } catch (const std::exception& error) {
-        // Anything else (out of memory, a window that could not be made) ends it the same way.
-        allRestored_ = false;
-        view_.showError(platform::fromUtf8Lossy(error.what()));
+        // Anything else (a window that could not be made) ends it the same way.
+        fail(u"Chyba", unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
     }
     view_.closeDialog();
     return allRestored_;
@@ -155,7 +156,7 @@ void RestorePipeline::runFolder() {
     const std::vector<std::u16string> entries = platform::listEntries(folder, u".gbk");
     if (entries.empty()) return;
     if (const int error = platform::folderEntryError(folder)) {
-        fail(u"Chyba", workingFolderLines(folder, platform::systemErrorText(error)));
+        fail(u"Chyba", workingFolderLines(folder, platform::reasonText(error)));
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -212,7 +213,7 @@ RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& worki
     } catch (const platform::OsError& error) {
         // One backup's trouble (its record, its password file) is that backup's outcome; the
         // others of a folder still go.
-        outcome = fail(u"Chyba", notStartedLines(plan.backup, error.message()));
+        outcome = fail(u"Chyba", notStartedLines(plan.backup, error.lines()));
     }
     // The lock and its file go before an empty folder can.
     prepared.lock.reset();
@@ -240,7 +241,7 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
     }
     // Read here already: through a server the backup becomes gbak's standard input.
     if (const int error = platform::readError(plan.backup)) {
-        return Refusal{u"Chyba", backupUnreadableLines(plan.backup, platform::systemErrorText(error))};
+        return Refusal{u"Chyba", backupUnreadableLines(plan.backup, platform::reasonText(error))};
     }
     if (!isUsableFolderName(state_.Soubor)) {
         return Refusal{u"Chyba", unusableNameLines(plan.backup)};
@@ -279,7 +280,7 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
         if (plan.sharedData) platform::shareWithGroup(plan.databaseFolder);
     } else if (!platform::directoryExists(plan.databaseFolder)) {
         return Refusal{u"Chyba",
-                       folderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error))};
+                       folderNotMadeLines(plan.databaseFolder, platform::reasonText(error))};
     } else if (plan.sharedData &&
                platform::entryKind(plan.databaseFolder) != platform::EntryKind::Directory) {
         // In a folder every operator can add names to, a link there is someone's trap: it would
@@ -293,14 +294,14 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
     if (plan.stateFolderIsOwn) {
         if (const int error = platform::ensurePrivateFolder(plan.stateFolder)) {
             return Refusal{u"Chyba",
-                           stateFolderLines(plan.stateFolder, platform::systemErrorText(error))};
+                           stateFolderLines(plan.stateFolder, platform::reasonText(error))};
         }
     }
     platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
     if (attempt.busy) return Refusal{u"Chyba", beingRestoredLines(plan.database)};
     if (!attempt.lock.held()) {
         return Refusal{u"Chyba",
-                       lockNotTakenLines(plan.lockFile, platform::systemErrorText(attempt.error))};
+                       lockNotTakenLines(plan.lockFile, platform::reasonText(attempt.error))};
     }
     prepared.lock = std::move(attempt.lock);
     finishInterruptedRuns(plan);
@@ -326,7 +327,7 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
         if (use.inUse) return Refusal{u"Chyba", lockedFileLines(plan.database)};
         if (!use.held() && !use.missing) {
             return Refusal{u"Chyba", databaseNotCheckedLines(plan.database,
-                                                             platform::systemErrorText(use.error))};
+                                                             platform::reasonText(use.error))};
         }
     }
     return std::nullopt;
@@ -339,7 +340,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
             plan.databaseFolder, platform::processFolderPrefix(kPrivateFolderPrefix),
             plan.serverAccount, made)) {
         return fail(u"Chyba",
-                    privateFolderNotMadeLines(plan.databaseFolder, platform::systemErrorText(error)));
+                    privateFolderNotMadeLines(plan.databaseFolder, platform::reasonText(error)));
     }
     const BesidePlaces beside = besidePlaces(plan, made);
     PrivateFolder privateFolder(beside.folder);
@@ -360,14 +361,13 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const bool gbakSucceeded =
         job.run.started && (job.run.exitCode == 0 || job.run.exitCode == kGbakRestoredOffline);
     if (!gbakSucceeded || platform::entryKind(beside.restored) != platform::EntryKind::File) {
-        std::vector<std::u16string> words =
+        const std::vector<std::u16string> words =
             gbakWords(platform::decodeToolOutput(job.run.outputTail));
-        if (job.error) words.insert(words.begin(), *job.error);
         const bool logWritten = job.run.started && job.run.outputFileError == 0;
         // Gone before the notice, which may wait long for the operator.
         privateFolder.remove();
         return fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database,
-                                                 prepared.databaseExisted, words,
+                                                 prepared.databaseExisted, job.error, words,
                                                  logWritten ? plan.log : std::u16string()));
     }
 
@@ -392,7 +392,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     } else if (!use.held() && !use.missing) {
         notReplaced = [&](const std::u16string& kept) {
             return databaseNotCheckedBeforeReplaceLines(
-                plan.database, platform::systemErrorText(use.error), kept);
+                plan.database, platform::reasonText(use.error), kept);
         };
     }
     if (notReplaced) return fail(u"Chyba", notReplaced(privateFolder.keep(file)));
@@ -403,7 +403,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
         if (const int error = platform::linkOrCopy(plan.database, beside.safetyCopy)) {
             // The name that failed is the one in the working folder.
             return fail(u"CHYBA", safetyCopyFailedLines(beside.safetyCopy, plan.database,
-                                                        platform::systemErrorText(error),
+                                                        platform::reasonText(error),
                                                         privateFolder.keep(file)));
         }
         safetyCopyTaken = true;
@@ -411,7 +411,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     if (const int error = platform::replaceHeldFile(beside.restored, plan.database, use.lock)) {
         if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
         return fail(u"CHYBA", replaceFailedLines(plan.backup, plan.database,
-                                                 platform::systemErrorText(error),
+                                                 platform::reasonText(error),
                                                  privateFolder.keep(file)));
     }
     restoredDatabases_.emplace_back(plan.database, plan.backup);
@@ -420,7 +420,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     if (safetyCopyTaken) {
         if (const int error = platform::replaceFile(beside.safetyCopy, plan.safetyCopy)) {
             safetyCopyTrouble = safetyCopyNotStoredLines(
-                plan.safetyCopy, platform::systemErrorText(error),
+                plan.safetyCopy, platform::reasonText(error),
                 privateFolder.keep(u"zal" + file));
         }
     }

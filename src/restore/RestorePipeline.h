@@ -25,8 +25,6 @@ public:
     // A notice: warning icon, centred over the dialog, one OK button.
     virtual void showNotice(const std::u16string& caption,
                             const std::vector<std::u16string>& lines) = 0;
-    // An error that ends the pipeline early.
-    virtual void showError(const std::u16string& text) = 0;
     // A backup restored, for whoever keeps a log (folder mode shows no notice for it).
     virtual void restored(const std::u16string& source, const std::u16string& database) {
         (void)source;

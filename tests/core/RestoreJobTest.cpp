@@ -49,8 +49,8 @@ TEST(RestoreJob, AnyFailureEndsInAnErrorAndTheCloseRequest) {
         const restore::RestoreJobOutcome outcome = restore::runRestoreJob(programThatRuns(), sink);
         EXPECT_EQ(sink.closes, 1) << failAt;
         EXPECT_FALSE(outcome.run.started) << failAt;
-        ASSERT_TRUE(outcome.error.has_value()) << failAt;
-        EXPECT_FALSE(outcome.error->empty()) << failAt;
+        ASSERT_FALSE(outcome.error.empty()) << failAt;
+        EXPECT_FALSE(outcome.error[0].empty()) << failAt;
     }
 }
 
@@ -60,15 +60,15 @@ TEST(RestoreJob, ProgramThatRunsEndsWithoutAnError) {
     EXPECT_EQ(sink.closes, 1);
     EXPECT_TRUE(outcome.run.started);
     EXPECT_EQ(outcome.run.exitCode, 0);
-    EXPECT_FALSE(outcome.error.has_value());
+    EXPECT_TRUE(outcome.error.empty());
 }
 
 TEST(RestoreJob, ProgramThatCannotStartIsNamed) {
     FailingSink sink(0);
     const restore::RestoreJobOutcome outcome = restore::runRestoreJob(missingProgram(), sink);
     EXPECT_EQ(sink.closes, 1);
-    ASSERT_TRUE(outcome.error.has_value());
-    EXPECT_EQ(*outcome.error, u"Nástroj Firebirdu nelze spustit: neni/gbak");
+    EXPECT_EQ(outcome.error,
+              (std::vector<std::u16string>{u"Nástroj Firebirdu nelze spustit:", u"neni/gbak"}));
 }
 
 }  // namespace

@@ -32,10 +32,11 @@ protected:
     }
     // `obnova ARGUMENTS` as another operator: nobody, in Firebird's group (which embedded gbak
     // needs for its lock files).
-    ShellResult batchAsAnotherOperator(const std::string& group, const std::string& arguments) {
+    ShellResult batchAsAnotherOperator(const std::string& group, const std::string& arguments,
+                                       const std::string& locale = "C") {
         return shell("cd " + quoted(root_) + " && setpriv --reuid=65534 --regid=65534 --groups=" +
-                     group + " env -u DISPLAY " + quoted(program_ / "obnova") + " " + arguments +
-                     " 2>&1");
+                     group + " env -u DISPLAY LC_ALL=" + locale + " " +
+                     quoted(program_ / "obnova") + " " + arguments + " 2>&1");
     }
 };
 
@@ -58,7 +59,7 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
     EXPECT_THAT(r.output, HasSubstr("Obnoveno: " + (backups_ / "base.gbk").string() + " -> " +
                                     database("base", "vorn.gdb").string()));
     // Each line of a notice on a line of its own, under its caption.
-    EXPECT_THAT(r.output, HasSubstr("CHYBA:\n  Obnova se nepodařila\n  Záloha: " +
+    EXPECT_THAT(r.output, HasSubstr("CHYBA:\n  Obnova se nepodařila\n  Soubor zálohy:\n  " +
                                     (backups_ / "Rozbita.gbk").string() + "\n"));
     EXPECT_THAT(r.output, HasSubstr("Chyba:\n  Soubor " + database("Zamcena", "talux.gdb").string() +
                                     " nejde přepsat. Je otevřený.\n"));
@@ -99,9 +100,11 @@ TEST_F(BatchTest, WrongExtensionOrANameWithoutADatabaseIsReportedNotRestored) {
         std::string says;
     };
     for (const Case& c :
-         {Case{backups_ / "Firma.fbk", "  " + (backups_ / "Firma.fbk").string() +
-                                           "\n  nemá příponu .gbk ani .GBK."},
-          Case{backups_ / ".gbk", "Z názvu archivačního souboru " + (backups_ / ".gbk").string()}}) {
+         {Case{backups_ / "Firma.fbk", "Soubor nemá příponu .gbk, není to tedy záloha, kterou tento "
+                                       "program obnovuje:\n  " +
+                                           (backups_ / "Firma.fbk").string() + "\n"},
+          Case{backups_ / ".gbk", "nelze odvodit složku databáze, vedla by mimo složku data:\n  " +
+                                      (backups_ / ".gbk").string() + "\n"}}) {
         const ShellResult r = batch("--batch " + quoted(c.backup));
         // Not a usage error: the operator's arguments were right, the file was not.
         EXPECT_EQ(r.status, 1) << r.output;
@@ -118,9 +121,11 @@ TEST_F(BatchTest, NothingToRestoreIsSaidInPlainWords) {
         std::string says;
     };
     for (const Case& c :
-         {Case{"--batch " + quoted(empty), "Ve složce " + empty.string() + " není žádná záloha"},
+         {Case{"--batch " + quoted(empty),
+               "Ve složce není žádná záloha (soubor .gbk):\n  " + empty.string() + "\n"},
           Case{"--batch " + quoted(backups_ / "Frima.gbk"),
-               "Záloha ani složka neexistuje: " + (backups_ / "Frima.gbk").string()}}) {
+               "Soubor zálohy ani složka neexistuje:\n  " + (backups_ / "Frima.gbk").string() +
+                   "\n"}}) {
         const ShellResult r = batch(c.arguments);
         EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.output;
         EXPECT_THAT(r.output, HasSubstr(c.says));
@@ -311,7 +316,8 @@ TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
     ASSERT_TRUE(firstEnded) << "the first run did not end";
 
     EXPECT_EQ(second.status, 1) << second.output;
-    EXPECT_THAT(second.output, HasSubstr("právě obnovuje jiné spuštění programu."));
+    EXPECT_THAT(second.output,
+                HasSubstr("Tuto databázi právě obnovuje jiné okno programu nebo jiný uživatel:"));
     EXPECT_EQ(duringTheFirst, held.before);
     EXPECT_EQ(bytesOf(first.status), "0\n");
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
@@ -335,17 +341,20 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     fs::permissions(database("Firma", "talux.gdb"),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                         fs::perms::others_read);
+    // In the C locale, as a service runs it: gbak still takes the backup's name with "á" in it.
     const ShellResult r = batchAsAnotherOperator(group, "--batch " + quoted(backups_ / "Firma.gbk"));
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze přejmenovat na " +
+    EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze uložit na místo stávající:\n  " +
                                     database("Firma", "talux.gdb").string() +
-                                    ":\n  Operation not permitted"));
+                                    "\n  Přístup byl odepřen. Požádejte správce počítače o "
+                                    "oprávnění (kód 1).\n"));
     EXPECT_THAT(r.output, testing::Not(HasSubstr("Je otevřený")));
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     const std::vector<fs::path> kept = keptFolders(folder);
     EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnova-zamek")));
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_THAT(r.output, HasSubstr("Obnovená data jsou v souboru " + (kept[0] / "talux.gdb").string()));
+    EXPECT_THAT(r.output, HasSubstr("Obnovená data jsou uložena v souboru:\n  " +
+                                    (kept[0] / "talux.gdb").string()));
     EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
 }
 
@@ -362,14 +371,22 @@ TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
         fs::permissions(open, fs::perms::all);
     }
     fs::permissions(database("Firma", "talux.gdb"), fs::perms::owner_read | fs::perms::owner_write);
-    const ShellResult r = batchAsAnotherOperator(
-        group, "--batch " + quoted(backups_ / "Firma.gbk") + " --no-safety-copy");
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_THAT(r.output,
-                HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:\n  " +
-                          database("Firma", "talux.gdb").string()));
-    EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
-    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    // The system's refusal (EACCES) is told in Czech whatever the operator's locale.
+    for (const char* locale : {"C", "cs_CZ.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ShellResult r = batchAsAnotherOperator(
+            group, "--batch " + quoted(backups_ / "Firma.gbk") + " --no-safety-copy", locale);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_THAT(r.output,
+                    HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo "
+                              "nepoužívá:\n  " +
+                              database("Firma", "talux.gdb").string() +
+                              "\n  Přístup byl odepřen. Požádejte správce počítače o oprávnění "
+                              "(kód 13).\n  Obnova neproběhla\n"));
+        EXPECT_THAT(r.output, testing::Not(HasSubstr("Permission denied")));
+        EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(FirebirdTest, OtherExtensionsAreToldAndLeftAloneInSingleFileMode) {
         ASSERT_EQ(view_.notices.size(), 1u) << name;
         EXPECT_EQ(view_.notices[0].caption, u"Chyba");
         EXPECT_EQ(view_.notices[0].lines.at(1), u16(backups_ / name));
-        EXPECT_NE(view_.notices[0].lines.at(2).find(u".gbk"), std::u16string::npos);
+        EXPECT_NE(view_.notices[0].lines.at(0).find(u".gbk"), std::u16string::npos);
         EXPECT_TRUE(view_.jobs.empty()) << name;
         EXPECT_EQ(view_.closes, 1) << name;
         EXPECT_FALSE(fs::exists(program_ / "ob.BAT")) << name;
@@ -123,10 +123,16 @@ TEST_F(FirebirdTest, EmptyFolderClosesAtOnceWithoutCommandFiles) {
     EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
 }
 
+// The system's error reaches the notice in Czech, whatever the locale says.
 TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
     EXPECT_FALSE(restoreFolder(root_ / "neni"));
-    ASSERT_EQ(view_.errors.size(), 1u);
-    EXPECT_NE(view_.errors[0].find(u"neni"), std::u16string::npos);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    const Lines expected{u"Složku nelze přečíst:", u16(root_ / "neni"),
+                         u"Soubor nebo složka neexistuje. Zkontrolujte, zda nebyly přesunuty nebo "
+                         u"přejmenovány (kód 2).",
+                         u"Obnova neproběhla"};
+    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+    EXPECT_EQ(view_.notices[0].lines, expected);
     EXPECT_EQ(view_.closes, 1);
 }
 
@@ -259,14 +265,16 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
         EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[0], u"Obnova se nepodařila");
-        EXPECT_EQ(lines[1], u"Záloha: " + u16(backups_ / "Firma.gbk"));
-        EXPECT_EQ(lines[2], c.databaseThere ? u"Databáze " + u16(database("Firma", "talux.gdb")) +
-                                                  u" zůstala beze změny."
-                                            : u"Databáze " + u16(database("Firma", "talux.gdb")) +
-                                                  u" nevznikla.");
+        EXPECT_EQ(lines[1], u"Soubor zálohy:");
+        EXPECT_EQ(lines[2], u16(backups_ / "Firma.gbk"));
+        EXPECT_EQ(lines[3], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
+        EXPECT_EQ(lines[4], u16(database("Firma", "talux.gdb")));
+        EXPECT_EQ(lines[5], u"Hlášení programu gbak:");
         const std::u16string all = view_.notices[0].text();
         EXPECT_NE(all.find(c.gbakSays), std::u16string::npos) << platform::toUtf8Lossy(all);
-        EXPECT_EQ(lines.back(), u"Podrobnosti zapsal gbak do souboru " + u16(program_ / "ob.log"));
+        ASSERT_GE(lines.size(), 9u);
+        EXPECT_EQ(lines[lines.size() - 3], u"Podrobnosti jsou v souboru:");
+        EXPECT_EQ(lines[lines.size() - 2], u16(program_ / "ob.log"));
         EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);
     }
 }
@@ -337,10 +345,13 @@ TEST_F(FirebirdTest, RecordThatCannotBeWrittenCostsNothing) {
         view_ = RecordingView();
         if (c.obBatIsAFolder) fs::create_directory(program_ / "ob.BAT");
         EXPECT_FALSE(restoreFile(c.backup)) << c.name;
-        EXPECT_TRUE(view_.errors.empty()) << c.name;
         ASSERT_EQ(view_.notices.size(), 1u) << c.name;
-        EXPECT_EQ(view_.notices[0].lines.at(0), u"Záloha: " + u16(c.backup)) << c.name;
-        EXPECT_NE(view_.notices[0].lines.at(1).find(u"ob.BAT"), std::u16string::npos) << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(0), u"Zálohu nelze obnovit:") << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(1), u16(c.backup)) << c.name;
+        EXPECT_EQ(view_.notices[0].lines.at(2),
+                  c.obBatIsAFolder ? u"Soubor nelze zapsat:" : u"Příkaz nelze zapsat do souboru:")
+            << c.name;
+        EXPECT_NE(view_.notices[0].lines.at(3).find(u"ob.BAT"), std::u16string::npos) << c.name;
         EXPECT_TRUE(view_.jobs.empty()) << c.name;
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << c.name;
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb"))) << c.name;
@@ -357,7 +368,7 @@ TEST_F(FirebirdTest, FolderRunGoesOnPastABackupThatCannotBeRecorded) {
     fs::copy_file(samples_ / "base.gbk", backups_ / "Gama.gbk");
     EXPECT_FALSE(restoreFolder(backups_));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(0), u"Záloha: " + u16(backups_ / "Be\nta.gbk"));
+    EXPECT_EQ(view_.notices[0].lines.at(1), u16(backups_ / "Be\nta.gbk"));
     EXPECT_EQ(rowCount(database("Alfa", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("Gama", "talux.gdb")), 5);
     EXPECT_FALSE(fs::exists(program_ / "data" / "Be\nta"));
@@ -387,11 +398,12 @@ TEST_F(FirebirdTest, SecondBackupOfTheSameDatabaseInAFolderIsSkipped) {
     // The database as it was before the run survives in the safety copy.
     EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
     ASSERT_EQ(view_.notices.size(), 1u);
-    const Lines expected = {u"Záloha " + u16(backups_ / "Firma.gbk"),
-                            u"by přepsala databázi " + u16(database("Firma", "talux.gdb")) + u",",
-                            u"kterou už obnovila záloha " + u16(backups_ / "Firma.GBK") + u".",
-                            u"Obnova neproběhla"};
-    EXPECT_EQ(view_.notices[0].lines, expected);
+    const Lines& lines = view_.notices[0].lines;
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[2], u16(backups_ / "Firma.gbk"));
+    EXPECT_EQ(lines[4], u16(database("Firma", "talux.gdb")));
+    EXPECT_EQ(lines[6], u16(backups_ / "Firma.GBK"));
+    EXPECT_EQ(lines[7], u"Obnova neproběhla");
     EXPECT_EQ(view_.restoredQuietly.size(), 1u);
 }
 
@@ -401,7 +413,7 @@ TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
     EXPECT_FALSE(restoreFolder(backups_));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].lines.at(0),
-              u"Název archivačního souboru nelze použít (obsahuje neplatné znaky):");
+              u"Název souboru zálohy obsahuje znaky, které nelze přečíst:");
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
 }
 
@@ -411,8 +423,7 @@ TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
-    EXPECT_EQ(view_.notices[0].lines.at(1), u"Databáze " + u16(database("Firma", "talux.gdb")) +
-                                                u" byla převedena do režimu online bez nich.");
+    EXPECT_EQ(view_.notices[0].lines.at(2), u16(database("Firma", "talux.gdb")));
     // Online: it can be read.
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
 }
@@ -423,11 +434,12 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
-    ASSERT_EQ(view_.notices[0].lines.size(), 4u);
-    EXPECT_EQ(view_.notices[0].lines[1],
-              u"Databázi " + u16(database("Firma", "talux.gdb")) +
-                  u" se nepodařilo převést do režimu online, zůstává offline.");
-    EXPECT_NE(view_.notices[0].lines[2].find(u"gfix -online"), std::u16string::npos);
+    const Lines& lines = view_.notices[0].lines;
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], u16(database("Firma", "talux.gdb")));
+    // The administrator's detail comes last and asks for no password.
+    EXPECT_NE(lines[5].find(u"gfix -online"), std::u16string::npos);
+    EXPECT_EQ(view_.notices[0].text().find(u"-password"), std::u16string::npos);
     EXPECT_TRUE(view_.restoredQuietly.empty());
 }
 
@@ -468,7 +480,7 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
             EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
         } else {
             EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
-            EXPECT_EQ(view_.notices.size() + view_.errors.size(), 1u);
+            EXPECT_EQ(view_.notices.size(), 1u);
         }
         std::vector<fs::path> left = privateFolders(folder);
         std::erase(left, c.at);
@@ -502,7 +514,8 @@ TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
         u"Obnova byla přerušena.",       u"Databáze zůstala beze změny:",
         u16(database("B", "talux.gdb")), u"Obnovené zálohy:",
         u16(backups_ / "A.gbk"),         u"Neobnovené zálohy:",
-        u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk")};
+        u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk"),
+        u"Obnovu můžete kdykoli spustit znovu."};
     EXPECT_EQ(view_.notices[0].lines, expected);
 }
 
@@ -516,9 +529,9 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
         std::u16string says;
     };
     const Case cases[] = {
-        {folder / "talux.gdb.obnova-zamek", false, u"Zámek obnovy nelze vytvořit:"},
-        {folder / "zaltalux.gdb", false,
-         u"Na místě souboru " + u16(folder / "zaltalux.gdb") + u" je složka nebo jiný objekt."},
+        {folder / "talux.gdb.obnova-zamek", false,
+         u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:"},
+        {folder / "zaltalux.gdb", false, u"Na místě souboru je složka nebo jiný objekt:"},
         {program_ / "ob.log", true, u"Obnova se podařila"},
     };
     for (const Case& c : cases) {
@@ -544,8 +557,8 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     fs::create_directories(folder / "talux.gdb");
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru " + u16(folder / "talux.gdb") +
-                                                u" je složka nebo jiný objekt.");
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru je složka nebo jiný objekt:");
+    EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
     EXPECT_TRUE(fs::is_directory(folder / "talux.gdb"));
 }
 
@@ -565,8 +578,9 @@ TEST_F(FirebirdTest, BackupThatIsTheDatabaseIsRefused) {
         }
         EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
         ASSERT_EQ(view_.notices.size(), 1u);
-        EXPECT_EQ(view_.notices[0].lines.at(1),
-                  u"je sama databází " + u16(database("Firma", "talux.gdb")) + u".");
+        EXPECT_EQ(view_.notices[0].lines.at(0),
+                  u"Vybraný soubor zálohy je sama databáze, kterou by obnova přepsala:");
+        EXPECT_EQ(view_.notices[0].lines.at(3), u16(database("Firma", "talux.gdb")));
         EXPECT_TRUE(view_.jobs.empty());
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     }
@@ -581,8 +595,7 @@ TEST_F(FirebirdTest, BackupNamesThatClimbOutOfDataAreRefused) {
         fs::copy_file(samples_ / "Firma.gbk", backups_ / name, fs::copy_options::overwrite_existing);
         EXPECT_FALSE(restoreFile(backups_ / name));
         ASSERT_EQ(view_.notices.size(), 1u);
-        EXPECT_EQ(view_.notices[0].lines.at(0), u"Z názvu archivačního souboru " +
-                                                    u16(backups_ / name));
+        EXPECT_EQ(view_.notices[0].lines.at(1), u16(backups_ / name));
         EXPECT_TRUE(view_.jobs.empty());
         EXPECT_FALSE(fs::exists(program_ / "talux.gdb"));
         EXPECT_FALSE(fs::exists(program_ / "data" / "talux.gdb"));
@@ -611,14 +624,15 @@ TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
     EXPECT_FALSE(ok);
     ASSERT_EQ(view_.notices.size(), 1u);
     const Lines& lines = view_.notices[0].lines;
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0],
               u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
     // Kept under a visible name, which no later run takes for its own leftovers.
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     const std::vector<fs::path> kept = keptFolders(program_ / "data" / "Firma");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(lines[9], u"Obnovená data jsou v souboru " + u16(kept[0] / "talux.gdb"));
+    EXPECT_EQ(lines[9], u"Obnovená data jsou uložena v souboru:");
+    EXPECT_EQ(lines[10], u16(kept[0] / "talux.gdb"));
     EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
@@ -633,7 +647,7 @@ TEST_F(FirebirdTest, FolderRunNamesTheBackupThatFailedAndGoesOn) {
     const DatabaseIdentity before = identityOf(database("m", "talux.gdb"));
     EXPECT_FALSE(restoreFolder(backups_));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(1), u"Záloha: " + u16(backups_ / "m.gbk"));
+    EXPECT_EQ(view_.notices[0].lines.at(2), u16(backups_ / "m.gbk"));
     EXPECT_EQ(identityOf(database("m", "talux.gdb")), before);
     EXPECT_EQ(rowCount(database("a", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("z", "talux.gdb")), 5);
@@ -742,11 +756,12 @@ TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
              createMarkedDatabase(folder / "talux.gdb");
              fs::create_hard_link(folder / "talux.gdb", folder / "talux.gdb.obnova-zamek");
          },
-         backups_ / "Firma.gbk", u"Zámek obnovy nelze vytvořit:"},
+         backups_ / "Firma.gbk",
+         u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:"},
         {"backup that is a FIFO",
          [&] { ASSERT_EQ(::mkfifo((backups_ / "Roura.gbk").c_str(), 0600), 0); },
          backups_ / "Roura.gbk",
-         u"Archivační soubor není obyčejný soubor (je to roura, zařízení nebo jiný objekt):"},
+         u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo roura):"},
     };
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     for (const Case& c : cases) {
@@ -797,7 +812,8 @@ TEST_F(FirebirdTest, WhatAnInterruptedRunLeftIsFinishedOrKeptAndTold) {
     EXPECT_FALSE(fs::exists(interrupted));
     ASSERT_EQ(view_.notices.size(), 2u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
-    EXPECT_EQ(view_.notices[0].lines.at(2), u16(folder / "zaltalux.gdb"));
+    EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
+    EXPECT_EQ(view_.notices[0].lines.at(3), u16(folder / "zaltalux.gdb"));
     EXPECT_EQ(view_.notices[1].caption, u"V pořádku");
     EXPECT_EQ(rowCount(folder / "talux.gdb"), 3);
     EXPECT_EQ(bytesOf(kept / "talux.gdb"), "restored data a notice named");

@@ -36,7 +36,6 @@ public:
                     const std::vector<std::u16string>& lines) override {
         notices.push_back({caption, lines});
     }
-    void showError(const std::u16string& text) override { errors.push_back(text); }
     void restored(const std::u16string& source, const std::u16string& database) override {
         restoredQuietly.push_back(source + u" -> " + database);
     }
@@ -49,7 +48,6 @@ public:
     int closes = 0;
     std::vector<restore::RestoreJobInput> jobs;
     std::vector<Notice> notices;
-    std::vector<std::u16string> errors;
     std::vector<std::u16string> restoredQuietly;
     std::vector<std::u16string> windowRequests;
 

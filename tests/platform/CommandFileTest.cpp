@@ -62,7 +62,7 @@ TEST_F(CommandFile, PathOverTheLimitIsRefusedBeforeAnythingIsTouched) {
         FAIL() << "a path over the limit was accepted";
     } catch (const platform::OsError& error) {
 #ifdef _WIN32
-        EXPECT_EQ(error.code(), 3);
+        EXPECT_EQ(error.code(), 206);  // ERROR_FILENAME_EXCED_RANGE
 #else
         EXPECT_EQ(error.code(), ENAMETOOLONG);
 #endif
@@ -71,14 +71,19 @@ TEST_F(CommandFile, PathOverTheLimitIsRefusedBeforeAnythingIsTouched) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(overLimit), ignored));
 }
 
-TEST_F(CommandFile, MissingFolderRaisesTheSystemsError) {
+// The system's code, told to the operator in Czech, with the file on a line of its own.
+TEST_F(CommandFile, MissingFolderRaisesTheSystemsErrorInCzech) {
+    const std::u16string file = path(u"neni") + platform::kSeparator + u"ob.BAT";
     try {
-        prompt::ZapisPrikaz(path(u"neni") + platform::kSeparator + u"ob.BAT", u"x");
+        prompt::ZapisPrikaz(file, u"x");
         FAIL() << "writing into a missing folder succeeded";
     } catch (const platform::OsError& error) {
-        EXPECT_NE(error.code(), 0);
-        EXPECT_FALSE(error.systemText().empty());
-        EXPECT_NE(error.message().find(u"ob.BAT"), std::u16string::npos);
+        EXPECT_EQ(platform::errorCause(error.code()), platform::ErrorCause::NotFound);
+        const std::vector<std::u16string> lines = error.lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], u"Soubor nelze zapsat:");
+        EXPECT_EQ(lines[1], file);
+        EXPECT_EQ(lines[2].rfind(u"Soubor nebo složka neexistuje.", 0), 0u) << platform::toUtf8Lossy(lines[2]);
     }
 }
 

@@ -214,8 +214,8 @@ private slots:
         execWithin(window, "the window of a program that does not exist");
         const RestoreJobOutcome outcome = window.outcome();
         QVERIFY(!outcome.run.started);
-        QVERIFY(outcome.error.has_value());
-        QVERIFY(QString::fromStdU16String(*outcome.error).contains(QStringLiteral("/neni/gbak")));
+        QCOMPARE(outcome.error.size(), 2u);
+        QVERIFY(QString::fromStdU16String(outcome.error[1]).contains(QStringLiteral("/neni/gbak")));
     }
 
     void workerThatCannotStartClosesTheWindowWithAnError() {
@@ -228,7 +228,7 @@ private slots:
         execWithin(window);  // would never return if the window waited for a worker
         const RestoreJobOutcome outcome = window.outcome();
         QVERIFY(!outcome.run.started);
-        QVERIFY(outcome.error.has_value());
+        QVERIFY(!outcome.error.empty());
     }
 
     // Esc and the close box ask whether to stop; Pokračovat (Esc) goes on with gbak running.

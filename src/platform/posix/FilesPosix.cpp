@@ -125,10 +125,10 @@ SecretFile::SecretFile(std::u16string_view secret) {
         fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
-        throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
+        throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
     }
     path_ = folder_ + u"/heslo";
-    const std::u16string action = u"Soubor s heslem nelze vytvořit: " + path_;
+    const std::u16string action = u"Heslo pro Firebird nelze předat, soubor s ním nelze vytvořit:";
     const auto bytes = toUtf8(secret);
     UniqueFd fd(open(nativePath(path_).c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -141,7 +141,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
     if (error != 0) {
         fd = UniqueFd();
         removePrivateFolder(folder_);
-        throw OsError(error, action);
+        throw OsError(error, action, path_);
     }
 }
 
@@ -518,7 +518,7 @@ struct DirCloser {
 std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16string_view suffix) {
     const std::string native = nativePath(folder);
     std::unique_ptr<DIR, DirCloser> dir(opendir(native.c_str()));
-    if (!dir) throw OsError(errno, u"Nelze přečíst složku " + folder);
+    if (!dir) throw OsError(errno, u"Složku nelze přečíst:", folder);
     std::vector<std::u16string> entries;
     for (;;) {
         // Only readdir's own failure counts; a failed fstatat below must not be taken for it.
@@ -537,7 +537,7 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
             entries.push_back(wide);
         }
     }
-    if (errno != 0) throw OsError(errno, u"Nelze přečíst složku " + folder);
+    if (errno != 0) throw OsError(errno, u"Složku nelze přečíst:", folder);
     std::sort(entries.begin(), entries.end(), listingLess);
     return entries;
 }

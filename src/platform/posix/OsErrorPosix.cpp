@@ -1,3 +1,5 @@
+#include <locale.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -6,7 +8,53 @@
 
 namespace platform {
 
+ErrorCause errorCause(int code) {
+    switch (code) {
+        case EACCES:
+        case EPERM:
+            return ErrorCause::AccessDenied;
+        case ENOENT:
+            return ErrorCause::NotFound;
+        case ENOSPC:
+        case EDQUOT:
+            return ErrorCause::NoSpace;
+        case EBUSY:
+        case ETXTBSY:
+        case EWOULDBLOCK:
+            return ErrorCause::InUse;
+        case EROFS:
+            return ErrorCause::ReadOnly;
+        case ENAMETOOLONG:
+            return ErrorCause::NameTooLong;
+        case ENOTDIR:
+            return ErrorCause::NotAFolder;
+        case EILSEQ:
+            return ErrorCause::NameNotWritable;
+        default:
+            return ErrorCause::Other;
+    }
+}
+
+namespace {
+
+// The language the environment asks for (LC_ALL, LC_MESSAGES, LANG), whatever this process set
+// with setlocale, and always in UTF-8: a Latin-2 locale would otherwise give bytes that are no
+// text here, and the C locale of an unattended run would give English only.
+locale_t messagesLocale() {
+    static const locale_t locale = [] {
+        locale_t messages = newlocale(LC_MESSAGES_MASK, "", locale_t{});
+        if (!messages) return locale_t{};
+        locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", messages);
+        if (!utf8) freelocale(messages);
+        return utf8;
+    }();
+    return locale;
+}
+
+}  // namespace
+
 std::u16string systemErrorText(int code) {
+    if (const locale_t locale = messagesLocale()) return fromUtf8Lossy(strerror_l(code, locale));
     char buffer[256] = {};
     // GNU strerror_r may return a static string instead of filling the buffer.
     const char* text = strerror_r(code, buffer, sizeof buffer);

@@ -11,7 +11,7 @@ namespace platform {
 // name that has no UTF-8 form.
 inline std::string nativePath(const std::u16string& path) {
     if (auto bytes = toUtf8(path)) return *bytes;
-    throw OsError(unmappableCharCode(), u"Neplatný název souboru " + path);
+    throw OsError(unmappableCharCode(), u"Název souboru nelze použít:", path);
 }
 
 }  // namespace platform

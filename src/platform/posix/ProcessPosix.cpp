@@ -1,5 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Files.h"
@@ -26,12 +29,47 @@
 namespace platform {
 namespace {
 
+// The environment a tool runs in. The names this program hands over are UTF-8 bytes, whatever
+// the locale; Firebird's tools read them in the locale's character set, and in the C locale of a
+// service or `env -i` they refuse every name with a letter like "á" ("Cannot transliterate
+// character between character sets"). Where the environment's locale is not UTF-8, the tools
+// get C.UTF-8 for their characters, and everything else as it is.
+class ToolEnvironment {
+public:
+    ToolEnvironment() {
+        if (localeIsUtf8()) return;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string_view text(*entry);
+            if (text.starts_with("LC_ALL=") || text.starts_with("LC_CTYPE=")) continue;
+            entries_.emplace_back(text);
+        }
+        entries_.emplace_back("LC_CTYPE=C.UTF-8");
+        for (std::string& entry : entries_) pointers_.push_back(entry.data());
+        pointers_.push_back(nullptr);
+    }
+    char* const* get() const { return pointers_.empty() ? environ : pointers_.data(); }
+
+private:
+    static bool localeIsUtf8() {
+        const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+        if (!locale) return true;  // a locale that does not exist: the tools get what we got
+        const std::string_view codeset = nl_langinfo_l(CODESET, locale);
+        const bool utf8 = codeset == "UTF-8";
+        freelocale(locale);
+        return utf8;
+    }
+
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
+
 // Starts the program in a child that dies with the thread that started it (and so with this
 // process, however it ends: a tool killed alone must leave no gbak restoring into its folder).
 // Between fork and exec only async-signal-safe calls. The child's exec failure comes back
 // through a pipe that exec closes, so a program that could not be started is told as such.
 std::optional<pid_t> startChild(const std::string& program, bool searchPath, char* const* argv,
-                                int input, int output, const char* workingDirectory) {
+                                char* const* environment, int input, int output,
+                                const char* workingDirectory) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t parent = getpid();
@@ -69,9 +107,9 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
         }
         if (close_range(4, ~0U, 0) != 0) fail();
         if (searchPath) {
-            execvp(program.c_str(), argv);
+            execvpe(program.c_str(), argv, environment);
         } else {
-            execv(program.c_str(), argv);
+            execve(program.c_str(), argv, environment);
         }
         fail();
     }
@@ -201,8 +239,10 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         if (!nullInput.valid()) return {};
     }
     const bool searchPath = program->find('/') == std::string::npos;
+    const ToolEnvironment environment;
     const std::optional<pid_t> child = startChild(
-        *program, searchPath, pointers.data(), input.valid() ? input.get() : nullInput.get(),
+        *program, searchPath, pointers.data(), environment.get(),
+        input.valid() ? input.get() : nullInput.get(),
         writeEnd.get(), workingDirectory ? workingDirectory->c_str() : nullptr);
     if (!child) return {};
     const pid_t pid = *child;

@@ -51,21 +51,21 @@ std::string encodeCommandText(std::u16string_view text) {
     // the file switches the interpreter to UTF-8 first, and holds the name exactly.
     if (auto bytes = toUtf8(text)) return "@chcp 65001 >nul\r\n" + *bytes;
     throw OsError(ERROR_NO_UNICODE_TRANSLATION,
-                  u"Příkaz nelze zapsat, obsahuje neplatné znaky: " + std::u16string(text));
+                  u"Příkaz nelze zapsat, cesta v něm obsahuje neplatné znaky:", std::u16string(text));
 }
 
 void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
-    const std::u16string action = u"Nelze zapsat soubor " + path;
-    if (path.size() > maxPathLength()) throw OsError(ERROR_PATH_NOT_FOUND, action);
+    const std::u16string action = u"Soubor nelze zapsat:";
+    if (path.size() > maxPathLength()) throw OsError(ERROR_FILENAME_EXCED_RANGE, action, path);
     SavedFile file(path);
-    if (const int error = file.create()) throw OsError(error, action);
+    if (const int error = file.create()) throw OsError(error, action, path);
     DWORD written = 0;
     if (!bytes.empty() &&
         (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
          written != bytes.size())) {
-        throw OsError(static_cast<int>(GetLastError()), action);
+        throw OsError(static_cast<int>(GetLastError()), action, path);
     }
-    if (const int error = file.commit()) throw OsError(error, action);
+    if (const int error = file.commit()) throw OsError(error, action, path);
 }
 
 }  // namespace platform

@@ -87,7 +87,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
     const std::u16string base = fromWide(temporary, n);
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
-        throw OsError(error, u"Soubor s heslem nelze vytvořit ve složce " + base);
+        throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
     }
     path_ = folder_ + u"\\heslo";
     // The tools read the password in the ANSI code page, as they would take it from a command line.
@@ -110,7 +110,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
         const int error = static_cast<int>(GetLastError());
         file.reset();
         removePrivateFolder(folder_);
-        throw OsError(error, u"Soubor s heslem nelze vytvořit: " + path_);
+        throw OsError(error, u"Heslo pro Firebird nelze předat, soubor s ním nelze vytvořit:", path_);
     }
 }
 
@@ -364,7 +364,7 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return entries;
-        throw OsError(static_cast<int>(error), u"Nelze přečíst složku " + folder);
+        throw OsError(static_cast<int>(error), u"Složku nelze přečíst:", folder);
     }
     do {
         const std::u16string name = fromWide(data.cFileName);
@@ -378,7 +378,7 @@ std::vector<std::u16string> listEntries(const std::u16string& folder, std::u16st
     const DWORD error = GetLastError();
     FindClose(find);
     if (error != ERROR_NO_MORE_FILES) {
-        throw OsError(static_cast<int>(error), u"Nelze přečíst složku " + folder);
+        throw OsError(static_cast<int>(error), u"Složku nelze přečíst:", folder);
     }
     std::sort(entries.begin(), entries.end(), listingLess);
     return entries;

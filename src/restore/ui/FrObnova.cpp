@@ -245,10 +245,6 @@ void TFrObnova::showNotice(const std::u16string& caption,
     prompt::Info(caption, lines, 1, -1, -1, 0, u"");
 }
 
-void TFrObnova::showError(const std::u16string& text) {
-    prompt::MessageDlgPosHelp(text, prompt::mtError, {prompt::mbOK}, 0, -1, -1, u"");
-}
-
 void TFrObnova::closeDialog() {
     closing_ = true;
     close();

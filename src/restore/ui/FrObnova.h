@@ -41,7 +41,6 @@ public:
     RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
-    void showError(const std::u16string& text) override;
     void closeDialog() override;
 
     // Whether the last pipeline run restored everything it took up.

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "prompt/ui/MessageDialog.h"
+#include "restore/PipelineTexts.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "platform/Files.h"
 #include "prompt/ui/QtText.h"
@@ -97,7 +98,7 @@ void TVypocetVlakno::run() {
         QueuedSink sink(window_);
         outcome_ = runRestoreJob(input_, sink, control_, progress_);
     } catch (...) {
-        outcome_.error = u"Neznámá chyba při obnově";
+        outcome_.error = jobFailedLines({}, false);
     }
 }
 
@@ -150,7 +151,7 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     Vlakno_->start();
     if (!Vlakno_->isRunning() && !Vlakno_->isFinished()) {
         // No thread (out of threads or memory): nothing runs gbak, so nothing may wait for it.
-        startError_ = u"Vlákno pro obnovu nelze spustit";
+        startError_ = jobFailedLines({}, true);
         workerDone_ = true;
         closeRequested_ = true;
     }
@@ -174,7 +175,7 @@ TFrVlObnova::~TFrVlObnova() {
 }
 
 RestoreJobOutcome TFrVlObnova::outcome() {
-    if (startError_) return {{}, startError_};
+    if (!startError_.empty()) return {{}, startError_};
     Vlakno_->wait();
     RestoreJobOutcome outcome = Vlakno_->outcome();
     // Přerušit chosen after gbak had ended still means: nothing of it is used.

@@ -117,7 +117,7 @@ private:
     RestorePhase phase_ = RestorePhase::Starting;
     TVypocetVlakno* Vlakno_;
     // Why the worker never ran, when its thread could not be started.
-    std::optional<std::u16string> startError_;
+    std::vector<std::u16string> startError_;
     bool workerDone_ = false;  // UI thread only
     bool closeRequested_ = false;
     bool asking_ = false;   // the stop question is open
