@@ -63,11 +63,11 @@ std::string usage() {
     app::RestoreState state;
     const app::Installation installation = app::loadSettings(state);
     return std::string(kUsage) + (platform::kConsoleTwin ? kConsoleTwinUsage : "") +
-           "\nSoubory:\n  nastavení       " + utf8(installation.settingsFile) +
-           "\n  databáze        " + utf8(state.GlFyzCestaData) + "data" +
-           utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
-           "\n  záznamy obnovy  " + utf8(app::stateFolderOf(state, installation)) +
-           " (ob.BAT, ob.log)\n";
+           "\nSoubory:\n  nastavení:\n    " +
+           utf8(installation.settingsFile) + "\n  databáze:\n    " + utf8(state.GlFyzCestaData) +
+           "data" + utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
+           "\n  záznamy obnovy (ob.BAT, ob.log):\n    " +
+           utf8(app::stateFolderOf(state, installation)) + "\n";
 }
 
 std::int64_t nowMs() {

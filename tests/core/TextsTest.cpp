@@ -177,7 +177,7 @@ TEST_P(Notice, StoppingNoticeSaysWhatToDoNext) {
     for (const std::u16string_view step :
          {u"Zkuste", u"zkuste", u"Požádejte", u"Přejmenujte", u"Vyberte", u"Počkejte", u"pošlete",
           u"Pošlete", u"Zavřete", u"Obraťte", u"spustit znovu", u"Pro správce:", u"Odstraňte",
-          u"Uvolněte", u"vyberte ji"}) {
+          u"Uvolněte", u"vyberte ji", u"volte reset"}) {
         says = says || all.find(step) != std::u16string::npos;
     }
     EXPECT_TRUE(says) << platform::toUtf8Lossy(all);

@@ -18,7 +18,6 @@ ErrorCause errorCause(int code) {
             return ErrorCause::NotFound;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
             return ErrorCause::NoSpace;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
