@@ -31,12 +31,13 @@ bool startsWith(std::string_view text, std::string_view start) {
 }
 
 // The start of every report of progress gbak -v writes while it restores.
-constexpr std::array<std::string_view, 18> kProgress = {
+constexpr std::array<std::string_view, 19> kProgress = {
     "opened file",        "transportable backup", "backup file is",        "backup version is",
     "created database",   "restoring",            "creating indexes",      "committing metadata",
     "activating and creating deferred index",     "fixing views",          "updating ownership",
     "adding missing privileges",                  "adjusting",             "finishing, closing",
-    "commit",             "setting",              "database format",       "writing"};
+    "commit",             "setting",              "database format",       "writing",
+    "started transaction"};
 
 std::u16string number(std::int64_t value) { return platform::fromUtf8Lossy(std::to_string(value)); }
 

@@ -96,6 +96,7 @@ TEST(GbakWords, ItsOwnErrorLinesAndNotTheGenericEnd) {
     // With its reports of progress (-v) before them: only what went wrong.
     const std::u16string verbose =
         u"gbak:opened file /z/Firma.gbk\n"
+        u"gbak:started transaction\n"
         u"gbak:restoring data for table FIRMA\n"
         u"gbak:   10000 records restored\n"
         u"gbak:    activating and creating deferred index IX_JM\n"

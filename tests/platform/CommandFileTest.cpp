@@ -71,6 +71,26 @@ TEST_F(CommandFile, PathOverTheLimitIsRefusedBeforeAnythingIsTouched) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(overLimit), ignored));
 }
 
+#ifdef _WIN32
+// A folder where the file would go: Windows says ERROR_ACCESS_DENIED, and the operator reads it in
+// Czech, with what to do and the code.
+TEST_F(CommandFile, FolderAtTheNameIsAnAccessDeniedInCzech) {
+    const std::u16string file = path(u"ob.BAT");
+    std::filesystem::create_directory(std::filesystem::path(file));
+    try {
+        prompt::ZapisPrikaz(file, u"x");
+        ADD_FAILURE() << "a folder was written over";
+    } catch (const platform::OsError& error) {
+        EXPECT_EQ(error.code(), ERROR_ACCESS_DENIED);
+        const std::vector<std::u16string> lines = error.lines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1], file);
+        EXPECT_EQ(lines[2], u"Přístup byl odepřen. Požádejte správce počítače o oprávnění (kód 5).");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(file)));
+}
+#endif
+
 // The system's code, told to the operator in Czech, with the file on a line of its own.
 TEST_F(CommandFile, MissingFolderRaisesTheSystemsErrorInCzech) {
     const std::u16string file = path(u"neni") + platform::kSeparator + u"ob.BAT";
