@@ -24,14 +24,15 @@ set(CPACK_NSIS_UNINSTALL_NAME "Odinstalovat")
 # operator's settings are moved aside first and put back once the program files are gone
 # (the hook below runs after the deletions).
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
+    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"\n  Call un.UnregisterBackupType")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  DeleteRegKey /ifempty SHCTX \\\"Software\\\\${CPACK_PACKAGE_VENDOR}\\\"")
 # An upgrade keeps the operator's settings too: data\Vorn.set is written only where none is.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
     "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" 0 +2\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" 0 +3\n  Delete \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"")
+    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" 0 +3\n  Delete \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Call RegisterBackupType")
+# A backup (*.gbk) opens with the program: packaging/windows/Association.nsh.
 
 # CMake's own installer script is a 32-bit one that asks for administrator rights and, for an
 # administrator's account, installs for all users; here it is told to install for the operator
@@ -83,7 +84,8 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 # A 64-bit installer, like the program it carries (and runnable where only 64-bit Windows
 # programs run).
-string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode"
+# The association's functions follow, once the target (and so the compressor) is settled.
+string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Association.nsh\""
     template "${template}")
 file(WRITE "${CMAKE_BINARY_DIR}/nsis/NSIS.template.in" "${template}")
 set(CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis")
