@@ -223,8 +223,12 @@ Lines restoreFailedLines(const std::u16string& backup, const std::u16string& dat
                   unchanged(database, databaseExisted) + ownWords;
     if (!gbakWords.empty()) lines = lines + Lines{u"Hlášení programu gbak:"} + gbakWords;
     if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
-    return lines + Lines{u"Zkontrolujte, zda je soubor zálohy úplný, a zkuste obnovu znovu. Pokud "
-                         u"se chyba opakuje, pošlete podrobnosti správci počítače."};
+    // Only gbak's words say anything of the backup itself.
+    return lines + Lines{gbakWords.empty()
+                             ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce "
+                               u"počítače."
+                             : u"Zkontrolujte, zda je soubor zálohy úplný, a zkuste obnovu znovu. "
+                               u"Pokud se chyba opakuje, pošlete podrobnosti správci počítače."};
 }
 
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,

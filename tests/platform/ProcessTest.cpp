@@ -196,6 +196,43 @@ TEST_F(Runner, ToolFromPathSkipsRelativeEntries) {
 }
 #endif
 
+#ifndef _WIN32
+// The names handed to a tool are UTF-8: where the locale would make it read them otherwise (the
+// C locale of a service, a locale this system lacks), it gets a UTF-8 one for its characters
+// and the rest of the environment as it was.
+TEST_F(Runner, ToolReadsNamesAsUtf8WhateverTheLocale) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    struct Case {
+        const char* locale;
+        const char* toolGets;  // nullptr: the environment as it is
+    };
+    for (const Case& c : {Case{"C", "LC_CTYPE=C.UTF-8"}, Case{"xx_XX.UTF-8", "LC_CTYPE=C.UTF-8"},
+                          Case{"C.UTF-8", nullptr}}) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        setenv("OBNOVA_TEST_KEPT", "ano", 1);
+        const auto result =
+            prompt::SpustACekej(Command{u"/usr/bin/env", {}}, platform::kHidden, path(u"env.txt"));
+        ASSERT_TRUE(result.started);
+        const std::string environment = "\n" + readFile(u"env.txt");
+        EXPECT_NE(environment.find("\nOBNOVA_TEST_KEPT=ano\n"), std::string::npos);
+        if (c.toolGets) {
+            EXPECT_NE(environment.find(std::string("\n") + c.toolGets + "\n"), std::string::npos);
+            EXPECT_EQ(environment.find("LC_ALL="), std::string::npos);
+        } else {
+            EXPECT_NE(environment.find(std::string("\nLC_ALL=") + c.locale + "\n"), std::string::npos);
+        }
+    }
+    unsetenv("OBNOVA_TEST_KEPT");
+    if (before) {
+        setenv("LC_ALL", kept.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+}
+#endif
+
 #ifdef _WIN32
 TEST_F(Runner, CommandLineOverThePlatformLimitIsRefusedCleanly) {
     const auto result = prompt::SpustACekej(

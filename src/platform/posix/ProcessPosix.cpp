@@ -32,8 +32,9 @@ namespace {
 // The environment a tool runs in. The names this program hands over are UTF-8 bytes, whatever
 // the locale; Firebird's tools read them in the locale's character set, and in the C locale of a
 // service or `env -i` they refuse every name with a letter like "á" ("Cannot transliterate
-// character between character sets"). Where the environment's locale is not UTF-8, the tools
-// get C.UTF-8 for their characters, and everything else as it is.
+// character between character sets"). Where the environment's locale is not UTF-8 (or names
+// one this system lacks, which leaves the C locale), the tools get C.UTF-8 for their
+// characters, and everything else as it is.
 class ToolEnvironment {
 public:
     ToolEnvironment() {
@@ -52,7 +53,7 @@ public:
 private:
     static bool localeIsUtf8() {
         const locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
-        if (!locale) return true;  // a locale that does not exist: the tools get what we got
+        if (!locale) return false;
         const std::string_view codeset = nl_langinfo_l(CODESET, locale);
         const bool utf8 = codeset == "UTF-8";
         freelocale(locale);
