@@ -4,7 +4,7 @@
 # progress window is up (target <= 0.005) and its peak resident memory (target <= 50 MB).
 source "$(dirname "$0")/common.sh"
 start_xvfb
-printf '#!/bin/sh\nsleep 20\nexec gbak "$@"\n' > "$program/gbak"
+printf '#!/bin/sh\n[ "$1" = -z ] && exec gbak -z\nsleep 20\nexec gbak "$@"\n' > "$program/gbak"
 chmod +x "$program/gbak"
 # The stand-in must find the real gbak on PATH, not itself.
 export PATH=/usr/bin:/bin

@@ -31,8 +31,9 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS
     "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" 0 +2\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" 0 +3\n  Delete \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Call RegisterBackupType")
-# A backup (*.gbk) opens with the program: packaging/windows/Association.nsh.
+    "IfFileExists \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" 0 +3\n  Delete \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  Call RegisterBackupType\n  Call FindFirebirdTools")
+# A backup (*.gbk) opens with the program: packaging/windows/Association.nsh. Whether the
+# program will find Firebird's tools is said on the finish page: windows/FirebirdTools.nsh.
 
 # CMake's own installer script is a 32-bit one that asks for administrator rights and, for an
 # administrator's account, installs for all users; here it is told to install for the operator
@@ -64,6 +65,9 @@ set(per_user_changes
     "IfFileExists \"$0\" 0 inst\n  StrCpy $INSTDIR $3\n  Goto inst"
     # No licence page while the project carries no licence (CPack would show its placeholder).
     "@CPACK_NSIS_LICENSE_PAGE@" ""
+    # The finish page says whether Firebird's tools were found, and where
+    # (packaging/windows/FirebirdTools.nsh).
+    "!insertmacro MUI_PAGE_FINISH" "!define MUI_FINISHPAGE_TEXT \"$ObnovaFirebirdText\"\n  !define MUI_FINISHPAGE_TEXT_LARGE\n  !insertmacro MUI_PAGE_FINISH"
     # The finish page starts the program by its plain path ("$INSTDIR\obnova.exe"), not
     # CPack's "$INSTDIR\.\obnova.exe".
     "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@"
@@ -85,7 +89,7 @@ endforeach()
 # A 64-bit installer, like the program it carries (and runnable where only 64-bit Windows
 # programs run).
 # The association's functions follow, once the target (and so the compressor) is settled.
-string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Association.nsh\""
+string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Association.nsh\"\n  !include \"FileFunc.nsh\"\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/FirebirdTools.nsh\""
     template "${template}")
 file(WRITE "${CMAKE_BINARY_DIR}/nsis/NSIS.template.in" "${template}")
 set(CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis")

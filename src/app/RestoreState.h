@@ -26,6 +26,8 @@ struct RestoreState {
     std::u16string heslo;             // gbak password
     std::u16string gfixjmeno = u"SYSDBA";
     std::u16string gfixheslo = u"plumvexor";
+    // The folder of Firebird's tools the settings name ([NASTROJE]), or empty.
+    std::u16string GlCestaNastroje;
 };
 
 }  // namespace app

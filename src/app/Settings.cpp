@@ -81,6 +81,9 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
     const auto gfix = iniEntryNames(content, u"GFIX");
     if (gfix.size() > 0) state.gfixjmeno = gfix[0];
     if (gfix.size() > 1) state.gfixheslo = gfix[1];
+    if (const auto tools = iniEntryNames(content, u"NASTROJE"); !tools.empty()) {
+        state.GlCestaNastroje = withSeparator(platform::trimmed(tools.front()));
+    }
 }
 
 std::u16string settingsFilePath(const std::u16string& programDirectory) {
@@ -88,7 +91,8 @@ std::u16string settingsFilePath(const std::u16string& programDirectory) {
 }
 
 std::u16string stateFolderOf(const RestoreState& state, const Installation& installation) {
-    return installation.stateFolder.empty() ? state.GlFyzCestaExe : installation.stateFolder;
+    return installation.places.stateFolder.empty() ? state.GlFyzCestaExe
+                                                   : installation.places.stateFolder;
 }
 
 Installation loadSettings(RestoreState& state) {
@@ -109,7 +113,7 @@ Places placesFor(const std::u16string& programDirectory) {
 Installation loadSettingsFrom(RestoreState& state, const std::u16string& programDirectory) {
     state.GlFyzCestaExe = programDirectory;
     const Places places = placesFor(programDirectory);
-    Installation installation{places.stateFolder, places.shared, places.settingsFile, {}};
+    Installation installation{places, {}};
     std::optional<std::u16string> text;
     if (const auto bytes = platform::readFile(places.settingsFile, kMaxSettingsFileBytes)) {
         text = platform::decodeTextFile(*bytes);

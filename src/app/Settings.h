@@ -38,16 +38,12 @@ Places placesFor(const std::u16string& programDirectory);
 // What the settings' loading found out about the installation, beside the credentials and roots
 // it puts into RestoreState.
 struct Installation {
-    // Where ob.BAT and ob.log go, trailing separator: the program folder, or on an installation
-    // shared by several operators (a program folder they cannot write) each one's own folder.
-    std::u16string stateFolder;
-    // The program folder cannot be written by the operator: a system installation, whose tools
-    // are taken only where no operator can put one, and whose database folders every operator
-    // of the group may write.
-    bool shared = false;
-    // The settings file read, and why it could not be read where it exists but is no text
-    // (empty when it was read, or is missing).
-    std::u16string settingsFile;
+    // Where it keeps its files. `shared`: the program folder cannot be written by the operator,
+    // a system installation, whose tools are taken only where no operator can put one, and
+    // whose database folders every operator of the group may write.
+    Places places;
+    // Why the settings file could not be read where it exists but is no text (empty when it
+    // was read, or is missing).
     std::u16string settingsProblem;
 };
 

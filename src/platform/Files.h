@@ -21,6 +21,11 @@ bool directoryExists(const std::u16string& path);
 // 0 when the file can be opened for reading, else the system's code.
 int readError(const std::u16string& path);
 
+// The first `count` bytes of a plain file (all of it when it is shorter); nullopt, with the
+// system's code in `error`, when it cannot be read.
+std::optional<std::string> readFileStart(const std::u16string& path, std::size_t count,
+                                         int& error);
+
 // 0 when the folder can be entered (a process can be started in it), else the system's code.
 int folderEntryError(const std::u16string& path);
 

@@ -19,6 +19,8 @@ inline constexpr bool kNetworkPathsNameAHost = true;
 inline constexpr bool kServicesConsole = true;
 // A console twin (obnova.com) beside the windowed program, for cmd.exe and scripts.
 inline constexpr bool kConsoleTwin = true;
+// The system's package of Firebird's tools; none where Firebird comes with its own installer.
+inline constexpr std::u16string_view kFirebirdPackage = u"";
 #else
 inline constexpr char16_t kSeparator = u'/';
 inline constexpr std::u16string_view kFileNameDelimiters = u"/";
@@ -26,6 +28,7 @@ inline constexpr std::u16string_view kNotInAName = u"/";
 inline constexpr bool kNetworkPathsNameAHost = false;
 inline constexpr bool kServicesConsole = false;
 inline constexpr bool kConsoleTwin = false;
+inline constexpr std::u16string_view kFirebirdPackage = u"firebird3.0-utils";
 #endif
 
 // Full path of the running program file, as the system reports it.

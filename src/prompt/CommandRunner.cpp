@@ -11,8 +11,19 @@ platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t 
                                 const std::u16string& workingDirectory,
                                 const std::u16string& inputFile, platform::RunControl* control,
                                 std::function<void(std::string_view)> onOutput) {
-    return platform::runAndWait(command, {viditelnost, outputFile, workingDirectory, inputFile,
-                                          control, std::move(onOutput)});
+    platform::RunOptions options;
+    options.show = viditelnost;
+    options.outputFile = outputFile;
+    options.workingDirectory = workingDirectory;
+    options.inputFile = inputFile;
+    options.control = control;
+    options.onOutput = std::move(onOutput);
+    return platform::runAndWait(command, options);
+}
+
+platform::RunResult SpustACekej(const platform::Command& command,
+                                const platform::RunOptions& options) {
+    return platform::runAndWait(command, options);
 }
 
 void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {

@@ -20,6 +20,9 @@ platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t 
                                 const std::u16string& inputFile = {},
                                 platform::RunControl* control = nullptr,
                                 std::function<void(std::string_view)> onOutput = {});
+// The same with every option of the run (a time limit, output kept without a file).
+platform::RunResult SpustACekej(const platform::Command& command,
+                                const platform::RunOptions& options);
 
 // Writes a command file: exactly the one line `text` and the platform's line end, in the
 // encoding of command files, replacing what the file held. Throws platform::OsError with the

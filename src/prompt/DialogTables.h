@@ -104,8 +104,12 @@ inline bool AnyKey = false;
 // Measured caption width + 8 per button, filled the first time the button is part of a dialog.
 inline std::array<std::int32_t, kButtonCount> ButtonWidths{};
 
+// Captions of B1..B5 for one dialog, in place of the process-wide VCapB1..VCapB5.
+using CustomCaptions = std::array<std::u16string, 5>;
+
 // The caption a button shows now: the custom captions for B1..B5, the table's for the others.
-inline std::u16string buttonCaption(TZavelDlgBtn b) {
+inline std::u16string buttonCaption(TZavelDlgBtn b, const CustomCaptions* custom = nullptr) {
+    if (custom && b >= mbB1) return (*custom)[static_cast<size_t>(b) - static_cast<size_t>(mbB1)];
     switch (b) {
         case mbB1:
             return VCapB1;

@@ -21,6 +21,18 @@ Lines operator+(Lines lines, const Lines& more) {
     return lines;
 }
 
+std::u16string number(long long value) { return platform::fromUtf8Lossy(std::to_string(value)); }
+
+// An exit status as the system reports it: Windows' own (0xC0000135…) in hexadecimal.
+std::u16string exitCodeText(int code) {
+    if (code >= 0 && code <= 0xffff) return number(code);
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    auto value = static_cast<std::uint32_t>(code);
+    std::u16string text;
+    for (int i = 0; i < 8; ++i, value >>= 4) text.insert(text.begin(), kDigits[value & 0xf]);
+    return u"0x" + text;
+}
+
 }  // namespace
 
 Lines lockedFileLines(const std::u16string& database) {
@@ -73,10 +85,76 @@ Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string&
             u"„Nalistovat jeden zdrojový soubor“."};
 }
 
-Lines toolUnusableLines(const std::u16string& program, bool present) {
-    return {present ? u"Nástroj Firebirdu nelze spustit:" : u"Nástroj Firebirdu nebyl nalezen:",
-            program, kNotRestored,
-            u"Požádejte správce počítače, aby Firebird nainstaloval nebo opravil jeho instalaci."};
+Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
+                         const std::vector<std::u16string>& searched,
+                         const std::u16string& settingsFile) {
+    const bool both = gbakMissing && gfixMissing;
+    Lines lines{both          ? u"Nástroje Firebirdu (programy gbak a gfix) nebyly nalezeny."
+                : gbakMissing ? u"Nástroj Firebirdu, program gbak, nebyl nalezen."
+                              : u"Nástroj Firebirdu, program gfix, nebyl nalezen.",
+                both ? u"Program je hledal v těchto složkách:" : u"Program ho hledal v těchto složkách:"};
+    lines = lines + searched + Lines{kNotRestored};
+    lines.push_back(platform::kFirebirdPackage.empty()
+                        ? u"Nainstalujte Firebird (stačí jeho klientská část s nástroji) a zkuste "
+                          u"obnovu znovu."
+                        : u"Nainstalujte nástroje Firebirdu (balíček " +
+                              std::u16string(platform::kFirebirdPackage) +
+                              u") a zkuste obnovu znovu.");
+    if (!settingsFile.empty()) {
+        lines.push_back(u"Je-li Firebird nainstalován jinde, zapište jeho složku do oddílu "
+                        u"[NASTROJE] souboru nastavení:");
+        lines.push_back(settingsFile);
+    }
+    return lines;
+}
+
+Lines toolUnusableLines(const std::u16string& program, const Lines& why) {
+    return Lines{u"Nástroj Firebirdu nelze spustit:", program} + why +
+           Lines{kNotRestored,
+                 u"Požádejte správce počítače, aby instalaci Firebirdu opravil nebo Firebird "
+                 u"nainstaloval znovu."};
+}
+
+Lines toolWontRunWhy(bool started, int exitCode, bool timedOut, bool libraryMissing) {
+    if (!started) return {u"Systém ho nedokáže spustit."};
+    if (timedOut) return {u"Na dotaz na svou verzi neodpověděl ani za 30 sekund."};
+    if (libraryMissing) {
+        return {u"Chybí mu knihovna Firebirdu (fbclient), která patří do stejné instalace."};
+    }
+    return {u"Skončil s chybou a neohlásil svou verzi (kód " + exitCodeText(exitCode) + u")."};
+}
+
+Lines packedBackupLines(const std::u16string& backup, const std::u16string& packer) {
+    return {u"Soubor zálohy je zabalený (" + packer + u"):", backup, kNotRestored,
+            u"Rozbalte ho a obnovte soubor zálohy (.gbk), který je uvnitř."};
+}
+
+Lines databaseNotBackupLines(const std::u16string& backup) {
+    return {u"Vybraný soubor není záloha, ale databáze Firebirdu:", backup, kNotRestored,
+            u"Vyberte soubor zálohy vytvořený programem gbak."};
+}
+
+Lines emptyBackupLines(const std::u16string& backup) {
+    return {u"Soubor zálohy je prázdný:", backup, kNotRestored,
+            u"Zálohu znovu zkopírujte nebo vytvořte a zkuste obnovu znovu."};
+}
+
+Lines notABackupLines(const std::u16string& backup) {
+    return {u"Vybraný soubor není záloha vytvořená programem gbak:", backup, kNotRestored,
+            u"Vyberte soubor zálohy vytvořený programem gbak (obvykle s příponou .gbk)."};
+}
+
+Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writtenBy,
+                        const std::u16string& installedVersion, const std::u16string& gbak) {
+    return {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači:",
+            backup,
+            u"Zálohy v tomto formátu zapisuje " + writtenBy + u".",
+            u"Program gbak na tomto počítači (Firebird " + installedVersion +
+                u") umí obnovit jen zálohy starších verzí:",
+            gbak,
+            kNotRestored,
+            u"Obnovte zálohu na počítači, kde je nainstalován " + writtenBy +
+                u", nebo takový Firebird nainstalujte i sem."};
 }
 
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {

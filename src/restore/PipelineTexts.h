@@ -21,8 +21,21 @@ Lines nameNotTextLines(const std::u16string& backup);
 Lines unusableNameLines(const std::u16string& backup);
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup);
-// gbak or gfix, missing or not runnable.
-Lines toolUnusableLines(const std::u16string& program, bool present);
+// gbak or gfix not found: which, and every folder looked in; where the settings may name one.
+Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
+                         const std::vector<std::u16string>& searched,
+                         const std::u16string& settingsFile);
+// gbak found, but it does not run: `why` says what it did (toolWontRunWhy).
+Lines toolUnusableLines(const std::u16string& program, const Lines& why);
+Lines toolWontRunWhy(bool started, int exitCode, bool timedOut, bool libraryMissing);
+// What the file the operator chose turned out to be, by its first bytes.
+Lines packedBackupLines(const std::u16string& backup, const std::u16string& packer);
+Lines databaseNotBackupLines(const std::u16string& backup);
+Lines emptyBackupLines(const std::u16string& backup);
+Lines notABackupLines(const std::u16string& backup);
+// A backup whose format only a newer Firebird's gbak reads: who writes it, and the gbak here.
+Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writtenBy,
+                        const std::u16string& installedVersion, const std::u16string& gbak);
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why);
 Lines beingRestoredLines(const std::u16string& database);
 Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why);

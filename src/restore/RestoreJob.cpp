@@ -34,7 +34,6 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
     } catch (...) {
         outcome.error = jobFailedLines({}, false);
     }
-    outcome.stopped = control && control->stopRequested();
     // The window cannot be closed by the operator while its worker runs; this request is what
     // ends it. Should even the request fail, the window also closes when the thread ends.
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/Command.h"
 #include "platform/Process.h"
+#include "platform/StopToken.h"
 #include "restore/RestoreProgress.h"
 
 namespace restore {
@@ -17,6 +18,8 @@ struct RestoreJobInput {
     std::u16string logPath;     // ob.log: gbak's own words
     std::u16string workingDirectory;  // gbak's current folder
     std::u16string inputFile;         // gbak's standard input (the backup, through a server)
+    // The run's stop, which ends gbak (null: the one who shows the job keeps its own).
+    platform::StopToken* stop = nullptr;
 };
 
 struct RestoreJobOutcome {
@@ -24,8 +27,6 @@ struct RestoreJobOutcome {
     // Why gbak did not run or the job did not end normally, lines for the operator; empty when
     // it ran.
     std::vector<std::u16string> error;
-    // The operator asked to stop the restore: whatever gbak did, nothing of it is used.
-    bool stopped = false;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order

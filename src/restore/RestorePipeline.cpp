@@ -4,14 +4,16 @@
 #include <new>
 
 #include "platform/CommandFile.h"
+#include "platform/FirebirdTools.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "prompt/CommandRunner.h"
+#include "restore/BackupFile.h"
 #include "restore/PipelineTexts.h"
-#include "restore/RestoreTargets.h"
+#include "restore/ToolCommands.h"
 #include "restore/SourceAnalysis.h"
 
 namespace restore {
@@ -35,6 +37,9 @@ namespace {
 // gbak's exit status: the database was restored but left offline because one or more indexes
 // could not be activated.
 constexpr int kGbakRestoredOffline = 2;
+
+// How long gbak may take to say its version.
+constexpr std::int64_t kToolAnswerMs = 30 * 1000;
 
 std::u16string joinFolder(const std::u16string& folder, const std::u16string& entry) {
     if (!folder.empty() && folder.back() == platform::kSeparator) return folder + entry;
@@ -119,7 +124,7 @@ bool RestorePipeline::run() {
     try {
         if (!installation_.settingsProblem.empty()) {
             // Restoring on guesses would put the database elsewhere, with other credentials.
-            fail(u"Chyba", settingsUnreadableLines(installation_.settingsFile,
+            fail(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
                                                    installation_.settingsProblem));
         } else if (state_.jeden == app::kOneFile) {
             if (restoreOne(platform::currentDirectory()) == Outcome::Stopped) {
@@ -128,7 +133,7 @@ bool RestorePipeline::run() {
         } else if (state_.jeden == app::kFolder) {
             runFolder();
         }
-        if (stopped_) {
+        if (stopped()) {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
             view_.showNotice(u"Upozornění",
@@ -188,8 +193,7 @@ RestorePipeline::Outcome RestorePipeline::fail(const Refusal& refusal) {
 
 RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& workingFolder) {
     const bool folderMode = state_.jeden == app::kFolder;
-    if (view_.stopRequested()) {
-        stopped_ = true;
+    if (stopped()) {
         allRestored_ = false;
         return Outcome::Stopped;
     }
@@ -199,11 +203,18 @@ RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& worki
         return fail(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
     }
 
-    const RestorePlan plan = planRestore(state_, installation_, workingFolder);
+    // Once a run: the tools do not move between the backups of a folder.
+    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, installation_, workingFolder));
+    const RestorePlan plan =
+        planRestore(state_, installation_, workingFolder, *tools_, view_.safetyCopyWanted());
     Prepared prepared;
     Outcome outcome = Outcome::Failed;
     try {
         if (auto refusal = refusalBeforeTouching(plan)) {
+            if (refusal->outcome == Outcome::Stopped) {
+                allRestored_ = false;
+                return Outcome::Stopped;
+            }
             outcome = fail(*refusal);
         } else if (auto unprepared = prepareDatabaseFolder(plan, prepared)) {
             outcome = fail(*unprepared);
@@ -239,11 +250,34 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
     if (const auto character = platform::characterNoToolCanTake(plan.backup)) {
         return Refusal{u"Chyba", pathForToolsLines(plan.backup, *character)};
     }
-    // Read here already: through a server the backup becomes gbak's standard input.
-    if (const int error = platform::readError(plan.backup)) {
-        return Refusal{u"Chyba", backupUnreadableLines(plan.backup, platform::reasonText(error))};
+    // The database itself under another name: restoring it would read the file it replaces.
+    if (const auto backup = platform::fileIdentity(plan.backup);
+        backup && backup == platform::fileIdentity(plan.database)) {
+        return Refusal{u"Chyba", backupIsTheDatabaseLines(plan.backup, plan.database)};
     }
-    if (!isUsableFolderName(state_.Soubor)) {
+    // Read here already: through a server the backup becomes gbak's standard input. Its first
+    // bytes say whether it is a backup at all.
+    int readError = 0;
+    const std::optional<std::string> start =
+        platform::readFileStart(plan.backup, kFileStartBytes, readError);
+    if (!start) {
+        return Refusal{u"Chyba",
+                       backupUnreadableLines(plan.backup, platform::reasonText(readError))};
+    }
+    const FileStart file = recogniseFileStart(*start);
+    switch (file.kind) {
+        case FileKind::GbakBackup:
+            break;
+        case FileKind::Packed:
+            return Refusal{u"Chyba", packedBackupLines(plan.backup, file.packer)};
+        case FileKind::FirebirdDatabase:
+            return Refusal{u"Chyba", databaseNotBackupLines(plan.backup)};
+        case FileKind::Empty:
+            return Refusal{u"Chyba", emptyBackupLines(plan.backup)};
+        case FileKind::Other:
+            return Refusal{u"Chyba", notABackupLines(plan.backup)};
+    }
+    if (!isUsableFolderName(plan.name)) {
         return Refusal{u"Chyba", unusableNameLines(plan.backup)};
     }
     for (const auto& [database, backup] : restoredDatabases_) {
@@ -256,11 +290,26 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
     // Every further backup would fail the same way. gfix is needed only after the replace,
     // but a database replaced that could then not be brought online is worse than none
     // restored.
-    for (const std::u16string* tool : {&plan.gbakProgram, &plan.gfixProgram}) {
-        if (!platform::isRunnableFile(*tool)) {
-            return Refusal{u"Chyba", toolUnusableLines(*tool, platform::fileExists(*tool)),
-                           Outcome::AbortAll};
-        }
+    if (!tools_->complete()) {
+        return Refusal{u"Chyba",
+                       toolsNotFoundLines(tools_->gbak.empty(), tools_->gfix.empty(),
+                                          tools_->searched, installation_.places.settingsFile),
+                       Outcome::AbortAll};
+    }
+    if (!gbak_) {
+        GbakCheck check = checkGbak(plan);
+        if (stopped()) return Refusal{{}, {}, Outcome::Stopped};
+        gbak_ = std::move(check);
+    }
+    if (!gbak_->runs) {
+        return Refusal{u"Chyba", toolUnusableLines(plan.gbakProgram, gbak_->why),
+                       Outcome::AbortAll};
+    }
+    if (formatTooNewFor(file.backupFormat, gbak_->version)) {
+        return Refusal{u"Chyba",
+                       backupTooNewLines(plan.backup,
+                                         firebirdWritingFormat(file.backupFormat).value_or(u""),
+                                         versionText(*gbak_->version), plan.gbakProgram)};
     }
     return std::nullopt;
 }
@@ -312,17 +361,13 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
         return Refusal{u"Chyba", notAFileLines(plan.database)};
     }
     prepared.databaseExisted = database == EntryKind::File;
-    if (view_.safetyCopyWanted()) {
+    if (plan.safetyCopyWanted) {
         const EntryKind copy = platform::entryKind(plan.safetyCopy);
         if (copy == EntryKind::Directory || copy == EntryKind::Other) {
             return Refusal{u"Chyba", notAFileLines(plan.safetyCopy)};
         }
     }
     if (prepared.databaseExisted) {
-        const auto backup = platform::fileIdentity(plan.backup);
-        if (backup && backup == platform::fileIdentity(plan.database)) {
-            return Refusal{u"Chyba", backupIsTheDatabaseLines(plan.backup, plan.database)};
-        }
         const platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
         if (use.inUse) return Refusal{u"Chyba", lockedFileLines(plan.database)};
         if (!use.held() && !use.missing) {
@@ -347,10 +392,9 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const std::u16string file = fileName(plan.database);
 
     const RestoreJobOutcome job = runGbak(plan, beside);
-    if (job.stopped || view_.stopRequested()) {
+    if (stopped()) {
         // The operator's word: whatever gbak made goes, the database stays as it was.
         privateFolder.remove();
-        stopped_ = true;
         allRestored_ = false;
         stoppedDatabase_ = plan.database;
         stoppedDatabaseExisted_ = prepared.databaseExisted;
@@ -399,7 +443,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     // The safety copy is the database as it was: a second name for the same file, taken just
     // before the restored file takes the database's name.
     bool safetyCopyTaken = false;
-    if (view_.safetyCopyWanted() && use.held()) {
+    if (plan.safetyCopyWanted && use.held()) {
         if (const int error = platform::linkOrCopy(plan.database, beside.safetyCopy)) {
             // The name that failed is the one in the working folder.
             return fail(u"CHYBA", safetyCopyFailedLines(beside.safetyCopy, plan.database,
@@ -429,6 +473,31 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     return bringOnline(plan, job.run.exitCode, safetyCopyTrouble);
 }
 
+RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
+    platform::RunControl control(&view_.stopToken());
+    platform::RunOptions options;
+    options.workingDirectory = plan.workingFolder;
+    options.keepOutput = true;
+    options.control = &control;
+    // gbak answers at once; one that does not would hold up every restore.
+    options.timeLimitMs = kToolAnswerMs;
+    const platform::RunResult run = prompt::SpustACekej(gbakVersionCommand(plan.gbakProgram), options);
+    GbakCheck check;
+    if (!run.started) {
+        check.why = toolWontRunWhy(false, 0, false, false);
+        return check;
+    }
+    check.version = parseGbakVersion(platform::decodeToolOutput(run.outputTail));
+    // Without a version it still runs when it ended as gbak ends (a stand-in, a release that
+    // words it otherwise): gbak then judges the backup itself, as it always did.
+    check.runs = !run.timedOut && (check.version || run.exitCode == 0 || run.exitCode == 1);
+    if (!check.runs) {
+        check.why = toolWontRunWhy(true, run.exitCode, run.timedOut,
+                                   platform::exitSaysLibraryMissing(run.exitCode));
+    }
+    return check;
+}
+
 RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
     const bool throughService = !plan.serviceManager.empty();
     // The password reaches gbak in a file of this account's alone, removed after the run.
@@ -443,17 +512,17 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
         // The record runs by hand as it stands: the backup comes on standard input.
         record(plan, gbak, passwordSwitch(passwordFile), plan.backup);
         job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
-                                 plan.workingFolder, plan.backup});
+                                 plan.workingFolder, plan.backup, &view_.stopToken()});
         const bool failedToReachTheService =
             job.run.started && job.run.exitCode != 0 &&
             platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
             serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
-        if (!failedToReachTheService || job.stopped) return job;
+        if (!failedToReachTheService || stopped()) return job;
     }
     const platform::Command gbak = gbakCommand(plan, beside.restoredLogical, passwordFile);
     record(plan, gbak, passwordSwitch(passwordFile), {});
-    job = view_.runProgress(
-        {plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder, {}});
+    job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
+                             plan.workingFolder, {}, &view_.stopToken()});
     if (throughService && job.run.started && job.run.outputFileError == 0) {
         // Said where whoever reads the log looks first. A log that cannot take the note costs
         // only the note, never the restore.
@@ -491,7 +560,7 @@ platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
 
 RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus,
                                                       const std::optional<Lines>& safetyCopyTrouble) {
-    const bool folderMode = state_.jeden == app::kFolder;
+    const bool folderMode = plan.folderMode;
     if (gbakStatus == kGbakRestoredOffline) {
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.

@@ -7,6 +7,10 @@
 
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "platform/StopToken.h"
+#include "platform/FirebirdTools.h"
+#include "restore/BackupFile.h"
+#include "restore/PipelineTexts.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestorePlan.h"
 
@@ -31,9 +35,9 @@ public:
         (void)database;
     }
     virtual void closeDialog() = 0;
-    // Whether the operator has asked to stop (a console's Ctrl+C): no further backup is begun,
-    // and a restored one not yet put in place is not put there.
-    virtual bool stopRequested() const { return false; }
+    // The run's stop, which the view gives on the operator's word (Přerušit, Ctrl+C, a signal):
+    // no further backup is begun, and a restored one not yet put in place is not put there.
+    virtual platform::StopToken& stopToken() = 0;
 };
 
 // The restore: one backup file (jeden 1) or every backup of a folder (jeden 2), then the
@@ -50,8 +54,8 @@ public:
 
     // BtnOKClick. Returns true when every backup that was taken up was restored.
     bool run();
-    // Whether the run ended because the operator stopped it.
-    bool stopped() const { return stopped_; }
+    // Whether the operator stopped the run.
+    bool stopped() const { return view_.stopToken().requested(); }
 
     // How one backup ended.
     enum class Outcome { Restored, Failed, AbortAll, Stopped };
@@ -59,6 +63,13 @@ public:
 private:
     struct Refusal;
     struct Prepared;
+    // What gbak said of itself when asked (gbak -z), once a run.
+    struct GbakCheck {
+        bool runs = false;
+        std::optional<GbakVersion> version;
+        Lines why;  // why it does not run
+    };
+    GbakCheck checkGbak(const RestorePlan& plan);
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
@@ -89,8 +100,10 @@ private:
     app::RestoreState& state_;
     const app::Installation installation_;
     RestoreView& view_;
+    // Found once, for the first backup of the run, and asked once.
+    std::optional<platform::FirebirdTools> tools_;
+    std::optional<GbakCheck> gbak_;
     bool allRestored_ = true;
-    bool stopped_ = false;
     // The database whose restore was stopped; the backups not restored because of the stop.
     std::u16string stoppedDatabase_;
     bool stoppedDatabaseExisted_ = false;

@@ -3,14 +3,14 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "restore/ConnectionString.h"
-#include "restore/RestoreTargets.h"
 
 namespace restore {
 
 using platform::kSeparator;
 
 RestorePlan planRestore(const app::RestoreState& s, const app::Installation& installation,
-                        const std::u16string& workingFolder) {
+                        const std::u16string& workingFolder, const platform::FirebirdTools& tools,
+                        bool safetyCopyWanted) {
     const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
     const ConnectionString connection = parseConnectionString(s.GlLogCestaData);
     const bool server = connection.namesAServer();
@@ -22,6 +22,9 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
 
     RestorePlan plan;
     plan.backup = s.ZdrojCestaSoubor;
+    plan.name = s.Soubor;
+    plan.folderMode = s.jeden == app::kFolder;
+    plan.safetyCopyWanted = safetyCopyWanted;
     plan.workingFolder = workingFolder;
     plan.databaseFolder = physicalRoot + relativeFolder;
     plan.database = plan.databaseFolder + kSeparator + s.cilsoub;
@@ -37,14 +40,31 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
     plan.record = plan.stateFolder + u"ob.BAT";
     plan.log = plan.stateFolder + u"ob.log";
-    plan.gbakProgram = gbakProgram(s, installation.shared);
-    plan.gfixProgram = gfixProgram(s, installation.shared);
+    plan.gbakProgram = tools.gbak;
+    plan.gfixProgram = tools.gfix;
     plan.gbakUser = s.uzivjmeno;
     plan.gbakPassword = s.heslo;
     plan.gfixUser = s.gfixjmeno;
     plan.gfixPassword = s.gfixheslo;
-    plan.sharedData = installation.shared;
+    plan.sharedData = installation.places.shared;
     return plan;
+}
+
+platform::ToolPlaces toolPlaces(const app::RestoreState& s, const app::Installation& installation,
+                                const std::u16string& workingFolder) {
+    const auto folder = [](std::u16string path) {
+        path = platform::absolutePath(path);
+        if (!path.empty() && path.back() != kSeparator && path.back() != u'/') path.push_back(kSeparator);
+        return path;
+    };
+    platform::ToolPlaces places;
+    places.gbakFolder = folder(s.GlFyzCestaExe);
+    places.gfixFolder = folder(platform::resolvedAgainst(workingFolder, s.GlFyzCestaData));
+    if (!s.GlCestaNastroje.empty()) {
+        places.namedFolder = folder(platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaNastroje));
+    }
+    places.trustedOnly = installation.places.shared;
+    return places;
 }
 
 BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& privateFolder) {

@@ -4,6 +4,7 @@
 
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "platform/FirebirdTools.h"
 
 namespace restore {
 
@@ -11,6 +12,9 @@ namespace restore {
 // the phases of the restore read only this.
 struct RestorePlan {
     std::u16string backup;           // the backup file (ZdrojCestaSoubor)
+    std::u16string name;             // what names the database folder (Soubor)
+    bool folderMode = false;         // one backup of a folder (jeden 2)
+    bool safetyCopyWanted = true;    // the operator keeps the database as it was
     std::u16string workingFolder;    // the tools' current folder; relative roots lead from it
     std::u16string databaseFolder;   // as this machine reaches it
     std::u16string database;         // the database as this machine reaches it
@@ -29,6 +33,7 @@ struct RestorePlan {
     bool stateFolderIsOwn = false;
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log
+    // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;
     std::u16string gfixProgram;
     std::u16string gbakUser;
@@ -41,9 +46,17 @@ struct RestorePlan {
 
 // The plan for the current Soubor and cilsoub of the state. Relative data roots are taken from
 // `workingFolder` (the source folder in folder mode), so that no process-wide current folder
-// decides where a database goes.
+// decides where a database goes. `tools` as toolPlaces led to them.
 RestorePlan planRestore(const app::RestoreState& state, const app::Installation& installation,
-                        const std::u16string& workingFolder);
+                        const std::u16string& workingFolder,
+                        const platform::FirebirdTools& tools = {}, bool safetyCopyWanted = true);
+
+// Where a run looks for Firebird's tools first: gbak in the program folder, gfix in the
+// physical data root (a relative root taken from `workingFolder`), then the folder the
+// settings name; on a shared installation only programs no operator can have put there.
+platform::ToolPlaces toolPlaces(const app::RestoreState& state,
+                                const app::Installation& installation,
+                                const std::u16string& workingFolder);
 
 // gbak restores into a folder of this run's own inside the database folder, where no other
 // account can create a name (so nothing planted can redirect a write), under the database's

@@ -33,4 +33,12 @@ std::u16string targetLabelText(const app::RestoreState& state) {
     return state.Soubor.empty() ? data : data + state.Soubor + platform::kSeparator;
 }
 
+std::u16string cilsoubFor(const std::u16string& Soubor) {
+    return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
+}
+
+bool isBackupExtension(const std::u16string& pripona) {
+    return pripona == u"gbk" || pripona == u"GBK";
+}
+
 }  // namespace restore

@@ -24,6 +24,12 @@ std::u16string_view sourceSeparators();
 // Writes nazevSoub, pripona and Soubor of the state from the path. Never fails.
 void RozeberZdroj(app::RestoreState& state, std::u16string_view path);
 
+// "vorn.gdb" for a backup named exactly base, Base or BASE; "talux.gdb" for any other.
+std::u16string cilsoubFor(const std::u16string& Soubor);
+
+// Single-file mode restores only backups whose extension is exactly "gbk" or "GBK".
+bool isBackupExtension(const std::u16string& pripona);
+
 // The folder the database goes to, as the server names it: logical root + "data" + Soubor, with
 // the trailing separator; with no Soubor the data folder itself.
 std::u16string targetLabelText(const app::RestoreState& state);

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -199,8 +200,29 @@ TEST(ShippedSettings, WindowsFileGivesCredentialsAndTheProgramFolder) {
     EXPECT_EQ(state.GlLogCestaData, u"P\\");
     EXPECT_EQ(state.gfixjmeno, u"SYSDBA");
     EXPECT_EQ(state.gfixheslo, u"masterkey");
+    // The tools' folder is an example only: the program finds Firebird's own.
+    EXPECT_EQ(state.GlCestaNastroje, u"");
 }
 #endif
+
+// The folder of Firebird's tools the settings name: the first entry of [NASTROJE], trimmed and
+// with its separator; none without the section.
+TEST(ToolsFolderSetting, FirstEntryOfItsSection) {
+    const std::u16string sep(1, platform::kSeparator);
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"[IB]\nSYSDBA=\n", u""},
+        {u"[NASTROJE]\n", u""},
+        {u"[nastroje]\n  /opt/fb/bin =\n/jinde/=\n", u"/opt/fb/bin" + sep},
+        {u"[NASTROJE]\nC:\\Program Files\\Firebird\\Firebird_3_0\\=\n",
+         u"C:\\Program Files\\Firebird\\Firebird_3_0\\"},
+    };
+    for (const auto& [text, folder] : cases) {
+        SCOPED_TRACE(platform::toUtf8Lossy(text));
+        app::RestoreState state;
+        app::applySettings(state, text, kProgramDir);
+        EXPECT_EQ(state.GlCestaNastroje, folder);
+    }
+}
 
 TEST_F(SettingsOnDisk, FolderInPlaceOfTheFileYieldsNothing) {
     const auto folder = dir_ / "Vorn.set";

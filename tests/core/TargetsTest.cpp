@@ -5,7 +5,8 @@
 #include "platform/Text.h"
 #include "restore/ConnectionString.h"
 #include "restore/RestorePlan.h"
-#include "restore/RestoreTargets.h"
+#include "restore/SourceAnalysis.h"
+#include "restore/ToolCommands.h"
 
 namespace {
 
@@ -128,7 +129,6 @@ TEST(ConnectionString, EveryFormOfAHostAndEveryLocalPath) {
         if (parsed.namesAServer()) {
             EXPECT_EQ(parsed.serviceManager(), c.serviceManager);
         }
-        EXPECT_EQ(restore::namesAServer(c.text), parsed.namesAServer());
     }
 }
 
@@ -174,13 +174,24 @@ TEST(Commands, PasswordHandedOverInAFile) {
     EXPECT_EQ(restore::passwordSwitch(u""), u"-password");
 }
 
-#ifdef _WIN32
-TEST(Commands, WindowsToolsLiveWhereTheyAlwaysDid) {
-    const app::RestoreState s = firmaState();
-    const restore::RestorePlan plan = restore::planRestore(s, {}, S);
-    EXPECT_EQ(plan.gbakProgram, s.GlFyzCestaExe + u"gbak.exe");
-    EXPECT_EQ(plan.gfixProgram, s.GlFyzCestaData + u"gfix.exe");
+// Where the run looks for its tools first: gbak beside the program, gfix in the physical data
+// root, then the folder the settings name; each absolute, also where the roots are relative
+// (they lead from the source folder in folder mode).
+TEST(Commands, ToolsAreLookedForInAbsoluteFolders) {
+    app::RestoreState s = firmaState();
+    s.GlFyzCestaData = u"relativni" + S;
+    s.GlCestaNastroje = u"nastroje";
+    const std::u16string source = S + u"zalohy" + S;
+    const platform::ToolPlaces places = restore::toolPlaces(s, {}, source);
+    EXPECT_EQ(places.gbakFolder, platform::absolutePath(s.GlFyzCestaExe));
+    EXPECT_EQ(platform::absolutePath(places.gfixFolder), places.gfixFolder);
+    EXPECT_NE(places.gfixFolder.find(u"zalohy" + S + u"relativni" + S), std::u16string::npos)
+        << platform::toUtf8Lossy(places.gfixFolder);
+    EXPECT_EQ(places.namedFolder, platform::absolutePath(s.GlFyzCestaExe) + u"nastroje" + S);
+    EXPECT_FALSE(places.trustedOnly);
+    app::Installation shared;
+    shared.places.shared = true;
+    EXPECT_TRUE(restore::toolPlaces(s, shared, source).trustedOnly);
 }
-#endif
 
 }  // namespace

@@ -50,8 +50,22 @@ std::vector<NoticeCase> allNotices() {
         {"nameNotText", nameNotTextLines(kBackup), true},
         {"unusableName", unusableNameLines(kBackup), true},
         {"sameDatabaseTwice", sameDatabaseTwiceLines(kBackup, kDatabase, kEarlier), true},
-        {"toolMissing", toolUnusableLines(kTool, false), true},
-        {"toolNotRunnable", toolUnusableLines(kTool, true), true},
+        {"toolsNotFound",
+         toolsNotFoundLines(true, true, {u"/opt/obnova/", u"/usr/bin/", u"/opt/firebird/bin/"},
+                            kSettings),
+         true},
+        {"gfixNotFound", toolsNotFoundLines(false, true, {u"/opt/obnova/"}, {}), true},
+        {"toolNotStarted", toolUnusableLines(kTool, toolWontRunWhy(false, 0, false, false)), true},
+        {"toolLacksItsLibrary", toolUnusableLines(kTool, toolWontRunWhy(true, 127, false, true)),
+         true},
+        {"toolDidNotAnswer", toolUnusableLines(kTool, toolWontRunWhy(true, 137, true, false)), true},
+        {"toolFailed", toolUnusableLines(kTool, toolWontRunWhy(true, -1073741819, false, false)),
+         true},
+        {"packedBackup", packedBackupLines(kBackup, u"ZIP"), true},
+        {"databaseNotBackup", databaseNotBackupLines(kBackup), true},
+        {"emptyBackup", emptyBackupLines(kBackup), true},
+        {"notABackup", notABackupLines(kBackup), true},
+        {"backupTooNew", backupTooNewLines(kBackup, u"Firebird 4.0 nebo 5.0", u"3.0", kTool), true},
         {"folderNotMade", folderNotMadeLines(kFolder, kWhy), true},
         {"beingRestored", beingRestoredLines(kDatabase), true},
         {"lockNotTaken", lockNotTakenLines(kLock, kWhy), true},
@@ -177,7 +191,7 @@ TEST_P(Notice, StoppingNoticeSaysWhatToDoNext) {
     for (const std::u16string_view step :
          {u"Zkuste", u"zkuste", u"Požádejte", u"Přejmenujte", u"Vyberte", u"Počkejte", u"pošlete",
           u"Pošlete", u"Zavřete", u"Obraťte", u"spustit znovu", u"Pro správce:", u"Odstraňte",
-          u"Uvolněte", u"vyberte ji", u"volte reset"}) {
+          u"Uvolněte", u"vyberte ji", u"volte reset", u"Rozbalte", u"Obnovte"}) {
         says = says || all.find(step) != std::u16string::npos;
     }
     EXPECT_TRUE(says) << platform::toUtf8Lossy(all);

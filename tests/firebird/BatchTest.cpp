@@ -43,7 +43,9 @@ protected:
 TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
-    std::ofstream(backups_ / "Rozbita.gbk") << "not a backup";
+    // Cut short: gbak itself fails on it.
+    const std::string big = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "Rozbita.gbk", std::ios::binary) << big.substr(0, big.size() / 2);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Zamcena.gbk");
     createDatabase(database("Zamcena", "talux.gdb"), 7);
     // A relative path, as an operator types it.

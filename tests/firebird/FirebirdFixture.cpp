@@ -142,6 +142,8 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
     }
     const fs::path gbak = program_ / "gbak";
     std::ofstream(gbak) << "#!/bin/sh\n"
+                        // Asked for its version before any restore: no stop there.
+                        << "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
                         << "for target; do :; done\n"
                         << "stopped=" << quoted(stoppedFlag()) << "\n"
                         << "release=" << quoted(releaseFlag()) << "\n"

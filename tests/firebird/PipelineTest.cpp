@@ -236,7 +236,6 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
          u"ERROR: Backup incomplete"},
         {"cut backup, copy cleared", full.substr(0, full.size() / 2), false, true,
          u"ERROR: Backup incomplete"},
-        {"not a backup", "this is not a backup", true, true, u"gbak: ERROR"},
         {"cut backup, first restore", full.substr(0, full.size() / 2), true, false,
          u"ERROR: Backup incomplete"},
     };
@@ -279,21 +278,37 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
     }
 }
 
-// A gbak or gfix that is missing, or present without the right to run it, with no other to be
-// found on PATH: reported before anything is touched (a database replaced and then left offline
-// for want of gfix is worse than none restored), and no further backup is tried.
+// A gbak or gfix that is found nowhere (one without the right to run it is passed over), or a
+// gbak that does not run: reported before anything is touched (a database replaced and then
+// left offline for want of gfix is worse than none restored), with every folder looked in, and
+// no further backup is tried.
 TEST_F(FirebirdTest, ToolThatCannotRunCostsNothing) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     struct Case {
         const char* tool;
-        bool present;
-        std::u16string says;
+        const char* script;  // the tool's stand-in; nullptr: none
+        bool executable;
+        std::vector<std::u16string> says;
     };
-    for (const Case& c : {Case{"gbak", false, u"Nástroj Firebirdu nebyl nalezen:"},
-                          Case{"gbak", true, u"Nástroj Firebirdu nelze spustit:"},
-                          Case{"gfix", false, u"Nástroj Firebirdu nebyl nalezen:"},
-                          Case{"gfix", true, u"Nástroj Firebirdu nelze spustit:"}}) {
-        SCOPED_TRACE(std::string(c.tool) + (c.present ? " not runnable" : " missing"));
+    const std::u16string programFolder = u16(program_) + u"/";
+    const std::vector<std::u16string> gbakNowhere{
+        u"Nástroj Firebirdu, program gbak, nebyl nalezen.", u"Program ho hledal v těchto složkách:",
+        programFolder, u"/opt/firebird/bin/"};
+    const std::vector<std::u16string> gfixNowhere{
+        u"Nástroj Firebirdu, program gfix, nebyl nalezen.", u"Program ho hledal v těchto složkách:",
+        programFolder, u"/opt/firebird/bin/"};
+    for (const Case& c :
+         {Case{"gbak", nullptr, false, gbakNowhere},
+          Case{"gbak", "#!/bin/sh\nexit 0\n", false, gbakNowhere},
+          Case{"gfix", nullptr, false, gfixNowhere},
+          Case{"gfix", "#!/bin/sh\nexit 0\n", false, gfixNowhere},
+          // As the dynamic loader ends a program whose library is missing.
+          Case{"gbak", "#!/bin/sh\necho 'gbak: error while loading shared libraries' >&2\nexit 127\n",
+               true,
+               {u"Nástroj Firebirdu nelze spustit:", u16(program_ / "gbak"),
+                u"Chybí mu knihovna Firebirdu (fbclient), která patří do stejné instalace."}}}) {
+        SCOPED_TRACE(std::string(c.tool) + (c.script ? (c.executable ? " failing" : " not runnable")
+                                                     : " missing"));
         view_ = RecordingView();
         createDatabase(database("Firma", "talux.gdb"), 7);
         const std::string before = bytesOf(database("Firma", "talux.gdb"));
@@ -304,9 +319,11 @@ TEST_F(FirebirdTest, ToolThatCannotRunCostsNothing) {
                 fs::create_symlink(fs::path("/usr/bin") / tool, program_ / tool);
             }
         }
-        if (c.present) {
-            std::ofstream(program_ / c.tool) << "#!/bin/sh\nexit 0\n";
-            fs::permissions(program_ / c.tool, fs::perms::owner_read | fs::perms::owner_write);
+        if (c.script) {
+            std::ofstream(program_ / c.tool) << c.script;
+            fs::permissions(program_ / c.tool, c.executable ? fs::perms::owner_all
+                                                            : fs::perms::owner_read |
+                                                                  fs::perms::owner_write);
         }
         const std::string path = std::getenv("PATH");
         setenv("PATH", "", 1);
@@ -315,11 +332,15 @@ TEST_F(FirebirdTest, ToolThatCannotRunCostsNothing) {
         EXPECT_FALSE(ok);
         ASSERT_EQ(view_.notices.size(), 1u);
         EXPECT_EQ(view_.notices[0].caption, u"Chyba");
-        EXPECT_EQ(view_.notices[0].lines.at(0), c.says);
-        EXPECT_EQ(view_.notices[0].lines.at(1), u16(program_ / c.tool));
+        const std::vector<std::u16string>& lines = view_.notices[0].lines;
+        ASSERT_GE(lines.size(), c.says.size());
+        EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.begin() + static_cast<long>(c.says.size())),
+                  c.says);
+        EXPECT_TRUE(view_.jobs.empty());
         EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before);
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
         EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
+        EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     }
     for (const char* tool : {"gbak", "gfix"}) fs::remove(program_ / tool);
 }
@@ -560,6 +581,91 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru je složka nebo jiný objekt:");
     EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
     EXPECT_TRUE(fs::is_directory(folder / "talux.gdb"));
+}
+
+// What is no backup gbak can read is told as what it is, before anything is made: a backup of a
+// newer Firebird's format, a packed backup, a database, an empty file, anything else. No gbak
+// runs; the database stays the same file with its rows; no folder, lock or record is left.
+TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
+    std::string newer = bytesOf(samples_ / "Firma.gbk");
+    ASSERT_EQ(newer.substr(0, 4), std::string("\x00\x02\x04\x0a", 4));
+    newer[3] = '\x0b';
+    createDatabase(root_ / "jina.fdb", 2);
+    const std::string databaseFile = bytesOf(root_ / "jina.fdb");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::u16string> says;  // the first lines, the backup's path between
+    };
+    const Case cases[] = {
+        {"format of Firebird 4 and 5", newer,
+         {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači:", u"",
+          u"Zálohy v tomto formátu zapisuje Firebird 4.0 nebo 5.0.",
+          u"Program gbak na tomto počítači (Firebird 3.0) umí obnovit jen zálohy starších verzí:"}},
+        {"ZIP", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'),
+         {u"Soubor zálohy je zabalený (ZIP):", u"", u"Obnova neproběhla",
+          u"Rozbalte ho a obnovte soubor zálohy (.gbk), který je uvnitř."}},
+        {"gzip", std::string("\x1f\x8b\x08\x00", 4) + std::string(200, 'z'),
+         {u"Soubor zálohy je zabalený (gzip):", u""}},
+        {"database", databaseFile,
+         {u"Vybraný soubor není záloha, ale databáze Firebirdu:", u"", u"Obnova neproběhla"}},
+        {"random bytes", "Tohle je dopis, ne záloha. " + std::string(300, '\x7f'),
+         {u"Vybraný soubor není záloha vytvořená programem gbak:", u"", u"Obnova neproběhla"}},
+        {"empty", "", {u"Soubor zálohy je prázdný:", u"", u"Obnova neproběhla"}},
+    };
+    for (const bool databaseThere : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (databaseThere ? "" : ", no database yet"));
+            view_ = RecordingView();
+            fs::remove_all(program_ / "data" / "Firma");
+            if (databaseThere) createMarkedDatabase(database("Firma", "talux.gdb"));
+            const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+            std::ofstream(backups_ / "Firma.gbk", std::ios::binary | std::ios::trunc) << c.bytes;
+            EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+            ASSERT_EQ(view_.notices.size(), 1u);
+            EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+            std::vector<std::u16string> says = c.says;
+            says[1] = u16(backups_ / "Firma.gbk");
+            const Lines& lines = view_.notices[0].lines;
+            ASSERT_GE(lines.size(), says.size());
+            EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(says.size())), says);
+            EXPECT_TRUE(view_.jobs.empty()) << "gbak ran";
+            EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
+            EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+            EXPECT_EQ(fs::exists(program_ / "data" / "Firma"), databaseThere);
+            EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb.obnova-zamek")));
+            if (databaseThere) {
+                EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+            }
+        }
+    }
+    // And a backup of this Firebird restores.
+    view_ = RecordingView();
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk", fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+}
+
+// Folder mode with relative data roots: they lead from the source folder, and the tools found
+// there are run by their absolute paths, never looked for again.
+TEST_F(FirebirdTest, ToolsOfARelativeDataRootRunByTheirAbsolutePaths) {
+    state_.GlFyzCestaData = u"koren/";
+    state_.GlLogCestaData = u"koren/";
+    fs::create_directories(backups_ / "koren" / "data");
+    // gfix in the physical data root says by which name it was started.
+    std::ofstream(backups_ / "koren" / "gfix")
+        << "#!/bin/sh\necho \"$0\" >" << quoted(root_ / "gfix spusten") << "\nexec /usr/bin/gfix \"$@\"\n";
+    fs::permissions(backups_ / "koren" / "gfix", fs::perms::owner_all);
+    // gbak leaves the database offline, so that even folder mode runs gfix.
+    writeGbakThatLeavesItOffline(program_, true);
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(restoreFolder(backups_));
+    EXPECT_EQ(rowCount(backups_ / "koren" / "data" / "Firma" / "talux.gdb"), 3);
+    ASSERT_EQ(view_.jobs.size(), 1u);
+    EXPECT_EQ(view_.jobs[0].command.program, u16(program_ / "gbak"));
+    std::string gfix = bytesOf(root_ / "gfix spusten");
+    if (!gfix.empty() && gfix.back() == '\n') gfix.pop_back();
+    EXPECT_EQ(gfix, (backups_ / "koren" / "gfix").string());
 }
 
 // A backup that is the database itself under another name: restoring it would read the file it

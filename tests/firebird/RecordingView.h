@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ public:
         jobs.push_back(input);
         Sink sink(*this);
         restore::RestoreJobOutcome outcome = restore::runRestoreJob(input, sink);
-        // The operator's Přerušit, as the window reports it once gbak has ended.
-        if (stopAtJob == jobs.size()) outcome.stopped = true;
+        // The operator's Přerušit, given as gbak ends.
+        if (stopAtJob == jobs.size()) stop->request();
         return outcome;
     }
     void showNotice(const std::u16string& caption,
@@ -40,10 +41,13 @@ public:
         restoredQuietly.push_back(source + u" -> " + database);
     }
     void closeDialog() override { ++closes; }
+    platform::StopToken& stopToken() override { return *stop; }
 
     bool safetyCopy = true;
     // The job (counted from 1) the operator stops; 0: none.
     size_t stopAtJob = 0;
+    // A new view (view_ = RecordingView()) is a new run, with a stop of its own.
+    std::shared_ptr<platform::StopToken> stop = std::make_shared<platform::StopToken>();
     int workingStates = 0;
     int closes = 0;
     std::vector<restore::RestoreJobInput> jobs;

@@ -176,25 +176,38 @@ TEST_F(Runner, StartsInTheFolderItIsGiven) {
                      .started);
 }
 
-#ifndef _WIN32
-// A tool missing from the folder comes from PATH, but never from a relative entry there: that
-// would name one folder here and another where the tool runs.
-TEST_F(Runner, ToolFromPathSkipsRelativeEntries) {
+// A program is started by its path alone: a bare name is never searched for on PATH or in the
+// current folder, where another file of that name could be waiting.
+TEST_F(Runner, ProgramNamedWithoutItsPathIsNotStarted) {
     namespace fs = std::filesystem;
-    for (const char* folderName : {"relativni", "absolutni"}) {
-        fs::create_directories(root_ / folderName);
-        fs::copy_file(fs::path(helper_), root_ / folderName / "nastroj");
-    }
     const fs::path before = fs::current_path();
-    const std::string searchPath = std::getenv("PATH");
     fs::current_path(root_);
-    setenv("PATH", ("relativni::" + (root_ / "absolutni").string()).c_str(), 1);
-    const std::u16string found = platform::locateTool(path(u"prazdna") + u"/", u"nastroj");
-    setenv("PATH", searchPath.c_str(), 1);
+    const std::u16string name = fs::path(helper_).filename().u16string();
+    const auto result = prompt::SpustACekej(Command{name, {}}, platform::kHidden);
     fs::current_path(before);
-    EXPECT_EQ(found, (root_ / "absolutni" / "nastroj").u16string());
+    EXPECT_FALSE(result.started);
 }
-#endif
+
+// A tool that overruns its time limit is ended, with whatever it started, and said to be.
+TEST_F(Runner, TimeLimitEndsTheChild) {
+    platform::RunOptions options;
+    options.keepOutput = true;
+    options.timeLimitMs = 300;
+    const auto result = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(u"--sleep-ms"), Argument::plain(u"60000")}}, options);
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.timedOut);
+    // Ended: a child that slept its minute out would say "done" and exit 0.
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.outputTail, "");
+    // One within its limit is not touched.
+    options.timeLimitMs = 60000;
+    const auto quick = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(u"--sleep-ms"), Argument::plain(u"10")}}, options);
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.exitCode, 0);
+    EXPECT_EQ(quick.outputTail, "done");
+}
 
 #ifndef _WIN32
 // The names handed to a tool are UTF-8: where the locale would make it read them otherwise (the

@@ -15,6 +15,7 @@
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
+#include "prompt/DialogTables.h"
 #include "restore/ui/FrVlObnova.h"
 
 using namespace restore;
@@ -235,7 +236,10 @@ private slots:
     void closeAsksAndPokracovatGoesOn() {
         QTemporaryDir dir;
         // gbak runs until the questions have been answered.
-        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr);
+        platform::StopToken stop;
+        RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
+        input.stop = &stop;
+        TFrVlObnova window(input, nullptr);
         QStringList asked;
         bool stillRunning = false;
         whenModalShown([&](QWidget* progress) {
@@ -245,12 +249,14 @@ private slots:
                         auto* message = question->findChild<QWidget*>(QStringLiteral("Message"));
                         QVERIFY(message);
                         asked << message->accessibleName();
-                        auto* stop = question->findChild<QPushButton*>(QStringLiteral("Abort"));
+                        auto* abort = question->findChild<QPushButton*>(QStringLiteral("Abort"));
                         auto* goOn = question->findChild<QPushButton*>(QStringLiteral("B1"));
-                        QVERIFY(stop && goOn);
-                        QCOMPARE(stop->text(), QStringLiteral("&Přerušit"));
+                        QVERIFY(abort && goOn);
+                        QCOMPARE(abort->text(), QStringLiteral("&Přerušit"));
                         QCOMPARE(goOn->text(), QStringLiteral("P&okračovat"));
-                        QVERIFY(stop->isDefault());
+                        QVERIFY(abort->isDefault());
+                        // The question's own captions: every other dialog keeps its B1.
+                        QCOMPARE(prompt::VCapB1, std::u16string(u"B1"));
                         QTest::keyClick(question, Qt::Key_Escape);
                     },
                     progress);
@@ -272,7 +278,7 @@ private slots:
         }
         QVERIFY(stillRunning);
         const RestoreJobOutcome outcome = window.outcome();
-        QVERIFY(!outcome.stopped);
+        QVERIFY(!stop.requested());
         QCOMPARE(outcome.run.exitCode, 0);
         QCOMPARE(QFile(dir.filePath(QStringLiteral("ob.log"))).exists(), true);
     }
@@ -281,7 +287,10 @@ private slots:
     void przerusitEndsGbakAndTheWindow() {
         QTemporaryDir dir;
         // Would run a minute: only the stop ends it sooner.
-        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr);
+        platform::StopToken stop;
+        RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
+        input.stop = &stop;
+        TFrVlObnova window(input, nullptr);
         whenModalShown([&](QWidget* progress) {
             whenModalShown([](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); },
                            progress);
@@ -291,7 +300,7 @@ private slots:
         took.start();
         execWithin(window, "the window of a stopped restore", 30);
         const RestoreJobOutcome outcome = window.outcome();
-        QVERIFY(outcome.stopped);
+        QVERIFY(stop.requested());
         QVERIFY(outcome.run.started);
         QVERIFY2(outcome.run.exitCode != 0, qPrintable(QString::number(outcome.run.exitCode)));
         QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));

@@ -181,8 +181,9 @@ check "missing backup: notice" test "$notice" = "Chyba"
 check "missing backup: exit status 1" test "$window_status" -eq 1
 check "missing backup: the database is untouched" cmp -s "$database" "$work/before.gdb"
 
-# 5. gbak fails: a file that is not a backup. The database stays, the same file.
-echo "this is not a backup" >"$backups/Rozbita.gbk"
+# 5. gbak fails: a backup cut short. The database stays, the same file.
+setup "backup to cut" make_backup "$work/cela.gbk" 20000
+head -c "$(($(stat -c %s "$work/cela.gbk") / 2))" "$work/cela.gbk" >"$backups/Rozbita.gbk"
 setup "database Rozbita" make_database "$program/data/Rozbita/talux.gdb" 7
 broken_inode=$(inode "$program/data/Rozbita/talux.gdb")
 restore_in_window "$(winpath "$backups/Rozbita.gbk")"
@@ -227,6 +228,60 @@ check "odd names: restored ($odd_output)" test "$(rows "$program/data/Pokladna �
 check "odd names: the record switches cmd.exe to UTF-8" \
     grep -q '^@chcp 65001' "$program/ob.BAT"
 check "odd names: the record holds the folder exactly" grep -qF "Zálohy – prosinec ж" "$program/ob.BAT"
+
+# 9. Firebird as its own installer leaves it: no gbak.exe beside the program, no gfix.exe in the
+# data root; the tools stand in Firebird's folder, which Firebird registered (64-bit view), or a
+# 32-bit Firebird 2.5 registered in the 32-bit view with its tools in bin\, or only Firebird's
+# default folder. The record names the tool that ran.
+instances='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
+unregister() {
+    for view in 32 64; do wine reg delete 'HKLM\SOFTWARE\Firebird Project' /f /reg:$view >/dev/null 2>&1; done
+}
+drive_c="$WINEPREFIX/drive_c"
+fb3="$drive_c/Program Files/Firebird/Firebird_3_0"
+fb25="$drive_c/FB25"
+rm -f "$program/gbak.exe" "$program/gfix.exe"
+restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDOWS_TOOL_FOLDER
+    local what=$1 folder=$2 windows=$3
+    mkdir -p "$folder"
+    cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$folder/"
+    setup "database Firma" make_database "$database" 7
+    local output status
+    output=$(bounded 300 "obnova.com --batch with $what" \
+        wine "$program/obnova.com" --batch "$(winpath "$backups/Firma.gbk")" 2>&1)
+    status=$?
+    check "$what: restored unattended ($output)" test "$status:$(rows "$database")" = "0:3"
+    check "$what: the record names the tool that ran" \
+        grep -qiF "\"$windows\\gbak.exe\"" "$program/ob.BAT"
+    setup "database Firma" make_database "$database" 7
+    restore_in_window "$(winpath "$backups/Firma.gbk")"
+    check "$what: restored in the window" test "$notice:$(rows "$database")" = "V pořádku:3"
+    rm -rf "$folder"
+}
+unregister
+wine reg add "$instances" /v DefaultInstance /d 'C:\Program Files\Firebird\Firebird_3_0\' /f /reg:64 >/dev/null 2>&1
+restore_with_firebird "Firebird 3 registered" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0'
+unregister
+wine reg add "$instances" /v DefaultInstance /d 'C:\FB25' /f /reg:32 >/dev/null 2>&1
+restore_with_firebird "32-bit Firebird 2.5 registered" "$fb25/bin" 'C:\FB25\bin'
+unregister
+restore_with_firebird "Firebird 3 in its default folder" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0'
+# Nowhere: the notice names every place looked at, and nothing is touched.
+setup "database Firma" make_database "$database" 7
+nowhere_inode=$(inode "$database")
+nowhere=$(bounded 120 "obnova.com --batch with no Firebird" \
+    wine "$program/obnova.com" --batch "$(winpath "$backups/Firma.gbk")" 2>&1)
+nowhere_status=$?
+check "no Firebird: exit status 1" test "$nowhere_status" -eq 1
+check "no Firebird: the notice says so ($nowhere)" \
+    grep -qF "Nástroje Firebirdu (programy gbak a gfix) nebyly nalezeny." <<<"$nowhere"
+check "no Firebird: the notice names the program folder" grep -qiF "$(winpath "$program")\\" <<<"$nowhere"
+check "no Firebird: the notice names Windows' own folder (from PATH)" \
+    grep -qiF 'C:\windows\system32\' <<<"$nowhere"
+check "no Firebird: the database is the same file" test "$(inode "$database"):$(rows "$database")" = "$nowhere_inode:7"
+check "no Firebird: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
+# Back as the suites before expect it.
+cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
 
 echo "windows end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

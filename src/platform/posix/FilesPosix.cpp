@@ -155,6 +155,41 @@ int readError(const std::u16string& path) {
     return fd.valid() ? 0 : errno;
 }
 
+std::optional<std::string> readFileStart(const std::u16string& path, std::size_t count,
+                                         int& error) {
+    const auto native = toUtf8(path);
+    if (!native) {
+        error = EILSEQ;
+        return std::nullopt;
+    }
+    // O_NONBLOCK: a FIFO put at the name since it was looked at must not hang the probe.
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+        return std::nullopt;
+    }
+    std::string bytes(count, '\0');
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(fd.get(), bytes.data() + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    error = 0;
+    return bytes;
+}
+
 int folderEntryError(const std::u16string& path) {
     const auto native = toUtf8(path);
     if (!native) return EILSEQ;

@@ -22,6 +22,9 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
+#include "platform/RunControl.h"
+#include "platform/TimeLimit.h"
+#include "platform/posix/RunningChild.h"
 #include "platform/posix/SafeOpen.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -68,7 +71,7 @@ private:
 // process, however it ends: a tool killed alone must leave no gbak restoring into its folder).
 // Between fork and exec only async-signal-safe calls. The child's exec failure comes back
 // through a pipe that exec closes, so a program that could not be started is told as such.
-std::optional<pid_t> startChild(const std::string& program, bool searchPath, char* const* argv,
+std::optional<pid_t> startChild(const std::string& program, char* const* argv,
                                 char* const* environment, int input, int output,
                                 const char* workingDirectory) {
     int report[2];
@@ -107,11 +110,8 @@ std::optional<pid_t> startChild(const std::string& program, bool searchPath, cha
             reportFd = 3;
         }
         if (close_range(4, ~0U, 0) != 0) fail();
-        if (searchPath) {
-            execvpe(program.c_str(), argv, environment);
-        } else {
-            execve(program.c_str(), argv, environment);
-        }
+        // By its path alone: a tool is never searched for once it was found.
+        execve(program.c_str(), argv, environment);
         fail();
     }
     // Also here, so that the group exists before anyone can be asked to stop it.
@@ -186,7 +186,7 @@ private:
 RunResult runAndWait(const Command& command, const RunOptions& options) {
     std::vector<std::string> argv;
     const auto program = toUtf8(command.program);
-    if (!program || program->empty()) return {};
+    if (!program || program->empty() || program->front() != '/') return {};
     argv.push_back(*program);
     for (const Argument& argument : command.arguments) {
         const auto bytes = toUtf8(argument.text);
@@ -204,10 +204,10 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
 
     // The log is opened here rather than as a spawn action, so that a log we cannot open costs
     // only the log, never the start of the program.
-    const bool capture = !options.outputFile.empty();
+    const bool capture = !options.outputFile.empty() || options.keepOutput;
     std::optional<SavedFile> log;
     int logError = 0;
-    if (capture) {
+    if (!options.outputFile.empty()) {
         log.emplace(options.outputFile);
         logError = log->create();
     }
@@ -239,10 +239,9 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         nullInput = UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
         if (!nullInput.valid()) return {};
     }
-    const bool searchPath = program->find('/') == std::string::npos;
     const ToolEnvironment environment;
     const std::optional<pid_t> child = startChild(
-        *program, searchPath, pointers.data(), environment.get(),
+        *program, pointers.data(), environment.get(),
         input.valid() ? input.get() : nullInput.get(),
         writeEnd.get(), workingDirectory ? workingDirectory->c_str() : nullptr);
     if (!child) return {};
@@ -251,7 +250,9 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     // started with it) has closed it.
     writeEnd = UniqueFd();
     input = UniqueFd();
-    if (options.control) options.control->attach(pid);
+    const RunningChild running{pid};
+    if (options.control) options.control->attach(running);
+    TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
     OutputReader reader(log && log->valid() ? log->get() : -1, logError, options.onOutput);
     if (readEnd.valid()) reader.readAll(readEnd.get());
 
@@ -266,6 +267,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
+    limit.disarm();
+    result.timedOut = limit.expired();
     if (options.control) options.control->detach();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
@@ -280,118 +283,7 @@ std::u16string decodeToolOutput(std::string_view bytes) { return fromUtf8Lossy(b
 
 std::u16string toolFileName(std::u16string_view baseName) { return std::u16string(baseName); }
 
-std::u16string locateTool(const std::u16string& folder, const std::u16string& name,
-                          bool trustedOnly) {
-    const auto usable = [trustedOnly](const std::u16string& path) {
-        return trustedOnly ? isTrustedProgram(path) : isRunnableFile(path);
-    };
-    const std::u16string inFolder = folder + name;
-    if (usable(inFolder)) return inFolder;
-    const char* searchPath = std::getenv("PATH");
-    const auto bytes = toUtf8(name);
-    if (searchPath && bytes) {
-        std::string_view rest = searchPath;
-        for (;;) {
-            const size_t colon = rest.find(':');
-            // A relative entry (an empty one is the current folder) would name one folder here
-            // and another in the folder the tool runs in: skipped.
-            std::string candidate(rest.substr(0, colon));
-            if (!candidate.empty() && candidate.front() == '/') {
-                candidate += '/';
-                candidate += *bytes;
-                const std::u16string wide = fromUtf8Lossy(candidate);
-                if (usable(wide)) return wide;
-            }
-            if (colon == std::string_view::npos) break;
-            rest.remove_prefix(colon + 1);
-        }
-    }
-    return inFolder;
-}
-
-struct RunControl::State {
-    mutable std::mutex mutex;
-    pid_t child = 0;
-    bool stop = false;
-    // The child's descriptor of the file last asked about, once found.
-    std::string file;
-    int descriptor = -1;
-};
-
-RunControl::RunControl() : state_(std::make_unique<State>()) {}
-RunControl::~RunControl() = default;
-
-void RunControl::requestStop() {
-    const std::lock_guard lock(state_->mutex);
-    state_->stop = true;
-    if (state_->child > 0) kill(-state_->child, SIGKILL);
-}
-
-bool RunControl::stopRequested() const {
-    const std::lock_guard lock(state_->mutex);
-    return state_->stop;
-}
-
-void RunControl::attach(std::intptr_t child) {
-    const std::lock_guard lock(state_->mutex);
-    state_->child = static_cast<pid_t>(child);
-    state_->descriptor = -1;
-    if (state_->stop) kill(-state_->child, SIGKILL);
-}
-
-void RunControl::detach() {
-    const std::lock_guard lock(state_->mutex);
-    state_->child = 0;
-}
-
-namespace {
-
-// The read position the kernel keeps for a descriptor of a process ("pos:" of its fdinfo).
-std::optional<std::uint64_t> readPosition(pid_t process, int descriptor) {
-    std::ifstream info("/proc/" + std::to_string(process) + "/fdinfo/" +
-                       std::to_string(descriptor));
-    std::string key;
-    std::uint64_t position = 0;
-    if (info >> key >> position && key == "pos:") return position;
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string& file) {
-    const std::lock_guard lock(state_->mutex);
-    if (state_->child <= 0) return std::nullopt;
-    const auto native = toUtf8(file);
-    struct stat wanted {};
-    if (!native || ::stat(native->c_str(), &wanted) != 0) return std::nullopt;
-    if (state_->file != *native) {
-        state_->file = *native;
-        state_->descriptor = -1;
-    }
-    const std::string folder = "/proc/" + std::to_string(state_->child) + "/fd/";
-    const auto isTheFile = [&](int descriptor) {
-        struct stat info {};
-        return ::stat((folder + std::to_string(descriptor)).c_str(), &info) == 0 &&
-               info.st_dev == wanted.st_dev && info.st_ino == wanted.st_ino;
-    };
-    if (state_->descriptor < 0 || !isTheFile(state_->descriptor)) {
-        state_->descriptor = -1;
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-        if (!dir) return std::nullopt;
-        while (const dirent* entry = readdir(dir.get())) {
-            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-            const int descriptor = std::atoi(entry->d_name);
-            if (isTheFile(descriptor)) {
-                state_->descriptor = descriptor;
-                break;
-            }
-        }
-        if (state_->descriptor < 0) return std::nullopt;
-    }
-    const auto position = readPosition(state_->child, state_->descriptor);
-    if (!position || *position == 0) return std::nullopt;
-    return position;
-}
+bool exitSaysLibraryMissing(int exitCode) { return exitCode == 127; }
 
 std::u16string databaseServerAccount() {
     // Firebird 3's server is "firebird"; older ones were "fbserver" and "fb_smp_server".

@@ -122,6 +122,36 @@ int readError(const std::u16string& path) {
     return file.valid() ? 0 : static_cast<int>(GetLastError());
 }
 
+std::optional<std::string> readFileStart(const std::u16string& path, std::size_t count,
+                                         int& error) {
+    const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        error = static_cast<int>(GetLastError());
+        return std::nullopt;
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        error = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
+    std::string bytes(count, '\0');
+    size_t done = 0;
+    while (done < count) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(count - done), &n,
+                      nullptr)) {
+            error = static_cast<int>(GetLastError());
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.resize(done);
+    error = 0;
+    return bytes;
+}
+
 int folderEntryError(const std::u16string& path) {
     return directoryExists(path) ? 0 : ERROR_DIRECTORY;
 }

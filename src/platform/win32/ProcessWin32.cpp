@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/TimeLimit.h"
+#include "platform/win32/RunningChild.h"
 #include "platform/win32/SafeOpenWin32.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
@@ -23,23 +25,26 @@ Handle openInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
                               FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// The job every child of this process runs in: closed by the system when this process ends,
-// however it ends, and every process in it then ends too, so that a tool killed alone leaves no
-// gbak restoring into its folder. Null where no job can be made (the child then runs free).
-HANDLE childrenJob() {
-    static const HANDLE job = [] {
-        HANDLE made = CreateJobObjectW(nullptr, nullptr);
-        if (!made) return HANDLE(nullptr);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
-                                     sizeof limits)) {
-            CloseHandle(made);
-            return HANDLE(nullptr);
-        }
-        return made;
-    }();
+// A job of the child's own, closed by the system when this process ends however it ends:
+// every process in it then ends too, so that a tool killed alone leaves no gbak restoring into
+// its folder. Null where none can be made or the child cannot join it.
+UniqueHandle jobFor(HANDLE process) {
+    UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job.valid()) return UniqueHandle(nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits) ||
+        !AssignProcessToJobObject(job.get(), process)) {
+        return UniqueHandle(nullptr);
+    }
     return job;
+}
+
+bool isAbsolute(const std::u16string& path) {
+    const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    return path.size() >= 3 && ((path[1] == u':' && separator(path[2])) ||
+                                (separator(path[0]) && separator(path[1])));
 }
 
 // Whether the ANSI code page holds the text exactly (no best fit, no substitute).
@@ -89,7 +94,7 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
         if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
     }
     const std::u16string line = renderWindowsCommandLine(command);
-    if (command.program.empty() || line.size() + 1 > kMaxCommandLine) return {};
+    if (!isAbsolute(command.program) || line.size() + 1 > kMaxCommandLine) return {};
     // CreateProcessW may write into its command line.
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
@@ -101,14 +106,16 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     // With an output file the child writes into a pipe that this side reads: into the file as
     // it comes, and the last bytes kept, so that its words are known even when the file cannot
     // be written (a full disk).
-    const bool capture = !options.outputFile.empty();
+    const bool capture = !options.outputFile.empty() || options.keepOutput;
     std::optional<SavedFile> log;
     int logError = 0;
     Handle readEnd;
     Handle output;
-    if (capture) {
+    if (!options.outputFile.empty()) {
         log.emplace(options.outputFile);
         logError = log->create();
+    }
+    if (capture) {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         HANDLE r = nullptr;
         HANDLE w = nullptr;
@@ -154,12 +161,17 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     const wchar_t* folder =
         options.workingDirectory.empty() ? nullptr : wide(options.workingDirectory);
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, inherit, flags,
-                                        nullptr, folder, &startup.StartupInfo, &process);
+    // The program by its path alone: a tool is never searched for once it was found.
+    const BOOL created =
+        CreateProcessW(wide(command.program), buffer.data(), nullptr, nullptr, inherit, flags,
+                       nullptr, folder, &startup.StartupInfo, &process);
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
     if (!created) return {};
-    if (const HANDLE job = childrenJob()) AssignProcessToJobObject(job, process.hProcess);
-    if (options.control) options.control->attach(reinterpret_cast<std::intptr_t>(process.hProcess));
+    const Handle child(process.hProcess);
+    const Handle job = jobFor(process.hProcess);
+    const RunningChild running{process.hProcess, process.dwProcessId, job.valid() ? job.get() : nullptr};
+    if (options.control) options.control->attach(running);
+    TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     // Only the child holds the write end now: reading ends when it has closed it.
@@ -189,10 +201,11 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
         }
     }
     WaitForSingleObject(process.hProcess, INFINITE);
+    limit.disarm();
+    result.timedOut = limit.expired();
     if (options.control) options.control->detach();
     DWORD exitCode = 0;
     if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
-    CloseHandle(process.hProcess);
     return result;
 }
 
@@ -212,68 +225,8 @@ std::u16string toolFileName(std::u16string_view baseName) {
     return std::u16string(baseName) + u".exe";
 }
 
-std::u16string locateTool(const std::u16string& folder, const std::u16string& name, bool) {
-    return folder + name;
-}
-
-struct RunControl::State {
-    mutable std::mutex mutex;
-    Handle child;
-    bool stop = false;
-};
-
-RunControl::RunControl() : state_(std::make_unique<State>()) {}
-RunControl::~RunControl() = default;
-
-namespace {
-
-// The exit status of a stopped tool (as a POSIX shell reports SIGKILL).
-constexpr UINT kStoppedExitCode = 137;
-
-// Ends the child and whatever it started: everything in the children's job, which holds the one
-// running child of this program and its descendants (the job itself stays for later children).
-void stopChild(HANDLE child) {
-    if (const HANDLE job = childrenJob(); job && TerminateJobObject(job, kStoppedExitCode)) return;
-    TerminateProcess(child, kStoppedExitCode);
-}
-
-}  // namespace
-
-void RunControl::requestStop() {
-    const std::lock_guard lock(state_->mutex);
-    state_->stop = true;
-    if (state_->child.valid()) stopChild(state_->child.get());
-}
-
-bool RunControl::stopRequested() const {
-    const std::lock_guard lock(state_->mutex);
-    return state_->stop;
-}
-
-void RunControl::attach(std::intptr_t child) {
-    const std::lock_guard lock(state_->mutex);
-    HANDLE copy = nullptr;
-    if (DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(child), GetCurrentProcess(),
-                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        state_->child = Handle(copy);
-    }
-    if (state_->stop) stopChild(reinterpret_cast<HANDLE>(child));
-}
-
-void RunControl::detach() {
-    const std::lock_guard lock(state_->mutex);
-    state_->child = Handle();
-}
-
-std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string&) {
-    const std::lock_guard lock(state_->mutex);
-    IO_COUNTERS counters{};
-    // What the child has read in all: the backup, by far the most of it during the data.
-    if (!state_->child.valid() || !GetProcessIoCounters(state_->child.get(), &counters) ||
-        counters.ReadTransferCount == 0) {
-        return std::nullopt;
-    }
-    return counters.ReadTransferCount;
+bool exitSaysLibraryMissing(int exitCode) {
+    return static_cast<DWORD>(exitCode) == 0xC0000135;  // STATUS_DLL_NOT_FOUND
 }
 
 std::u16string databaseServerAccount() { return {}; }

@@ -157,7 +157,8 @@ QPoint GetAveCharSize(const QFontMetrics& metrics) {
 }
 
 std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZavelDlgType DlgType,
-                                                  TZavelDlgButtons Buttons) {
+                                                  TZavelDlgButtons Buttons,
+                                                  const CustomCaptions* custom) {
     auto form = std::make_unique<TMessageForm>();
     form->setLayoutDirection(QApplication::layoutDirection());
     // Dialog border, no system menu, no close box: the buttons and keys close it.
@@ -176,11 +177,16 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     for (int b = 0; b < kButtonCount; ++b) {
         const auto button = static_cast<TZavelDlgBtn>(b);
         if (!Buttons.contains(button)) continue;
-        if (ButtonWidths[b] == 0) {
-            ButtonWidths[b] =
-                metrics.horizontalAdvance(withoutAccelerators(toQString(buttonCaption(button)))) +
-                8;
+        const auto measured = [&] {
+            return metrics.horizontalAdvance(
+                       withoutAccelerators(toQString(buttonCaption(button, custom)))) +
+                   8;
+        };
+        if (custom && button >= mbB1) {
+            buttonWidth = Max(buttonWidth, measured());
+            continue;
         }
+        if (ButtonWidths[b] == 0) ButtonWidths[b] = measured();
         if (ButtonWidths[b] > buttonWidth) buttonWidth = ButtonWidths[b];
     }
     const int buttonHeight = MulDiv(mcButtonHeight, y, 8);
@@ -243,7 +249,7 @@ std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZa
     for (int b = 0; b < kButtonCount; ++b) {
         const auto value = static_cast<TZavelDlgBtn>(b);
         if (!Buttons.contains(value)) continue;
-        auto* button = new QPushButton(toQString(buttonCaption(value)), dialog);
+        auto* button = new QPushButton(toQString(buttonCaption(value, custom)), dialog);
         button->setObjectName(toQString(std::u16string(ButtonNames[b])));
         button->setAutoDefault(false);
         const int result = ModalResults[b];

@@ -76,8 +76,11 @@ QPoint GetAveCharSize(const QFontMetrics& metrics);
 // never between a drive's colon and the rest.
 QString wrappableText(const QString& text);
 
+// `custom`, when given, captions B1..B5 of this dialog alone: the process-wide captions and the
+// widths measured for them stay as they are.
 std::unique_ptr<TMessageForm> CreateMessageDialog(const std::u16string& Msg, TZavelDlgType DlgType,
-                                                  TZavelDlgButtons Buttons);
+                                                  TZavelDlgButtons Buttons,
+                                                  const CustomCaptions* custom = nullptr);
 
 std::int32_t MessageDlgPosHelp(const std::u16string& Msg, TZavelDlgType DlgType,
                                TZavelDlgButtons Buttons, std::int32_t HelpCtx, std::int32_t X,

@@ -42,6 +42,7 @@ public:
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
     void closeDialog() override;
+    platform::StopToken& stopToken() override { return stop_; }
 
     // Whether the last pipeline run restored everything it took up.
     bool allRestored() const { return allRestored_; }
@@ -72,6 +73,8 @@ private:
     bool working_ = false;
     bool closing_ = false;
     bool allRestored_ = true;
+    // Given by the progress window's Přerušit.
+    platform::StopToken stop_;
 
     QFrame* Panel1_;
     QPushButton* BtnCancel_;

@@ -104,7 +104,10 @@ void TVypocetVlakno::run() {
 
 TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize,
                          Clock clock)
-    : QDialog(owner), clock_(std::move(clock)) {
+    : QDialog(owner),
+      clock_(std::move(clock)),
+      stop_(input.stop ? *input.stop : ownStop_),
+      control_(&stop_) {
     setObjectName(QStringLiteral("FrVlObnova"));
     caption_ = QStringLiteral("Obnova dat");
     setWindowTitle(caption_);
@@ -144,6 +147,17 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
     progress_ = std::make_unique<RestoreProgress>(
         &control_, input.source, platform::fileSize(input.source).value_or(0), clock_());
+    max = 5000;
+    krok = 1;
+    ProgressTimer_.setSingleShot(true);
+    ProgressTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&ProgressTimer_, &QTimer::timeout, this, &TFrVlObnova::ProgressTimerTimer);
+    ProgressTimer_.start(kTickMilliseconds);
+    // The bar keeps its first look until the first tick.
+    lastStatusMs_ = clock_();
+    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot(lastStatusMs_))));
+
+    // The worker last: once it runs, everything it reaches is built.
     Vlakno_ = new TVypocetVlakno(std::move(input), this, &control_, progress_.get());
     // The thread's end closes the window too, should its own close request have been lost.
     connect(Vlakno_, &QThread::finished, this, &TFrVlObnova::requestClose);
@@ -155,17 +169,6 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
         workerDone_ = true;
         closeRequested_ = true;
     }
-    max = 5000;
-    krok = 1;
-
-    ProgressTimer_.setSingleShot(true);
-    ProgressTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&ProgressTimer_, &QTimer::timeout, this, &TFrVlObnova::ProgressTimerTimer);
-    ProgressTimer_.start(kTickMilliseconds);
-    connect(&statusTimer_, &QTimer::timeout, this, &TFrVlObnova::updateProgress);
-    statusTimer_.start(static_cast<int>(kSampleMs));
-    // The bar keeps its first look until the first tick.
-    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot(clock_()))));
 }
 
 TFrVlObnova::~TFrVlObnova() {
@@ -177,10 +180,7 @@ TFrVlObnova::~TFrVlObnova() {
 RestoreJobOutcome TFrVlObnova::outcome() {
     if (!startError_.empty()) return {{}, startError_};
     Vlakno_->wait();
-    RestoreJobOutcome outcome = Vlakno_->outcome();
-    // Přerušit chosen after gbak had ended still means: nothing of it is used.
-    outcome.stopped = outcome.stopped || stopped_;
-    return outcome;
+    return Vlakno_->outcome();
 }
 
 void TFrVlObnova::setCaption(const QString& text) {
@@ -193,7 +193,7 @@ void TFrVlObnova::setBarText(const QString& text) { pbProgress_->setDarkText(tex
 
 void TFrVlObnova::requestClose() {
     workerDone_ = true;
-    statusTimer_.stop();
+    ProgressTimer_.stop();
     if (asking_) {
         // The question decides first; its answer closes the window.
         closeRequested_ = true;
@@ -236,14 +236,12 @@ void TFrVlObnova::reject() {
 }
 
 void TFrVlObnova::askToStop() {
-    if (workerDone_ || asking_ || stopped_) return;
+    if (workerDone_ || asking_ || stop_.requested()) return;
     asking_ = true;
-    const std::u16string previous = prompt::VCapB1;
-    prompt::VCapB1 = u"P&okračovat";
+    const prompt::CustomCaptions captions{u"P&okračovat", u"B2", u"B3", u"B4", u"B5"};
     const std::unique_ptr<prompt::TMessageForm> question = prompt::CreateMessageDialog(
         u"Přerušit obnovu? Databáze zůstane beze změny.", prompt::mtConfirmation,
-        {prompt::mbAbort, prompt::mbB1});
-    prompt::VCapB1 = previous;
+        {prompt::mbAbort, prompt::mbB1}, &captions);
     question->setObjectName(QStringLiteral("stopQuestion"));
     // Přerušit is the default: the operator asked to stop. Esc goes on.
     auto* stop = question->findChild<QPushButton*>(QStringLiteral("Abort"));
@@ -258,15 +256,15 @@ void TFrVlObnova::askToStop() {
     const int answer = question->exec();
     asking_ = false;
     if (answer == prompt::mrAbort) {
-        stopped_ = true;
-        control_.requestStop();
+        stop_.request();
         PanNadpis3_->setFullText(QStringLiteral("Přerušuji obnovu"));
     }
     if (workerDone_) accept();
 }
 
 void TFrVlObnova::updateProgress() {
-    const ProgressSnapshot snapshot = progress_->snapshot(clock_());
+    lastStatusMs_ = clock_();
+    const ProgressSnapshot snapshot = progress_->snapshot(lastStatusMs_);
     if (snapshot.phase == RestorePhase::Indexes && phase_ != RestorePhase::Indexes) {
         // The backup is read: the bar starts again at the time's pace while indexes are built.
         paceFrom_ = aktpozice;
@@ -292,9 +290,14 @@ void TFrVlObnova::showBar() {
 }
 
 void TFrVlObnova::ProgressTimerTimer() {
-    krok = 1 + static_cast<std::int32_t>(clock_() / kTickMilliseconds);
+    const std::int64_t now = clock_();
+    krok = 1 + static_cast<std::int32_t>(now / kTickMilliseconds);
     aktpozice = static_cast<std::int32_t>(100.0 / max * krok);
-    showBar();
+    if (now - lastStatusMs_ >= kSampleMs) {
+        updateProgress();
+    } else {
+        showBar();
+    }
     scheduleNextTick();
 }
 
@@ -304,7 +307,9 @@ void TFrVlObnova::scheduleNextTick() {
     // The first tick whose position is one more than now.
     const std::int64_t nextKrok = (static_cast<std::int64_t>(aktpozice) + 1) * max / 100 +
                                   (((aktpozice + 1) * static_cast<std::int64_t>(max)) % 100 != 0);
-    const std::int64_t due = (nextKrok - 1) * kTickMilliseconds - clock_();
+    const std::int64_t now = clock_();
+    const std::int64_t due =
+        std::min((nextKrok - 1) * kTickMilliseconds, lastStatusMs_ + kSampleMs) - now;
     ProgressTimer_.start(static_cast<int>(std::max<std::int64_t>(due, 1)));
 }
 

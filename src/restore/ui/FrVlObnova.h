@@ -50,7 +50,8 @@ private:
 
 // The progress window: shown modally while gbak restores one backup; closes itself when the
 // worker has ended. It shows how far gbak has read the backup, the phase and the times, and
-// Esc or the close box offers to stop the restore.
+// Esc or the close box offers to stop the restore: Přerušit gives the run's stop (the job's
+// StopToken, or one of the window's own where the job names none).
 class TFrVlObnova : public QDialog {
     Q_OBJECT
 public:
@@ -85,8 +86,8 @@ public:
     RestoreProgress& progress() { return *progress_; }
     // Asks whether to stop the restore, and stops it on Přerušit.
     void askToStop();
-    // The status line, the caption and the bar brought up to date now (a timer does it twice a
-    // second).
+    // The status line, the caption and the bar brought up to date now (the timer does it twice
+    // a second).
     void updateProgress();
 
 protected:
@@ -95,6 +96,7 @@ protected:
     void reject() override;
 
 private:
+    // The one timer: the bar's position from the elapsed time, and the status twice a second.
     void ProgressTimerTimer();
     void scheduleNextTick();
     void showBar();
@@ -104,9 +106,12 @@ private:
     prompt::ElidedLabel* status_;
     BiProgressBar* pbProgress_;
     QTimer ProgressTimer_;
-    QTimer statusTimer_;
+    // When the status was last brought up to date, on clock_.
+    std::int64_t lastStatusMs_ = 0;
     QElapsedTimer elapsed_;
     Clock clock_;
+    platform::StopToken ownStop_;
+    platform::StopToken& stop_;
     platform::RunControl control_;
     std::unique_ptr<RestoreProgress> progress_;
     QString caption_;
@@ -120,8 +125,7 @@ private:
     std::vector<std::u16string> startError_;
     bool workerDone_ = false;  // UI thread only
     bool closeRequested_ = false;
-    bool asking_ = false;   // the stop question is open
-    bool stopped_ = false;  // the operator chose Přerušit
+    bool asking_ = false;  // the stop question is open
 };
 
 // Ticks arrive at the pace of Windows' fastest timer (10 ms); the window only

@@ -1,4 +1,4 @@
-#include "restore/RestoreTargets.h"
+#include "restore/ToolCommands.h"
 
 #include "restore/ConnectionString.h"
 #include "restore/RestorePlan.h"
@@ -10,24 +10,6 @@
 namespace restore {
 
 using platform::Argument;
-
-std::u16string cilsoubFor(const std::u16string& Soubor) {
-    return Soubor == u"base" || Soubor == u"Base" || Soubor == u"BASE" ? u"vorn.gdb" : u"talux.gdb";
-}
-
-bool isBackupExtension(const std::u16string& pripona) {
-    return pripona == u"gbk" || pripona == u"GBK";
-}
-
-bool namesAServer(std::u16string_view root) { return parseConnectionString(root).namesAServer(); }
-
-std::u16string gbakProgram(const app::RestoreState& s, bool sharedInstall) {
-    return platform::locateTool(s.GlFyzCestaExe, platform::toolFileName(u"gbak"), sharedInstall);
-}
-
-std::u16string gfixProgram(const app::RestoreState& s, bool sharedInstall) {
-    return platform::locateTool(s.GlFyzCestaData, platform::toolFileName(u"gfix"), sharedInstall);
-}
 
 std::vector<Argument> passwordArguments(const std::u16string& password,
                                         const std::u16string& passwordFile) {
@@ -83,6 +65,10 @@ platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& pas
     // The database by the name this machine reaches it: gfix runs here.
     arguments.push_back(Argument::path(plan.database));
     return {plan.gfixProgram, std::move(arguments)};
+}
+
+platform::Command gbakVersionCommand(const std::u16string& gbakProgram) {
+    return {gbakProgram, {Argument::plain(u"-z")}};
 }
 
 }  // namespace restore

@@ -1,0 +1,99 @@
+#include "platform/FirebirdTools.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Text.h"
+
+namespace platform {
+namespace {
+
+void addOnce(std::vector<std::u16string>& folders, const std::u16string& folder) {
+    if (folder.empty()) return;
+    const auto same = [&folder](const std::u16string& known) { return sameFileName(known, folder); };
+    if (std::none_of(folders.begin(), folders.end(), same)) folders.push_back(folder);
+}
+
+// "Firebird_3_0" -> {3, 0}; names without a version give nothing.
+std::optional<std::pair<int, int>> versionOf(std::u16string_view name) {
+    constexpr std::u16string_view kStem = u"Firebird_";
+    if (name.size() <= kStem.size() ||
+        !equalsIgnoringAsciiCase(name.substr(0, kStem.size()), kStem)) {
+        return std::nullopt;
+    }
+    int numbers[2] = {0, 0};
+    size_t at = kStem.size();
+    for (int& number : numbers) {
+        const size_t start = at;
+        while (at < name.size() && name[at] >= u'0' && name[at] <= u'9' && at - start < 4) {
+            number = number * 10 + (name[at] - u'0');
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+        if (at < name.size() && name[at] == u'_') ++at;
+    }
+    return std::make_pair(numbers[0], numbers[1]);
+}
+
+}  // namespace
+
+std::vector<std::u16string> newestFirst(std::vector<std::u16string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        const auto va = versionOf(a);
+        const auto vb = versionOf(b);
+        if (va && vb) return *va > *vb;
+        if (va || vb) return va.has_value();
+        return listingLess(a, b);
+    });
+    return names;
+}
+
+FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
+                                  const std::vector<std::u16string>& installations,
+                                  const std::function<bool(const std::u16string&)>& usable) {
+    const std::u16string gbakName = toolFileName(u"gbak");
+    const std::u16string gfixName = toolFileName(u"gfix");
+    FirebirdTools tools;
+    addOnce(tools.searched, places.gbakFolder);
+    addOnce(tools.searched, places.gfixFolder);
+    if (!places.gbakFolder.empty() && usable(places.gbakFolder + gbakName)) {
+        tools.gbak = places.gbakFolder + gbakName;
+    }
+    if (!places.gfixFolder.empty() && usable(places.gfixFolder + gfixName)) {
+        tools.gfix = places.gfixFolder + gfixName;
+    }
+    std::vector<std::u16string> folders;
+    addOnce(folders, places.namedFolder);
+    for (const std::u16string& folder : installations) addOnce(folders, folder);
+    for (const std::u16string& folder : folders) addOnce(tools.searched, folder);
+    if (tools.complete()) return tools;
+
+    // Neither where it always stood: both from one installation, so that they match.
+    if (tools.gbak.empty() && tools.gfix.empty()) {
+        for (const std::u16string& folder : folders) {
+            if (usable(folder + gbakName) && usable(folder + gfixName)) {
+                tools.gbak = folder + gbakName;
+                tools.gfix = folder + gfixName;
+                return tools;
+            }
+        }
+    }
+    for (const std::u16string& folder : folders) {
+        if (tools.gbak.empty() && usable(folder + gbakName)) tools.gbak = folder + gbakName;
+        if (tools.gfix.empty() && usable(folder + gfixName)) tools.gfix = folder + gfixName;
+    }
+    return tools;
+}
+
+FirebirdTools findFirebirdTools(const ToolPlaces& places) {
+    const bool trustedOnly = places.trustedOnly;
+    return chooseFirebirdTools(places, firebirdToolFolders(), [trustedOnly](const std::u16string& path) {
+        return trustedOnly ? isTrustedProgram(path) : isRunnableFile(path);
+    });
+}
+
+}  // namespace platform

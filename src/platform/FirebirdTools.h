@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Where a run looks for Firebird's tools, gbak and gfix. Every folder is absolute and ends with
+// the separator.
+struct ToolPlaces {
+    std::u16string gbakFolder;   // where gbak has always stood: the program folder
+    std::u16string gfixFolder;   // where gfix has always stood: the physical data root
+    std::u16string namedFolder;  // the folder the settings name for both, or empty
+    // Only programs no other account can have put or changed (a shared installation).
+    bool trustedOnly = false;
+};
+
+// The tools found for a run.
+struct FirebirdTools {
+    std::u16string gbak;  // absolute; empty when not found
+    std::u16string gfix;
+    // Every folder looked in, in the order it was looked in, each once.
+    std::vector<std::u16string> searched;
+    bool complete() const { return !gbak.empty() && !gfix.empty(); }
+};
+
+// Each tool in its own folder first, as it always stood. Where it is not there: the named
+// folder, then Firebird's own folders on this machine (firebirdToolFolders), gbak and gfix from
+// one folder where neither stood in its own and a folder holds both, else each from the first
+// folder that holds it.
+FirebirdTools findFirebirdTools(const ToolPlaces& places);
+
+// The same over the given installation folders; `usable` says whether a path is a tool that
+// may run.
+FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
+                                  const std::vector<std::u16string>& installations,
+                                  const std::function<bool(const std::u16string&)>& usable);
+
+// The folders of Firebird's tools on this machine, in the order they are tried, each with its
+// trailing separator. Windows: the installation Firebird registered
+// (HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances, DefaultInstance, in the 64-bit and
+// the 32-bit view) and its bin\ (Firebird 2.5 and older), Firebird's default folders under both
+// program-files folders, newest version first, then PATH. POSIX: PATH, then /opt/firebird/bin
+// (where Firebird's own installer puts them). Relative PATH entries are skipped: they would
+// name one folder here and another where the tool runs.
+std::vector<std::u16string> firebirdToolFolders();
+
+// The installation folders of a program-files folder's Firebird_<major>_<minor> folders
+// (names as listed), newest version first; names that carry no version go last, in name order.
+std::vector<std::u16string> newestFirst(std::vector<std::u16string> names);
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/RunControl.h"
+#include "platform/StopToken.h"
+#include "platform/win32/RunningChild.h"
+#include "platform/win32/UniqueHandle.h"
+
+namespace platform {
+namespace {
+
+std::uint64_t creationTime(HANDLE process) {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The processes started by `root` and by those it started, as a snapshot shows them. A process
+// id is reused once its process is gone: only a process made after its parent counts as its
+// child.
+void endDescendants(const RunningChild& root) {
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return;
+    std::vector<PROCESSENTRY32W> entries;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        entries.push_back(entry);
+    }
+    std::vector<std::pair<DWORD, std::uint64_t>> parents{{root.id, creationTime(root.process)}};
+    for (size_t next = 0; next < parents.size(); ++next) {
+        const auto [parent, parentCreated] = parents[next];
+        for (const PROCESSENTRY32W& candidate : entries) {
+            if (candidate.th32ParentProcessID != parent || candidate.th32ProcessID == parent) continue;
+            const UniqueHandle process(OpenProcess(
+                PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, candidate.th32ProcessID));
+            if (!process.valid()) continue;
+            const std::uint64_t created = creationTime(process.get());
+            if (created < parentCreated) continue;
+            parents.emplace_back(candidate.th32ProcessID, created);
+            TerminateProcess(process.get(), kEndedExitCode);
+        }
+    }
+}
+
+}  // namespace
+
+void endChild(const RunningChild& child) {
+    if (!child.process) return;
+    if (child.job && TerminateJobObject(child.job, kEndedExitCode)) return;
+    endDescendants(child);
+    TerminateProcess(child.process, kEndedExitCode);
+}
+
+struct RunControl::State {
+    std::mutex mutex;
+    RunningChild child;
+};
+
+RunControl::RunControl(StopToken* stop) : state_(std::make_unique<State>()), stop_(stop) {
+    if (stop_) stop_->watch(this);
+}
+
+RunControl::~RunControl() {
+    if (stop_) stop_->unwatch(this);
+}
+
+void RunControl::end() {
+    const std::lock_guard lock(state_->mutex);
+    endChild(state_->child);
+}
+
+void RunControl::attach(const RunningChild& child) {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->child = child;
+    }
+    // A stop given before the child was known here ends it now.
+    if (stop_ && stop_->requested()) end();
+}
+
+void RunControl::detach() {
+    const std::lock_guard lock(state_->mutex);
+    state_->child = {};
+}
+
+std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string&) {
+    const std::lock_guard lock(state_->mutex);
+    IO_COUNTERS counters{};
+    // What the child has read in all: the backup, by far the most of it during the data.
+    if (!state_->child.process || !GetProcessIoCounters(state_->child.process, &counters) ||
+        counters.ReadTransferCount == 0) {
+        return std::nullopt;
+    }
+    return counters.ReadTransferCount;
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "restore/BackupFile.h"
+
+#include <array>
+
+#include "platform/Text.h"
+
+namespace restore {
+namespace {
+
+bool startsWith(std::string_view bytes, std::string_view start) {
+    return bytes.substr(0, start.size()) == start;
+}
+
+unsigned byteAt(std::string_view bytes, size_t at) {
+    return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0U;
+}
+
+unsigned littleEndian16(std::string_view bytes, size_t at) {
+    return byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8);
+}
+
+struct Signature {
+    std::string_view bytes;
+    std::u16string_view packer;
+};
+
+// The packers operators receive backups in, by the bytes their files start with.
+constexpr std::array<Signature, 9> kPacked{{
+    {std::string_view("PK\x03\x04", 4), u"ZIP"},
+    {std::string_view("PK\x05\x06", 4), u"ZIP"},
+    {std::string_view("PK\x07\x08", 4), u"ZIP"},
+    {std::string_view("\x1f\x8b", 2), u"gzip"},
+    {std::string_view("7z\xbc\xaf\x27\x1c", 6), u"7z"},
+    {std::string_view("Rar!\x1a\x07", 6), u"RAR"},
+    {std::string_view("\xfd" "7zXZ\x00", 6), u"xz"},
+    {std::string_view("BZh", 3), u"bzip2"},
+    {std::string_view("\x28\xb5\x2f\xfd", 4), u"zstd"},
+}};
+
+// Backup formats and the releases that write them, as Firebird's gbak names them (the history
+// in src/burp/burp.h of Firebird's sources): 6 InterBase 6, Firebird 1.0 and 1.5; 7 Firebird
+// 2.0; 8 Firebird 2.1; 9 Firebird 2.5; 10 Firebird 3.0; 11 Firebird 4.0 (and 5.0, which keeps
+// it). A gbak reads every format up to its own ("Expected backup version 1..10. Found 11").
+struct Release {
+    GbakVersion version;
+    int format;
+};
+constexpr std::array<Release, 8> kReleases{{
+    {{1, 0}, 6},
+    {{1, 5}, 6},
+    {{2, 0}, 7},
+    {{2, 1}, 8},
+    {{2, 5}, 9},
+    {{3, 0}, 10},
+    {{4, 0}, 11},
+    {{5, 0}, 11},
+}};
+
+std::u16string number(int value) { return platform::fromUtf8Lossy(std::to_string(value)); }
+
+}  // namespace
+
+FileStart recogniseFileStart(std::string_view bytes) {
+    if (bytes.empty()) return {FileKind::Empty, 0, {}};
+    // The record gbak writes first: rec_burp (0), then the format attribute (2) of 4 bytes, a
+    // little-endian number whose higher bytes are zero.
+    if (bytes.size() >= 7 && startsWith(bytes, std::string_view("\x00\x02\x04", 3)) &&
+        bytes.substr(4, 3) == std::string_view("\x00\x00\x00", 3)) {
+        return {FileKind::GbakBackup, static_cast<int>(byteAt(bytes, 3)), {}};
+    }
+    for (const Signature& signature : kPacked) {
+        if (startsWith(bytes, signature.bytes)) {
+            return {FileKind::Packed, 0, std::u16string(signature.packer)};
+        }
+    }
+    // A database's header page: its type (1), the page size at 16 and the on-disk structure's
+    // version at 18 (Firebird marks it with 0x8000; 8 to 13 so far).
+    const unsigned pageSize = littleEndian16(bytes, 16);
+    const unsigned structure = littleEndian16(bytes, 18) & 0x7fffU;
+    if (bytes.size() >= 20 && byteAt(bytes, 0) == 1 && pageSize >= 1024 && pageSize <= 32768 &&
+        (pageSize & (pageSize - 1)) == 0 && structure >= 8 && structure <= 15) {
+        return {FileKind::FirebirdDatabase, 0, {}};
+    }
+    return {FileKind::Other, 0, {}};
+}
+
+std::optional<GbakVersion> parseGbakVersion(std::u16string_view output) {
+    // "…version LI-V3.0.11.33637 Firebird 3.0": the platform's two letters, "-V", then the
+    // release.
+    const size_t version = output.find(u"version ");
+    if (version == std::u16string_view::npos) return std::nullopt;
+    const size_t v = output.find(u"-V", version);
+    if (v == std::u16string_view::npos || v > version + 16) return std::nullopt;
+    size_t at = v + 2;
+    int numbers[2] = {-1, -1};
+    for (int& n : numbers) {
+        int value = 0;
+        const size_t start = at;
+        while (at < output.size() && at - start < 3 && output[at] >= u'0' && output[at] <= u'9') {
+            value = value * 10 + (output[at] - u'0');
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+        n = value;
+        if (at < output.size() && output[at] == u'.') ++at;
+    }
+    return GbakVersion{numbers[0], numbers[1]};
+}
+
+std::u16string versionText(GbakVersion version) {
+    return number(version.major) + u"." + number(version.minor);
+}
+
+std::optional<std::u16string> firebirdWritingFormat(int format) {
+    std::u16string releases;
+    for (const Release& release : kReleases) {
+        if (release.format != format) continue;
+        releases += releases.empty() ? u"Firebird " : u" nebo ";
+        releases += versionText(release.version);
+    }
+    if (releases.empty()) return std::nullopt;
+    return releases;
+}
+
+std::optional<int> newestFormatReadBy(GbakVersion version) {
+    for (const Release& release : kReleases) {
+        if (release.version == version) return release.format;
+    }
+    return std::nullopt;
+}
+
+bool formatTooNewFor(int backupFormat, std::optional<GbakVersion> gbak) {
+    if (!gbak || !firebirdWritingFormat(backupFormat)) return false;
+    const std::optional<int> newest = newestFormatReadBy(*gbak);
+    return newest && backupFormat > *newest;
+}
+
+}  // namespace restore

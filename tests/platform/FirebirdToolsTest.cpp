@@ -1,0 +1,191 @@
+// Where Firebird's tools are found: the order of the places, one installation for both, and the
+// places this machine offers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "TempFolder.h"
+#include "platform/Files.h"
+#include "platform/FirebirdTools.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+using platform::FirebirdTools;
+using platform::ToolPlaces;
+
+const std::u16string S(1, platform::kSeparator);
+const std::u16string kGbak = platform::toolFileName(u"gbak");
+const std::u16string kGfix = platform::toolFileName(u"gfix");
+
+std::u16string folder(const char16_t* name) { return S + name + S; }
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<std::u16string> present;  // the tools that exist
+    std::u16string named;                 // the folder the settings name
+    std::u16string gbak;                  // chosen; empty: none
+    std::u16string gfix;
+};
+
+class Choice : public ::testing::TestWithParam<ChoiceCase> {};
+
+// The program folder /program/, the data root /data/, Firebird's installations /fb5/ and /fb3/
+// (in that order) and /usr/bin/ on PATH.
+TEST_P(Choice, PicksThePlacesInOrder) {
+    const ChoiceCase& c = GetParam();
+    const ToolPlaces places{folder(u"program"), folder(u"data"), c.named, false};
+    const std::vector<std::u16string> installations{folder(u"fb5"), folder(u"fb3"),
+                                                     folder(u"usr") + u"bin" + S};
+    const std::set<std::u16string> present(c.present.begin(), c.present.end());
+    const FirebirdTools tools = platform::chooseFirebirdTools(
+        places, installations, [&present](const std::u16string& path) { return present.contains(path); });
+    EXPECT_EQ(tools.gbak, c.gbak);
+    EXPECT_EQ(tools.gfix, c.gfix);
+    EXPECT_EQ(tools.complete(), !c.gbak.empty() && !c.gfix.empty());
+    // Every folder looked in, once each, in order.
+    std::vector<std::u16string> searched{folder(u"program"), folder(u"data")};
+    if (!c.named.empty()) searched.push_back(c.named);
+    searched.insert(searched.end(), installations.begin(), installations.end());
+    EXPECT_EQ(tools.searched, searched);
+}
+
+const std::u16string P = folder(u"program");
+const std::u16string D = folder(u"data");
+const std::u16string F5 = folder(u"fb5");
+const std::u16string F3 = folder(u"fb3");
+const std::u16string U = folder(u"usr") + u"bin" + S;
+const std::u16string N = folder(u"named");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Choice,
+    ::testing::Values(
+        // Where they always stood, nothing changes.
+        ChoiceCase{"whereTheyAlwaysStood", {P + kGbak, D + kGfix, F5 + kGbak, F5 + kGfix}, {},
+                   P + kGbak, D + kGfix},
+        // gbak copied beside the program: gfix from the first installation holding one.
+        ChoiceCase{"gbakBesideTheProgram", {P + kGbak, F3 + kGfix, U + kGfix}, {}, P + kGbak,
+                   F3 + kGfix},
+        // Neither where it stood: both from the first installation holding both, passing over
+        // one that holds gbak alone.
+        ChoiceCase{"bothFromOneInstallation", {F5 + kGbak, F3 + kGbak, F3 + kGfix, U + kGfix},
+                   {}, F3 + kGbak, F3 + kGfix},
+        // No installation holds both: each from the first that holds it.
+        ChoiceCase{"eachFromTheFirst", {F5 + kGbak, U + kGfix}, {}, F5 + kGbak, U + kGfix},
+        // The folder the settings name comes before Firebird's own.
+        ChoiceCase{"namedFolderFirst", {N + kGbak, N + kGfix, F5 + kGbak, F5 + kGfix}, N,
+                   N + kGbak, N + kGfix},
+        ChoiceCase{"onlyGfix", {D + kGfix}, {}, {}, D + kGfix},
+        ChoiceCase{"nothing", {}, {}, {}, {}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The same folder named twice (the data root is the program folder) is looked in once.
+TEST(ToolSearch, EachFolderIsSearchedOnce) {
+    const ToolPlaces places{folder(u"program"), folder(u"program"), {}, false};
+    const FirebirdTools tools = platform::chooseFirebirdTools(
+        places, {folder(u"fb"), folder(u"program"), folder(u"fb")},
+        [](const std::u16string&) { return false; });
+    const std::vector<std::u16string> expected{folder(u"program"), folder(u"fb")};
+    EXPECT_EQ(tools.searched, expected);
+}
+
+TEST(ToolSearch, DefaultFoldersNewestVersionFirst) {
+    const std::vector<std::u16string> expected{u"Firebird_5_0", u"Firebird_4_0", u"Firebird_3_0",
+                                               u"Firebird_2_5", u"Firebird_1_5", u"Firebird_old",
+                                               u"Firebird_x"};
+    EXPECT_EQ(platform::newestFirst({u"Firebird_2_5", u"Firebird_x", u"Firebird_5_0",
+                                     u"Firebird_1_5", u"Firebird_old", u"Firebird_3_0",
+                                     u"Firebird_4_0"}),
+              expected);
+}
+
+class MachineFolders : public TempFolder {};
+
+#ifndef _WIN32
+// PATH, then where Firebird's own installer puts its tools; a relative PATH entry names one
+// folder here and another where the tool runs, and is skipped.
+TEST_F(MachineFolders, PathThenFirebirdsOwnFolder) {
+    const char* before = std::getenv("PATH");
+    const std::string kept = before ? before : "";
+    const std::string absolute = (root_ / "nastroje").string();
+    setenv("PATH", ("relativni::" + absolute + ":/usr/bin").c_str(), 1);
+    const std::vector<std::u16string> folders = platform::firebirdToolFolders();
+    setenv("PATH", kept.c_str(), 1);
+    const std::vector<std::u16string> expected{platform::fromUtf8Lossy(absolute) + u"/",
+                                               u"/usr/bin/", u"/opt/firebird/bin/"};
+    EXPECT_EQ(folders, expected);
+}
+#else
+// The installation Firebird's installer registered (in the 64-bit and in the 32-bit view of the
+// registry, Firebird 2.5's tools in bin\), then Firebird's default folders, newest first, then
+// PATH.
+class RegisteredFirebird : public MachineFolders {
+protected:
+    static constexpr const wchar_t* kKey = L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
+    void register_(REGSAM view, const std::u16string& folder) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | view,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const auto bytes = static_cast<DWORD>((folder.size() + 1) * sizeof(char16_t));
+        RegSetValueExW(key, L"DefaultInstance", 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(folder.c_str()), bytes);
+        RegCloseKey(key);
+        views_.push_back(view);
+    }
+    void TearDown() override {
+        for (const REGSAM view : views_) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, view, 0);
+        std::error_code ignored;
+        for (const auto& made : made_) std::filesystem::remove_all(made, ignored);
+        MachineFolders::TearDown();
+    }
+    std::vector<REGSAM> views_;
+    std::vector<std::filesystem::path> made_;
+};
+
+TEST_F(RegisteredFirebird, RegisteredThenDefaultThenPath) {
+    const std::u16string fb64 = path(u"Firebird 64") + u"\\";
+    const std::u16string fb32 = path(u"Firebird 32") + u"\\";
+    register_(KEY_WOW64_64KEY, fb64);
+    register_(KEY_WOW64_32KEY, fb32);
+    wchar_t programFiles[MAX_PATH];
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+    const std::filesystem::path firebird = std::filesystem::path(programFiles) / "Firebird";
+    for (const char* name : {"Firebird_97_0", "Firebird_98_1"}) {
+        std::filesystem::create_directories(firebird / name);
+        made_.push_back(firebird / name);
+    }
+    const std::vector<std::u16string> folders = platform::firebirdToolFolders();
+    const auto at = [&folders](const std::u16string& folder) {
+        const auto found = std::find_if(folders.begin(), folders.end(), [&](const auto& f) {
+            return platform::sameFileName(f, folder);
+        });
+        return found - folders.begin();
+    };
+    const std::u16string newer = (firebird / "Firebird_98_1").u16string() + u"\\";
+    const std::u16string older = (firebird / "Firebird_97_0").u16string() + u"\\";
+    ASSERT_LT(at(fb64), static_cast<long>(folders.size()));
+    EXPECT_EQ(at(fb64 + u"bin\\"), at(fb64) + 1);
+    EXPECT_EQ(at(fb32), at(fb64) + 2);
+    EXPECT_EQ(at(fb32 + u"bin\\"), at(fb64) + 3);
+    ASSERT_LT(at(newer), static_cast<long>(folders.size()));
+    EXPECT_LT(at(fb32), at(newer));
+    EXPECT_LT(at(newer), at(older));
+    ASSERT_LT(at(older), static_cast<long>(folders.size()));
+    // PATH's folders come last: Windows' own folder is one of them.
+    wchar_t windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::u16string system = std::u16string(reinterpret_cast<const char16_t*>(windows)) + u"\\";
+    EXPECT_LT(at(older), at(system));
+}
+#endif
+
+}  // namespace
