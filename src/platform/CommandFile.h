@@ -16,8 +16,4 @@ std::string_view commandFileLineEnd();
 // UTF-16 (a lone surrogate).
 std::string encodeCommandText(std::u16string_view text);
 
-// Creates or truncates the file, letting others only read it while it is written, and writes
-// the bytes. A link planted at the name is refused, never written through. Throws OsError with the system's code of the step that failed.
-void writeCommandFileBytes(const std::u16string& path, std::string_view bytes);
-
 }  // namespace platform

@@ -30,34 +30,71 @@ constexpr std::u16string_view kSecretPrefix = u"obnova-heslo-";
 
 std::u16string SecretFile::secretFolderPrefix() { return processFolderPrefix(kSecretPrefix); }
 
+void SecretFile::remove() {
+    if (!removed_.exchange(true)) removePrivateFolder(folder_);
+}
+
 void SecretFile::removeSecretsOfEndedRuns(const std::u16string& base) {
     for (const std::u16string& folder : ownFoldersStartingWith(base, kSecretPrefix)) {
         if (leftByAnEndedProcess(folder, kSecretPrefix)) removePrivateFolder(folder);
     }
 }
 
+namespace {
+
+// This process as names of its files carry it: its id, and when it started (ids are given
+// again soon, Windows' at once), "1234.5678".
+std::u16string thisProcessMark() {
+    const std::uint32_t id = currentProcessId();
+    std::string mark = std::to_string(id);
+    if (const auto stamp = processStartStamp(id)) {
+        mark.push_back('.');
+        mark.append(std::to_string(*stamp));
+    }
+    return fromUtf8Lossy(mark);
+}
+
+// Reads digits at `at` (at most `most`), moving past them; nullopt where there are none.
+std::optional<std::uint64_t> digitsAt(std::u16string_view text, size_t& at, size_t most) {
+    std::uint64_t value = 0;
+    const size_t start = at;
+    while (at < text.size() && at - start < most && text[at] >= u'0' && text[at] <= u'9') {
+        value = value * 10 + static_cast<std::uint64_t>(text[at] - u'0');
+        ++at;
+    }
+    if (at == start) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 std::u16string processFolderPrefix(std::u16string_view prefix) {
-    return std::u16string(prefix) + fromUtf8Lossy(std::to_string(currentProcessId())) + u"-";
+    return std::u16string(prefix) + thisProcessMark() + u"-";
 }
 
 bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix) {
     const size_t nameStart = path.find_last_of(u"/\\") + 1;
     const std::u16string_view name = path.substr(nameStart);
     if (name.substr(0, prefix.size()) != prefix) return false;
-    const size_t start = prefix.size();
-    const size_t end = name.find(u'-', start);
-    std::uint32_t id = 0;
-    bool digits = end != std::u16string_view::npos && end > start && end - start <= 9;
-    for (size_t i = start; digits && i < end; ++i) {
-        digits = name[i] >= u'0' && name[i] <= u'9';
-        id = id * 10 + static_cast<std::uint32_t>(name[i] - u'0');
+    size_t at = prefix.size();
+    const auto id = digitsAt(name, at, 9);
+    std::optional<std::uint64_t> stamp;
+    if (id && at < name.size() && name[at] == u'.') {
+        ++at;
+        stamp = digitsAt(name, at, 20);
     }
     // A name without a process's number belongs to a run that did not write one: not ours now.
-    return !digits || !processRuns(id);
+    if (!id || at >= name.size() || name[at] != u'-') return true;
+    const auto processId = static_cast<std::uint32_t>(*id);
+    if (!processRuns(processId)) return true;
+    // The id given to another process since: that one started at another time. Where the time
+    // cannot be told, the run is taken to go on: nothing of a running restore is removed.
+    const auto started = stamp ? processStartStamp(processId) : std::nullopt;
+    return started && started != stamp;
 }
 
 std::u16string savedFilePrefix(const std::u16string& path) {
-    return path + u".obnova-" + fromUtf8Lossy(std::to_string(currentProcessId())) + u"-";
+    return path + u".obnova-" + thisProcessMark() + u"-";
 }
 
 void removeSavesOfEndedRuns(const std::u16string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace platform {
+
+class StopToken;
 
 // Whole file as bytes; nullopt when it cannot be read or is larger than maxBytes.
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes);
@@ -63,12 +66,15 @@ public:
     SecretFile(const SecretFile&) = delete;
     SecretFile& operator=(const SecretFile&) = delete;
     const std::u16string& path() const { return path_; }
+    // Removes it now, once the tool has read it (from any thread; once only).
+    void remove();
 
 private:
     static std::u16string secretFolderPrefix();
     static void removeSecretsOfEndedRuns(const std::u16string& base);
     std::u16string folder_;
     std::u16string path_;
+    std::atomic<bool> removed_ = false;
 };
 
 // True for an existing plain file (links followed): a FIFO or a device is no backup.
@@ -116,6 +122,23 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 std::optional<FileIdentity> fileIdentity(const std::u16string& path);
+
+// Which file, how long, and when it was last written: the same stamp means the file has not
+// been written since (nobody attached and changed a database meanwhile).
+struct FileStamp {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the system's own count
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::u16string& path);
+
+// Renames a file to a name that must not exist: nothing already there is ever replaced. 0 or
+// the system's code (EEXIST / ERROR_ALREADY_EXISTS when the name is taken).
+int moveToNewName(const std::u16string& from, const std::u16string& to);
+
+// The account that owns a file or folder, by its name; empty where it cannot be told.
+std::u16string ownerName(const std::u16string& path);
 
 // An exclusive lock on a file, held until the object dies (flock / LockFileEx). The file is
 // only a place to lock: nothing is ever written to it. A lock file of the tool's own goes with
@@ -198,12 +221,22 @@ int removePrivateFolder(const std::u16string& path);
 // The folders of `parent` whose names start with `prefix` and that this account owns.
 std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
                                                    std::u16string_view prefix);
+// The same, owned by other accounts (on a system installation, other operators' runs).
+std::vector<std::u16string> othersFoldersStartingWith(const std::u16string& parent,
+                                                      std::u16string_view prefix);
 
 // A second name for an existing plain file (a hard link), or where the file system refuses
 // links, a copy under that name that no more accounts may read than the file itself. A link at
 // `existing` is refused (ELOOP), never followed. `newName` must not exist: it is created
-// exclusively, never through a link. Returns 0 or the system's error code.
-int linkOrCopy(const std::u16string& existing, const std::u16string& newName);
+// exclusively, never through a link. A copy stops when `stop` is given, and what was copied
+// goes. Returns 0 or the system's error code (ECANCELED / ERROR_CANCELLED for a stop).
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName,
+               const StopToken* stop = nullptr);
+// The copy alone, as linkOrCopy makes it where links are refused.
+int copyPlainFile(const std::u16string& existing, const std::u16string& newName,
+                  const StopToken* stop = nullptr);
+// The code a copy stopped on request ends with.
+int cancelledCode();
 
 // Sort order of the listing: letter case does not count, ties broken by code unit.
 bool listingLess(const std::u16string& a, const std::u16string& b);

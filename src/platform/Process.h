@@ -23,6 +23,8 @@ struct RunOptions {
     // result, so that what the child said is known even when the file cannot be written.
     // Otherwise they go to the null device.
     std::u16string outputFile;
+    // Written into outputFile first, before the child's words (a note for whoever reads it).
+    std::string outputPreamble;
     // The child's current folder; empty: this process's.
     std::u16string workingDirectory;
     // The child's standard input: this file, read-only; empty: the null device. A file that
@@ -82,6 +84,10 @@ std::u16string databaseServerAccount();
 // This process's id, and whether a process of that id still runs.
 std::uint32_t currentProcessId();
 bool processRuns(std::uint32_t id);
+// When the process of that id started, in the system's own count: with the id, it names one
+// process, where the id alone is soon given to another. nullopt where it cannot be told (a
+// process of another account on Windows, one that has ended).
+std::optional<std::uint64_t> processStartStamp(std::uint32_t id);
 
 // Whether a child's exit status says the system could not load a library it needs (Windows'
 // STATUS_DLL_NOT_FOUND; 127 from the POSIX dynamic loader, since the program itself was found).

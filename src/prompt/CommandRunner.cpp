@@ -3,6 +3,7 @@
 #include "platform/CommandFile.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
+#include "platform/SaveWhole.h"
 
 namespace prompt {
 
@@ -41,7 +42,7 @@ void ZapisPrikaz(const std::u16string& path, const std::u16string& text) {
     // Converted before the file is opened, so that a refused text leaves the old file intact.
     std::string bytes = platform::encodeCommandText(text);
     bytes += platform::commandFileLineEnd();
-    platform::writeCommandFileBytes(path, bytes);
+    platform::saveWhole(path, bytes);
 }
 
 }  // namespace prompt

@@ -24,6 +24,9 @@ public:
                     const std::vector<std::u16string>& lines) override;
     void restored(const std::u16string& source, const std::u16string& database) override;
     void closeDialog() override {}
+    std::u16string safetyCopyOff() const override {
+        return u"spusťte obnovu s přepínačem --no-safety-copy";
+    }
     // Given from the thread that takes the console's stop requests.
     platform::StopToken& stopToken() override { return stop_; }
 

@@ -279,10 +279,19 @@ Lines jobFailedLines(const std::u16string& detail, bool outOfMemory) {
     return {u"V programu nastala neočekávaná chyba:", detail};
 }
 
-Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy) {
+Lines interruptedPreviousRecoveredLines(const std::u16string& database,
+                                        const std::u16string& recoveredAt) {
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
-            u"Databáze, jak byla před tou obnovou, je teď uložena jako bezpečnostní kopie:",
-            safetyCopy};
+            u"Databáze, jak byla před tou obnovou, je uložena pod vlastním jménem:", recoveredAt,
+            u"Žádná další obnova ji nepřepíše. Zkontrolujte ji; až ji nebudete potřebovat, můžete "
+            u"ji smazat."};
+}
+
+Lines othersInterruptedRunLines(const std::u16string& folder, const std::u16string& owner) {
+    return {u"Ve složce databáze zůstala pracovní složka přerušené obnovy jiného uživatele:", folder,
+            (owner.empty() ? u"Může" : u"Patří uživateli " + owner + u" a může") +
+                std::u16string(u" v ní být databáze z doby před tou obnovou."),
+            u"Požádejte tohoto uživatele nebo správce počítače, aby ji zkontroloval."};
 }
 
 Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
@@ -317,13 +326,13 @@ Lines replaceFailedLines(const std::u16string& backup, const std::u16string& dat
 }
 
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
-                            const std::u16string& why, const std::u16string& restoredAt) {
+                            const std::u16string& why, const std::u16string& restoredAt,
+                            const std::u16string& safetyCopyOff) {
     return Lines{u"Obnova se nepodařila", u"Bezpečnostní kopii stávající databáze nelze vytvořit:",
                  safetyCopy, why} +
            unchanged(database, true) +
            Lines{kKeptAt, restoredAt,
-                 u"Odstraňte příčinu, nebo vypněte volbu „Před obnovou zálohovat stávající "
-                 u"databázi“, a zkuste obnovu znovu."};
+                 u"Odstraňte příčinu, nebo " + safetyCopyOff + u", a zkuste obnovu znovu."};
 }
 
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
@@ -341,14 +350,38 @@ Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16st
 }
 
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
-                       const std::u16string& logPath) {
-    return {u"Obnova proběhla, ale některé indexy databáze se nepodařilo vytvořit a databázi se "
-            u"nepodařilo zpřístupnit:",
-            database,
-            u"Dokud ji správce databáze nezpřístupní, nelze s ní pracovat.",
-            u"Podrobnosti jsou v souboru:",
-            logPath,
-            u"Pro správce: databázi zpřístupní příkaz gfix -online pod účtem " + gfixUser + u"."};
+                       const std::u16string& logPath, bool gfixTimedOut) {
+    Lines lines{u"Obnova proběhla, ale některé indexy databáze se nepodařilo vytvořit a databázi se "
+                u"nepodařilo zpřístupnit:",
+                database};
+    if (gfixTimedOut) {
+        lines.push_back(u"Program gfix, který ji měl zpřístupnit, dlouho neodpovídal a byl "
+                        u"ukončen.");
+    }
+    return lines + Lines{u"Dokud ji správce databáze nezpřístupní, nelze s ní pracovat.",
+                         u"Podrobnosti jsou v souboru:", logPath,
+                         u"Pro správce: databázi zpřístupní příkaz gfix -online pod účtem " +
+                             gfixUser + u"."};
+}
+
+Lines successLines(const std::vector<std::u16string>& keptSafetyCopies) {
+    Lines lines{u"Obnova se podařila"};
+    if (!keptSafetyCopies.empty()) {
+        lines = lines + Lines{u"Databáze byla znovu obnovena ze stejné zálohy jako minule a od té "
+                              u"doby se nezměnila.",
+                              u"Bezpečnostní kopie proto zůstala beze změny, obsahuje databázi "
+                              u"z doby před první z těchto obnov:"} +
+                keptSafetyCopies;
+    }
+    return lines;
+}
+
+Lines keptSafetyCopiesLines(const std::vector<std::u16string>& keptSafetyCopies) {
+    return Lines{u"Některé databáze byly znovu obnoveny ze stejné zálohy jako minule a od té doby "
+                 u"se nezměnily.",
+                 u"Jejich bezpečnostní kopie proto zůstaly beze změny, obsahují databáze z doby "
+                 u"před první z těchto obnov:"} +
+           keptSafetyCopies;
 }
 
 std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
@@ -368,26 +401,42 @@ bool serviceUnreachable(const std::u16string& output) {
     return false;
 }
 
-Lines stoppedLines(const std::u16string& database, bool databaseExisted,
-                   const std::vector<std::u16string>& restored,
+Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode) {
     Lines lines{u"Obnova byla přerušena."};
-    const Lines again{u"Obnovu můžete kdykoli spustit znovu."};
-    if (!database.empty()) {
-        lines.push_back(databaseExisted ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
-        lines.push_back(database);
-    }
-    if (folderMode) {
-        if (!restored.empty()) {
-            lines.push_back(u"Obnovené zálohy:");
-            lines.insert(lines.end(), restored.begin(), restored.end());
+    if (!stop.database.empty()) {
+        switch (stop.at) {
+            case StoppedAt::Unchanged:
+                lines = lines + Lines{u"Databáze zůstala beze změny:", stop.database};
+                break;
+            case StoppedAt::NotMade:
+                lines = lines + Lines{u"Databáze nevznikla:", stop.database};
+                break;
+            case StoppedAt::Replaced:
+                lines = lines + Lines{u"Databáze už byla nahrazena obnovenou:", stop.database};
+                lines = lines + (stop.previous.empty()
+                                     ? Lines{u"Předchozí databáze se nezachovala, bezpečnostní "
+                                             u"kopie nebyla vytvořena."}
+                                     : Lines{u"Předchozí databáze je uložena v souboru:",
+                                             stop.previous});
+                if (stop.offline) {
+                    lines = lines + Lines{u"Databáze ale zůstala nepřístupná. Dokud ji správce "
+                                          u"databáze nezpřístupní, nelze s ní pracovat.",
+                                          u"Pro správce: databázi zpřístupní příkaz gfix -online "
+                                          u"pod účtem " +
+                                              stop.gfixUser + u"."};
+                }
+                break;
         }
-        if (!notRestored.empty()) {
-            lines.push_back(u"Neobnovené zálohy:");
-            lines.insert(lines.end(), notRestored.begin(), notRestored.end());
-        }
     }
-    return lines + again;
+    if (!folderMode) return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."};
+    if (!restored.empty()) lines = lines + Lines{u"Obnovené zálohy:"} + restored;
+    if (!notRestored.empty()) lines = lines + Lines{u"Neobnovené zálohy:"} + notRestored;
+    if (restored.empty()) return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."};
+    return lines + Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené "
+                         u"zálohy. Jejich bezpečnostní kopie přitom zůstanou z doby před touto "
+                         u"obnovou, pokud s databázemi mezitím nikdo nepracoval.",
+                         u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
 }
 
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {

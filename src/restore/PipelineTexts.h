@@ -79,9 +79,11 @@ Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory);
 Lines toolNotStartedLines(const std::u16string& program);
 Lines jobFailedLines(const std::u16string& detail, bool outOfMemory);
 // "Upozornění": an earlier run was stopped after it had replaced the database and before the
-// previous database took the safety copy's name; this run finished that step.
-Lines interruptedSafetyCopyLines(const std::u16string& database, const std::u16string& safetyCopy);
-// The same, where the previous database could not take that name and was left where it is.
+// previous database took the safety copy's name; this run gave it a name of its own, which no
+// step of this run can overwrite.
+Lines interruptedPreviousRecoveredLines(const std::u16string& database,
+                                        const std::u16string& recoveredAt);
+// The same, where the previous database could not be moved and was left where it is.
 Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
                                      const std::u16string& previousAt, const std::u16string& why);
 
@@ -95,9 +97,15 @@ Lines restoreFailedLines(const std::u16string& backup, const std::u16string& dat
 // "CHYBA": restored, but the database could not be replaced.
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
                          const std::u16string& why, const std::u16string& restoredAt);
+// "Upozornění": another account's run of this database was interrupted, and its working folder,
+// which may hold the database as it was, is theirs to look at.
+Lines othersInterruptedRunLines(const std::u16string& folder, const std::u16string& owner);
+
 // "CHYBA": restored, but the safety copy asked for could not be made; nothing was replaced.
+// `safetyCopyOff` says how to restore without one (the window's box, the console's switch).
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
-                            const std::u16string& why, const std::u16string& restoredAt);
+                            const std::u16string& why, const std::u16string& restoredAt,
+                            const std::u16string& safetyCopyOff);
 // "Chyba": the database was replaced, but the previous one could not take the safety copy's
 // name.
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
@@ -107,7 +115,12 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
 // when it did not.
 Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath);
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
-                       const std::u16string& logPath);
+                       const std::u16string& logPath, bool gfixTimedOut = false);
+
+// "V pořádku", with the safety copies kept from before an earlier restore of the same backup.
+Lines successLines(const std::vector<std::u16string>& keptSafetyCopies);
+// "Upozornění" (folder mode): the same, once for the run.
+Lines keptSafetyCopiesLines(const std::vector<std::u16string>& keptSafetyCopies);
 
 // The line ob.log begins with when the server's service manager could not be reached and the
 // restore went the slow way, every record through the network protocol.
@@ -117,10 +130,19 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager);
 // that the restore through it failed).
 bool serviceUnreachable(const std::u16string& gbakOutput);
 
-// The operator stopped the restore: the database (empty when none was being restored) is as it
-// was; in folder mode the backups restored before and those not restored.
-Lines stoppedLines(const std::u16string& database, bool databaseExisted,
-                   const std::vector<std::u16string>& restored,
+// Where a stop found the database it was restoring.
+struct StoppedAt {
+    enum At { Unchanged, NotMade, Replaced };
+    std::u16string database;  // empty: none was being restored
+    At at = Unchanged;
+    std::u16string previous;  // Replaced: where the database as it was is; empty: nowhere
+    bool offline = false;     // Replaced: gfix did not bring it online
+    std::u16string gfixUser;
+};
+
+// The operator stopped the restore: where the database is, truthfully; in folder mode the
+// backups restored before and those not restored, and what starting the folder again does.
+Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode);
 
 // gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines

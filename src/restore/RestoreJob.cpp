@@ -19,11 +19,19 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         sink.setCaption(u"Obnova dat");
         sink.setHeading(u"Obnovuji data z " + input.source);
         sink.setBarText(u"Obnovuji data do " + input.target);
-        std::function<void(std::string_view)> heard;
-        if (progress) heard = [progress](std::string_view output) { progress->heard(output); };
-        outcome.run = prompt::SpustACekej(input.command, platform::kHidden, input.logPath,
-                                          input.workingDirectory, input.inputFile, control,
-                                          std::move(heard));
+        platform::RunOptions options;
+        options.outputFile = input.logPath;
+        options.outputPreamble = input.logNote;
+        options.workingDirectory = input.workingDirectory;
+        options.inputFile = input.inputFile;
+        options.control = control;
+        bool heardAny = false;
+        options.onOutput = [&](std::string_view output) {
+            if (!heardAny && input.onFirstOutput) input.onFirstOutput();
+            heardAny = true;
+            if (progress) progress->heard(output);
+        };
+        outcome.run = prompt::SpustACekej(input.command, options);
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {
         outcome.error = error.lines();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,11 @@ struct RestoreJobInput {
     std::u16string inputFile;         // gbak's standard input (the backup, through a server)
     // The run's stop, which ends gbak (null: the one who shows the job keeps its own).
     platform::StopToken* stop = nullptr;
+    // Written into the log before gbak's words.
+    std::string logNote;
+    // Called once, on the worker's thread, when gbak first says something: it has read its
+    // arguments (and the password file they name) by then.
+    std::function<void()> onFirstOutput;
 };
 
 struct RestoreJobOutcome {

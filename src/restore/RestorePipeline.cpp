@@ -1,5 +1,6 @@
 #include "restore/RestorePipeline.h"
 
+#include <ctime>
 #include <functional>
 #include <new>
 
@@ -9,9 +10,11 @@
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/SaveWhole.h"
 #include "platform/Text.h"
 #include "prompt/CommandRunner.h"
 #include "restore/BackupFile.h"
+#include "restore/LastRestore.h"
 #include "restore/PipelineTexts.h"
 #include "restore/ToolCommands.h"
 #include "restore/SourceAnalysis.h"
@@ -30,6 +33,8 @@ struct RestorePipeline::Prepared {
     platform::FileLock lock;  // held until this backup is done
     bool databaseExisted = false;
     bool madeDatabaseFolder = false;  // removed again, if empty, when nothing was restored
+    // This restore repeats the database's last one on a database nobody has written since.
+    bool repeatsLastRestore = false;
 };
 
 namespace {
@@ -83,11 +88,41 @@ private:
 
 }  // namespace
 
+namespace {
+
+// "zaltalux-20261216-031500.gdb": the safety copy's name with the moment it was given, which no
+// later step of any run takes.
+std::u16string recoveredName(const std::u16string& database, int attempt) {
+    const size_t fileStart = database.find_last_of(platform::kSeparator) + 1;
+    const size_t dot = database.find_last_of(u'.');
+    const size_t stemEnd = dot == std::u16string::npos || dot < fileStart ? database.size() : dot;
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+    }
+    std::u16string name = database.substr(0, fileStart);
+    name.append(u"zal");
+    name.append(database, fileStart, stemEnd - fileStart);
+    name.push_back(u'-');
+    name.append(platform::fromUtf8Lossy(stamp));
+    if (attempt > 0) {
+        name.push_back(u'-');
+        name.append(platform::fromUtf8Lossy(std::to_string(attempt + 1)));
+    }
+    name.append(database, stemEnd);
+    return name;
+}
+
+}  // namespace
+
 // Private folders an interrupted run of this database left behind. Only called with the
 // database's lock held, so no run of ours is using them. What gbak had begun is of no use and
-// goes. A previous database on its way to the safety copy's name (the run was stopped after the
-// replace) finishes that way, and the operator is told; a mere second name of the database as
-// it is now (stopped before the replace) goes.
+// goes; so does a mere second name of the database as it is now (stopped before the replace).
+// A previous database on its way to the safety copy's name (the run was stopped after the
+// replace) gets a name of its own beside the database, told, before this run goes on: no step
+// of this run can overwrite it. Another operator's such folder cannot be looked into: it is
+// told, with whom to ask.
 void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
     const std::u16string safetyCopy = u"zal" + fileName(plan.database);
     for (const std::u16string& folder :
@@ -98,7 +133,14 @@ void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
         if (platform::entryKind(previous) == platform::EntryKind::File) {
             const auto identity = platform::fileIdentity(previous);
             if (!identity || identity != platform::fileIdentity(plan.database)) {
-                if (const int error = platform::replaceFile(previous, plan.safetyCopy)) {
+                int error = 0;
+                std::u16string recovered;
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    recovered = recoveredName(plan.database, attempt);
+                    error = platform::moveToNewName(previous, recovered);
+                    if (platform::entryKind(recovered) == platform::EntryKind::Missing || error == 0) break;
+                }
+                if (error != 0) {
                     PrivateFolder kept(folder);
                     const std::u16string at = kept.keep(safetyCopy);
                     view_.showNotice(u"Upozornění",
@@ -107,11 +149,27 @@ void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
                     continue;
                 }
                 view_.showNotice(u"Upozornění",
-                                 interruptedSafetyCopyLines(plan.database, plan.safetyCopy));
+                                 interruptedPreviousRecoveredLines(plan.database, recovered));
             }
         }
         platform::removePrivateFolder(folder);
     }
+    for (const std::u16string& folder :
+         platform::othersFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)) {
+        if (!platform::leftByAnEndedProcess(folder, kPrivateFolderPrefix)) continue;
+        view_.showNotice(u"Upozornění",
+                         othersInterruptedRunLines(folder, platform::ownerName(folder)));
+    }
+}
+
+bool RestorePipeline::anotherRunRestores(const RestorePlan& plan) const {
+    for (const auto& list : {platform::ownFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix),
+                             platform::othersFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)}) {
+        for (const std::u16string& folder : list) {
+            if (!platform::leftByAnEndedProcess(folder, kPrivateFolderPrefix)) return true;
+        }
+    }
+    return false;
 }
 
 RestorePipeline::RestorePipeline(app::RestoreState& state, const app::Installation& installation,
@@ -133,12 +191,14 @@ bool RestorePipeline::run() {
         } else if (state_.jeden == app::kFolder) {
             runFolder();
         }
+        if (!keptSafetyCopies_.empty()) {
+            view_.showNotice(u"Upozornění", keptSafetyCopiesLines(keptSafetyCopies_));
+        }
         if (stopped()) {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
-            view_.showNotice(u"Upozornění",
-                             stoppedLines(stoppedDatabase_, stoppedDatabaseExisted_, restored, notRestored_,
-                                          state_.jeden == app::kFolder));
+            view_.showNotice(u"Upozornění", stoppedLines(stop_, restored, notRestored_,
+                                                         state_.jeden == app::kFolder));
         }
     } catch (const platform::OsError& error) {
         // The dialog has no way back to choosing: show why and close, rather than leave the
@@ -369,13 +429,32 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::prepareDatabaseFolder(
     }
     if (prepared.databaseExisted) {
         const platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
-        if (use.inUse) return Refusal{u"Chyba", lockedFileLines(plan.database)};
+        if (use.inUse) {
+            // Held by a run of this tool whose lock file someone removed (it holds the database
+            // from its last probe through the replace), not by a program that works in it.
+            if (anotherRunRestores(plan)) return Refusal{u"Chyba", beingRestoredLines(plan.database)};
+            return Refusal{u"Chyba", lockedFileLines(plan.database)};
+        }
         if (!use.held() && !use.missing) {
             return Refusal{u"Chyba", databaseNotCheckedLines(plan.database,
                                                              platform::reasonText(use.error))};
         }
+        prepared.repeatsLastRestore =
+            plan.safetyCopyWanted &&
+            platform::entryKind(plan.safetyCopy) == platform::EntryKind::File &&
+            repeatsLastRestore(plan.backup, plan.database);
     }
     return std::nullopt;
+}
+
+RestorePipeline::Outcome RestorePipeline::stoppedBeforeReplace(const RestorePlan& plan,
+                                                               const Prepared& prepared) {
+    // The operator's word: whatever this run made goes, the database stays as it was.
+    allRestored_ = false;
+    stop_ = {plan.database,
+             prepared.databaseExisted ? StoppedAt::Unchanged : StoppedAt::NotMade, {}, false,
+             plan.gfixUser};
+    return Outcome::Stopped;
 }
 
 RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestorePlan& plan,
@@ -392,14 +471,8 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const std::u16string file = fileName(plan.database);
 
     const RestoreJobOutcome job = runGbak(plan, beside);
-    if (stopped()) {
-        // The operator's word: whatever gbak made goes, the database stays as it was.
-        privateFolder.remove();
-        allRestored_ = false;
-        stoppedDatabase_ = plan.database;
-        stoppedDatabaseExisted_ = prepared.databaseExisted;
-        return Outcome::Stopped;
-    }
+    // A stop is looked for after every step up to the replace: until then it costs nothing.
+    if (atStep(Step::GbakEnded)) return stoppedBeforeReplace(plan, prepared);
 
     // gbak's own verdict counts as well as the file: a failed restore can leave a partial file.
     const bool gbakSucceeded =
@@ -420,6 +493,7 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     // held from the probe through the safety copy and the rename: nobody can attach meanwhile
     // and write into what becomes the safety copy.
     platform::ExclusiveUse use = platform::holdIfUnused(plan.database);
+    if (atStep(Step::DatabaseHeld)) return stoppedBeforeReplace(plan, prepared);
     // Why the restored file may not take the database's name after all; it is then kept for
     // the operator under a visible name, which the notice gives.
     std::function<Lines(const std::u16string& kept)> notReplaced;
@@ -441,16 +515,25 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     }
     if (notReplaced) return fail(u"Chyba", notReplaced(privateFolder.keep(file)));
     // The safety copy is the database as it was: a second name for the same file, taken just
-    // before the restored file takes the database's name.
+    // before the restored file takes the database's name. Where this restore repeats the last
+    // one on a database nobody has written since, the safety copy there already is the one
+    // worth keeping: the database from before the first of those restores.
     bool safetyCopyTaken = false;
-    if (plan.safetyCopyWanted && use.held()) {
-        if (const int error = platform::linkOrCopy(plan.database, beside.safetyCopy)) {
-            // The name that failed is the one in the working folder.
-            return fail(u"CHYBA", safetyCopyFailedLines(beside.safetyCopy, plan.database,
+    if (plan.safetyCopyWanted && use.held() && !prepared.repeatsLastRestore) {
+        if (const int error =
+                platform::linkOrCopy(plan.database, beside.safetyCopy, &view_.stopToken())) {
+            // A copy stopped on request is gone, and so is what gbak made.
+            if (atStep(Step::SafetyCopyTaken)) return stoppedBeforeReplace(plan, prepared);
+            return fail(u"CHYBA", safetyCopyFailedLines(plan.safetyCopy, plan.database,
                                                         platform::reasonText(error),
-                                                        privateFolder.keep(file)));
+                                                        privateFolder.keep(file),
+                                                        view_.safetyCopyOff()));
         }
         safetyCopyTaken = true;
+    }
+    if (atStep(Step::SafetyCopyTaken)) {
+        if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
+        return stoppedBeforeReplace(plan, prepared);
     }
     if (const int error = platform::replaceHeldFile(beside.restored, plan.database, use.lock)) {
         if (safetyCopyTaken) platform::removeFile(beside.safetyCopy);
@@ -458,19 +541,34 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
                                                  platform::reasonText(error),
                                                  privateFolder.keep(file)));
     }
+    // The database is the restored one now. A stop from here on lets the step in hand finish,
+    // and the notice says where the databases are.
     restoredDatabases_.emplace_back(plan.database, plan.backup);
+    atStep(Step::Replaced);
     // Only now, with the database replaced, does the previous safety copy give way.
     std::optional<Lines> safetyCopyTrouble;
+    std::u16string previous;  // where the database as it was is now, if anywhere
     if (safetyCopyTaken) {
+        previous = plan.safetyCopy;
         if (const int error = platform::replaceFile(beside.safetyCopy, plan.safetyCopy)) {
-            safetyCopyTrouble = safetyCopyNotStoredLines(
-                plan.safetyCopy, platform::reasonText(error),
-                privateFolder.keep(u"zal" + file));
+            previous = privateFolder.keep(u"zal" + file);
+            safetyCopyTrouble =
+                safetyCopyNotStoredLines(plan.safetyCopy, platform::reasonText(error), previous);
         }
+    } else if (prepared.repeatsLastRestore && plan.safetyCopyWanted) {
+        previous = plan.safetyCopy;
     }
     // Gone before anything else can keep the operator waiting (gfix, a notice).
     privateFolder.remove();
-    return bringOnline(plan, job.run.exitCode, safetyCopyTrouble);
+    const Outcome outcome =
+        bringOnline(plan, job.run.exitCode, safetyCopyTrouble, prepared.repeatsLastRestore);
+    if (stopped()) {
+        stop_ = {plan.database, StoppedAt::Replaced, previous, outcome != Outcome::Restored,
+                 plan.gfixUser};
+    }
+    // The next restore of the same backup over a database nobody touched keeps this safety copy.
+    if (outcome == Outcome::Restored) saveLastRestore(plan.backup, plan.database);
+    return outcome;
 }
 
 RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
@@ -499,42 +597,36 @@ RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
 }
 
 RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
-    const bool throughService = !plan.serviceManager.empty();
-    // The password reaches gbak in a file of this account's alone, removed after the run.
+    if (plan.serviceManager.empty()) return runGbakOnce(plan, beside, false, {});
+    // The server restores at its own speed; gbak here only streams it the backup.
+    RestoreJobOutcome job = runGbakOnce(plan, beside, true, {});
+    const bool failedToReachTheService =
+        job.run.started && job.run.exitCode != 0 &&
+        platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
+        serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
+    if (!failedToReachTheService || stopped()) return job;
+    // Said first in the log, where whoever reads it looks first.
+    return runGbakOnce(plan, beside, false,
+                       platform::toUtf8Lossy(serviceFallbackNote(plan.serviceManager) + u"\n"));
+}
+
+RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
+                                               bool throughService, const std::string& logNote) {
+    // The password reaches gbak in a file of this account's alone, removed as soon as gbak has
+    // read it: it never outlives its use, even where this program is killed while gbak runs.
     std::optional<platform::SecretFile> secret;
     if (!plan.gbakPassword.empty()) secret.emplace(plan.gbakPassword);
     const std::u16string passwordFile = secret ? secret->path() : std::u16string();
-    RestoreJobOutcome job;
-    if (throughService) {
-        // The server restores at its own speed; gbak here only streams it the backup.
-        const platform::Command gbak =
-            gbakServiceCommand(plan, beside.restoredOnServer, passwordFile);
-        // The record runs by hand as it stands: the backup comes on standard input.
-        record(plan, gbak, passwordSwitch(passwordFile), plan.backup);
-        job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
-                                 plan.workingFolder, plan.backup, &view_.stopToken()});
-        const bool failedToReachTheService =
-            job.run.started && job.run.exitCode != 0 &&
-            platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
-            serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
-        if (!failedToReachTheService || stopped()) return job;
-    }
-    const platform::Command gbak = gbakCommand(plan, beside.restoredLogical, passwordFile);
-    record(plan, gbak, passwordSwitch(passwordFile), {});
-    job = view_.runProgress({plan.backup, plan.databaseLogical, gbak, plan.log,
-                             plan.workingFolder, {}, &view_.stopToken()});
-    if (throughService && job.run.started && job.run.outputFileError == 0) {
-        // Said where whoever reads the log looks first. A log that cannot take the note costs
-        // only the note, never the restore.
-        const std::optional<std::string> log = platform::readFile(plan.log, 64 << 20);
-        const std::optional<std::string> note =
-            platform::toUtf8(serviceFallbackNote(plan.serviceManager) + u"\n");
-        try {
-            if (log && note) platform::writeCommandFileBytes(plan.log, *note + *log);
-        } catch (const platform::OsError&) {
-        }
-    }
-    return job;
+    const platform::Command gbak =
+        throughService ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile)
+                       : gbakCommand(plan, beside.restoredLogical, passwordFile);
+    // Through a server the record runs by hand as it stands: the backup comes on standard input.
+    const std::u16string input = throughService ? plan.backup : std::u16string();
+    record(plan, gbak, passwordSwitch(passwordFile), input);
+    RestoreJobInput job{plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder,
+                        input, &view_.stopToken(), logNote, {}};
+    if (secret) job.onFirstOutput = [&secret] { secret->remove(); };
+    return view_.runProgress(job);
 }
 
 void RestorePipeline::record(const RestorePlan& plan, const platform::Command& gbak,
@@ -549,8 +641,15 @@ platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
     try {
         std::optional<platform::SecretFile> secret;
         if (!plan.gfixPassword.empty()) secret.emplace(plan.gfixPassword);
+        // Ended on a stop, and after its time: a gfix that never comes back must not hold the
+        // run (and the operator) for ever.
+        platform::RunControl control(&view_.stopToken());
+        platform::RunOptions options;
+        options.workingDirectory = plan.workingFolder;
+        options.control = &control;
+        options.timeLimitMs = gfixLimitMs_;
         return prompt::SpustACekej(gfixCommand(plan, secret ? secret->path() : std::u16string()),
-            platform::kHidden, {}, plan.workingFolder);
+                                   options);
     } catch (const platform::OsError&) {
         // The database is replaced already: a password file that could not be made is a gfix
         // that did not start.
@@ -559,33 +658,46 @@ platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
 }
 
 RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, int gbakStatus,
-                                                      const std::optional<Lines>& safetyCopyTrouble) {
+                                                      const std::optional<Lines>& safetyCopyTrouble,
+                                                      bool keptEarlierSafetyCopy) {
     const bool folderMode = plan.folderMode;
+    atStep(Step::GfixAbout);
     if (gbakStatus == kGbakRestoredOffline) {
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.
         const platform::RunResult gfix = runGfix(plan);
         if (safetyCopyTrouble) fail(u"Chyba", *safetyCopyTrouble);
         if (!gfix.started || gfix.exitCode != 0) {
-            return fail(u"Chyba", leftOfflineLines(plan.database, plan.gfixUser, plan.log));
+            allRestored_ = false;
+            // Stopped, the stop's notice says it is offline.
+            if (stopped()) return Outcome::Failed;
+            return fail(u"Chyba", leftOfflineLines(plan.database, plan.gfixUser, plan.log,
+                                                   gfix.timedOut));
         }
         view_.restored(plan.backup, plan.database);
         view_.showNotice(u"Upozornění", onlineWithoutIndexesLines(plan.database, plan.log));
         return Outcome::Restored;
     }
-    if (!folderMode) {
+    if (!folderMode && !stopped()) {
         // gfix's exit status says nothing here: it fails on a database that is online already.
         runGfix(plan);
     }
     view_.restored(plan.backup, plan.database);
+    if (keptEarlierSafetyCopy && plan.safetyCopyWanted) keptSafetyCopies_.push_back(plan.safetyCopy);
     // A run that has something to say of the safety copy says only that: never "V pořádku"
-    // beside an error.
+    // beside an error. A stopped run's notice says it all.
     if (safetyCopyTrouble) {
         fail(u"Chyba", *safetyCopyTrouble);
-    } else if (!folderMode) {
-        view_.showNotice(u"V pořádku", {u"Obnova se podařila"});
+    } else if (!folderMode && !stopped()) {
+        view_.showNotice(u"V pořádku", successLines(keptSafetyCopies_));
+        keptSafetyCopies_.clear();
     }
     return Outcome::Restored;
+}
+
+bool RestorePipeline::atStep(Step step) {
+    if (onStep_) onStep_(step);
+    return stopped();
 }
 
 }  // namespace restore

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +36,10 @@ public:
         (void)source;
         (void)database;
     }
+    // How the operator asks for a restore without a safety copy, in a notice's words.
+    virtual std::u16string safetyCopyOff() const {
+        return u"vypněte volbu „Před obnovou zálohovat stávající databázi“";
+    }
     virtual void closeDialog() = 0;
     // The run's stop, which the view gives on the operator's word (Přerušit, Ctrl+C, a signal):
     // no further backup is begun, and a restored one not yet put in place is not put there.
@@ -60,6 +66,15 @@ public:
     // How one backup ended.
     enum class Outcome { Restored, Failed, AbortAll, Stopped };
 
+    // The moments after gbak at which a stop is looked for: it costs nothing up to the replace;
+    // after it, the step in hand finishes and the notice says where the databases are. An
+    // observer hears each moment as it comes (a test stops the run there).
+    enum class Step { GbakEnded, DatabaseHeld, SafetyCopyTaken, Replaced, GfixAbout };
+    void setStepObserver(std::function<void(Step)> observer) { onStep_ = std::move(observer); }
+    // How long gfix may run before it is ended.
+    void setGfixTimeLimit(std::int64_t ms) { gfixLimitMs_ = ms; }
+    static constexpr std::int64_t kGfixLimitMs = 5 * 60 * 1000;
+
 private:
     struct Refusal;
     struct Prepared;
@@ -80,10 +95,18 @@ private:
     // folders), and checks the database's name and that nobody has it open.
     std::optional<Refusal> prepareDatabaseFolder(const RestorePlan& plan, Prepared& prepared);
     void finishInterruptedRuns(const RestorePlan& plan);
+    // Whether a run of this tool that still runs works on the database's folder.
+    bool anotherRunRestores(const RestorePlan& plan) const;
     Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
+    // A stop before the replace: what this backup made goes, the database is as it was.
+    Outcome stoppedBeforeReplace(const RestorePlan& plan, const Prepared& prepared);
+    // Tells the observer of the step, and whether the run is stopped.
+    bool atStep(Step step);
     // gbak through the server's service manager where a server is named (falling back to the
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
     RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
+    RestoreJobOutcome runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
+                                  bool throughService, const std::string& logNote);
     // ob.BAT: the command with its password masked, and the file it reads on standard input.
     void record(const RestorePlan& plan, const platform::Command& gbak,
                 std::u16string_view maskedSwitch, const std::u16string& input);
@@ -91,7 +114,8 @@ private:
     // `safetyCopyTrouble`: the notice to give instead of "V pořádku" when the previous database
     // could not take the safety copy's name.
     Outcome bringOnline(const RestorePlan& plan, int gbakStatus,
-                        const std::optional<std::vector<std::u16string>>& safetyCopyTrouble);
+                        const std::optional<std::vector<std::u16string>>& safetyCopyTrouble,
+                        bool keptEarlierSafetyCopy);
     // Shows the notice and counts the backup as not restored.
     Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,
                  Outcome outcome = Outcome::Failed);
@@ -104,10 +128,15 @@ private:
     std::optional<platform::FirebirdTools> tools_;
     std::optional<GbakCheck> gbak_;
     bool allRestored_ = true;
-    // The database whose restore was stopped; the backups not restored because of the stop.
-    std::u16string stoppedDatabase_;
-    bool stoppedDatabaseExisted_ = false;
+    // Where the stop found the database it was restoring; the backups not restored because of
+    // it.
+    StoppedAt stop_;
     std::vector<std::u16string> notRestored_;
+    // Safety copies kept from before an earlier restore of the same backup (folder mode: told
+    // once, at the end).
+    std::vector<std::u16string> keptSafetyCopies_;
+    std::function<void(Step)> onStep_;
+    std::int64_t gfixLimitMs_ = kGfixLimitMs;
     // Databases this run has restored, with the backup each came from.
     std::vector<std::pair<std::u16string, std::u16string>> restoredDatabases_;
 };

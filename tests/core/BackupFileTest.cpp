@@ -13,11 +13,12 @@ using restore::GbakVersion;
 // The record gbak 3 writes first (format 10), and what follows it.
 const std::string kGbak3("\x00\x02\x04\x0a\x00\x00\x00\x04\x04\x01\x00\x00\x00\x05\x04\x01", 16);
 
-std::string withFormat(char format) {
-    std::string bytes = kGbak3;
-    bytes[3] = format;
+std::string withByte(std::string bytes, size_t at, char value) {
+    bytes[at] = value;
     return bytes;
 }
+
+std::string withFormat(char format) { return withByte(kGbak3, 3, format); }
 
 // The header page of a database made by Firebird 3 (page size 8192, on-disk structure 12).
 const std::string kDatabase("\x01\x00\x00\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
@@ -66,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0, u""},
         StartCase{"cutHeader", std::string("\x00\x02\x04\x0a", 4), FileKind::Other, 0, u""},
         // A page of another type with a plausible size is no database header.
-        StartCase{"notAHeaderPage", std::string(kDatabase).replace(0, 1, "\x05"), FileKind::Other, 0,
-                  u""}),
+        StartCase{"notAHeaderPage", withByte(kDatabase, 0, '\x05'), FileKind::Other, 0, u""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GbakVersion, ReadFromWhatGbakSaysFirst) {

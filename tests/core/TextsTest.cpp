@@ -93,7 +93,13 @@ std::vector<NoticeCase> allNotices() {
         {"settingsUnreadable", settingsUnreadableLines(kSettings, kWhy), true},
         {"unexpected", unexpectedErrorLines(kLibrarySays, false), true},
         {"outOfMemory", unexpectedErrorLines({}, true), true},
-        {"interruptedSafetyCopy", interruptedSafetyCopyLines(kDatabase, kSafetyCopy), false},
+        {"interruptedPreviousRecovered",
+         interruptedPreviousRecoveredLines(kDatabase, u"/data/data/Firma/zaltalux-20261216-031500.gdb"),
+         false},
+        {"othersInterruptedRun",
+         othersInterruptedRunLines(u"/data/data/Firma/.obnova-1234.5678-abc123", u"novak"), false},
+        {"othersInterruptedRunNoOwner",
+         othersInterruptedRunLines(u"/data/data/Firma/.obnova-1234-abc123", u""), false},
         {"interruptedSafetyCopyKept", interruptedSafetyCopyKeptLines(kDatabase, kKept, kWhy), false},
         {"restoreFailed", restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog), true},
         {"restoreFailedNoDatabase",
@@ -101,11 +107,37 @@ std::vector<NoticeCase> allNotices() {
         {"restoreFailedJob",
          restoreFailedLines(kBackup, kDatabase, true, jobFailedLines({}, true), {}, kLog), true},
         {"replaceFailed", replaceFailedLines(kBackup, kDatabase, kWhy, kKept), true},
-        {"safetyCopyFailed", safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhy, kKept), true},
+        {"safetyCopyFailed",
+         safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhy, kKept,
+                               u"vypněte volbu „Před obnovou zálohovat stávající databázi“"),
+         true},
+        {"safetyCopyFailedInBatch",
+         safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhy, kKept,
+                               u"spusťte obnovu s přepínačem --no-safety-copy"),
+         true},
         {"safetyCopyNotStored", safetyCopyNotStoredLines(kSafetyCopy, kWhy, kKept), false},
         {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, kLog), false},
         {"leftOffline", leftOfflineLines(kDatabase, u"SYSDBA", kLog), true},
-        {"stopped", stoppedLines(kDatabase, true, {kEarlier}, {kBackup}, true), true},
+        {"leftOfflineGfixTimedOut", leftOfflineLines(kDatabase, u"SYSDBA", kLog, true), true},
+        {"successKeptSafetyCopy", successLines({kSafetyCopy}), false},
+        {"keptSafetyCopies", keptSafetyCopiesLines({kSafetyCopy, u"/data/data/base/zalvorn.gdb"}),
+         false},
+        {"stopped",
+         stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA"}, {kEarlier},
+                      {kBackup}, true),
+         true},
+        {"stoppedNothingRestoredYet",
+         stoppedLines({kDatabase, StoppedAt::NotMade, {}, false, u"SYSDBA"}, {}, {kBackup}, true),
+         true},
+        {"stoppedAfterTheReplace",
+         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, false, u"SYSDBA"}, {}, {}, false),
+         true},
+        {"stoppedAfterTheReplaceNoCopy",
+         stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA"}, {}, {}, false), true},
+        {"stoppedOffline",
+         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA"}, {kEarlier},
+                      {kBackup}, true),
+         true},
     };
 }
 
@@ -191,7 +223,7 @@ TEST_P(Notice, StoppingNoticeSaysWhatToDoNext) {
     for (const std::u16string_view step :
          {u"Zkuste", u"zkuste", u"Požádejte", u"Přejmenujte", u"Vyberte", u"Počkejte", u"pošlete",
           u"Pošlete", u"Zavřete", u"Obraťte", u"spustit znovu", u"Pro správce:", u"Odstraňte",
-          u"Uvolněte", u"vyberte ji", u"volte reset", u"Rozbalte", u"Obnovte"}) {
+          u"Uvolněte", u"vyberte", u"volte reset", u"Rozbalte", u"Obnovte"}) {
         says = says || all.find(step) != std::u16string::npos;
     }
     EXPECT_TRUE(says) << platform::toUtf8Lossy(all);

@@ -223,6 +223,8 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
         ASSERT_GT(run.group, 0);
         const bool stopped = waitFor([&] { return fs::exists(stoppedFlag()); }, 120);
         ::kill(-run.group, SIGKILL);
+        // A power cut ends gbak too.
+        thawFrozenGbak();
         ASSERT_TRUE(gone(run.group)) << "the killed run's processes did not end";
         ASSERT_TRUE(stopped) << "gbak never reached the moment " << c.name;
 
@@ -285,6 +287,7 @@ TEST_F(RunningBatch, StopRequestEndsGbakAndLeavesTheDatabase) {
                                                   fs::file_size(stoppedFlag()) > 0; }, 120);
         const int tool = toolOf(run);
         const int gbak = reached ? gbakGroup() : 0;
+        letFrozenGbakGo();
         if (tool > 0) ::kill(tool, c.signal);
         const bool gbakGone = gbak > 0 && gone(gbak, 2);
         const bool ended = waitFor([&] { return fs::exists(run.status) &&
@@ -300,6 +303,110 @@ TEST_F(RunningBatch, StopRequestEndsGbakAndLeavesTheDatabase) {
         EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
         EXPECT_TRUE(privateFolders(folder).empty());
     }
+}
+
+// Ctrl+C or SIGTERM that comes once gbak has ended, before the replace: kept, with or without a
+// safety copy asked for. The database is the same file with its rows, nothing is left, and the
+// exit status says stopped.
+TEST_F(RunningBatch, StopAfterGbakHasEndedIsKept) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const char* safetyCopy : {"", " --no-safety-copy"}) {
+            SCOPED_TRACE(std::to_string(signal) + safetyCopy);
+            fs::remove_all(folder);
+            createMarkedDatabase(database("Firma", "talux.gdb"));
+            const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+            // gbak restores, and the stop comes as it ends: to the tool that started it.
+            std::ofstream(program_ / "gbak")
+                << "#!/bin/sh\n[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
+                   "/usr/bin/gbak \"$@\"; status=$?\nkill -"
+                << signal << " $PPID\nexit $status\n";
+            fs::permissions(program_ / "gbak", fs::perms::owner_all);
+            const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.gbk") + safetyCopy);
+            EXPECT_EQ(r.status, 128 + signal) << r.output;
+            EXPECT_THAT(r.output, HasSubstr("Obnova byla přerušena.\n  Databáze zůstala beze změny:"));
+            EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+            EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+            EXPECT_TRUE(privateFolders(folder).empty());
+        }
+    }
+    fs::remove(program_ / "gbak");
+}
+
+// A stop while gfix runs (after the replace): gfix is ended, the run ends stopped, and says
+// truthfully that the database was replaced and where the previous one is.
+TEST_F(RunningBatch, StopDuringGfixEndsItAndSaysWhereTheDatabasesAre) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    const fs::path gfixPid = root_ / "gfix pid";
+    // A gfix that would not come back for ten minutes.
+    std::ofstream(program_ / "gfix") << "#!/bin/sh\necho $$ >" << quoted(gfixPid)
+                                     << "\nkill -TERM $PPID\nexec sleep 600\n";
+    fs::permissions(program_ / "gfix", fs::perms::owner_all);
+    const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+    const int gfix = std::atoi(bytesOf(gfixPid).c_str());
+    const bool gfixGone = gfix > 0 && waitFor([gfix] { return ::kill(gfix, 0) != 0; }, 30);
+    if (gfix > 0 && !gfixGone) ::kill(gfix, SIGKILL);
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.output;
+    EXPECT_TRUE(gfixGone) << "gfix still runs";
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+    EXPECT_THAT(r.output, HasSubstr("Databáze už byla nahrazena obnovenou:\n  " +
+                                    database("Firma", "talux.gdb").string() +
+                                    "\n  Předchozí databáze je uložena v souboru:\n  " +
+                                    database("Firma", "zaltalux.gdb").string()));
+    EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
+    fs::remove(program_ / "gfix");
+}
+
+// The database held by another run between its last check and the replace, whose lock file
+// someone removed: the second run is told that the database is being restored (not that a
+// program has it open), and touches nothing.
+TEST_F(BatchTest, DatabaseHeldByAnotherRunIsToldAsBeingRestored) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    ShellResult second{-1, {}};
+    prepare_ = [&](restore::RestorePipeline& pipeline) {
+        pipeline.setStepObserver([&](restore::RestorePipeline::Step step) {
+            if (step != restore::RestorePipeline::Step::DatabaseHeld) return;
+            fs::remove(database("Firma", "talux.gdb.obnova-zamek"));
+            second = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+        });
+    };
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    restoreFile(backups_ / "Firma.gbk");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_THAT(second.output,
+                HasSubstr("Tuto databázi právě obnovuje jiné okno programu nebo jiný uživatel:"));
+    EXPECT_THAT(second.output, testing::Not(HasSubstr("Je otevřený")));
+    // The first run saw its lock go and kept its restore aside: the database is as it was.
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+}
+
+// Another operator's run of a database, interrupted after the replace, left the previous
+// database in a working folder only that operator can open: the next run, by anyone else, tells
+// whose it is and whom to ask, and goes on.
+TEST_F(BatchTest, AnotherOperatorsInterruptedRunIsTold) {
+    const std::string group = operatorGroup();
+    if (group.empty()) GTEST_SKIP() << "needs root and Firebird's group";
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    createDatabase(folder / "talux.gdb", 7);
+    const fs::path theirs = folder / ".obnova-999999999-AbCdEf";
+    fs::create_directory(theirs);
+    createMarkedDatabase(theirs / "zaltalux.gdb");
+    fs::permissions(theirs, fs::perms::owner_all);
+    // The operators of the group may restore here.
+    shell("chgrp -R " + group + " " + quoted(root_) + " && chmod -R g+rwX " + quoted(root_) +
+          " && chmod o+x " + quoted(root_.parent_path()));
+    const ShellResult r =
+        batchAsAnotherOperator(group, "--batch " + quoted(backups_ / "Firma.gbk"), "C.UTF-8");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("pracovní složka přerušené obnovy jiného uživatele:\n  " +
+                                    theirs.string() + "\n  Patří uživateli root"));
+    EXPECT_TRUE(fs::exists(theirs / "zaltalux.gdb"));
 }
 
 // Two operators (or two windows) restore the same database at once: the second is told and

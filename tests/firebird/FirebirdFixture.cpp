@@ -1,5 +1,6 @@
 #include "FirebirdFixture.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "restore/SourceAnalysis.h"
 
 fs::path FirebirdTest::samples_;
+fs::path FirebirdTest::lockFolder_;
 
 ShellResult shell(const std::string& command) {
     ShellResult result{-1, {}};
@@ -124,15 +126,16 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
                 "i=0\n"
                 "until [ \"$(stat -c %s \"$target\" 2>/dev/null || echo 0)\" -gt 1000000 ] || "
                 "[ $i -gt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
-                "kill -STOP $pid; halt; kill -CONT $pid; wait $pid\n";
+                "kill -STOP $pid; echo $pid >\"$frozen\"; halt; kill -CONT $pid; rm -f \"$frozen\"\n"
+                "wait $pid\n";
             break;
         case Stop::IndexActivation:
             body =
                 "fifo=\"$(dirname \"$stopped\")/gbak-vystup\"; rm -f \"$fifo\"; mkfifo \"$fifo\"\n"
                 "/usr/bin/gbak \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
                 "while IFS= read -r line; do case $line in\n"
-                "  *'activating and creating deferred index'*) kill -STOP $pid; halt; "
-                "kill -CONT $pid ;;\n"
+                "  *'activating and creating deferred index'*) kill -STOP $pid; echo $pid >\"$frozen\"; "
+                "halt; kill -CONT $pid; rm -f \"$frozen\" ;;\n"
                 "esac; done <\"$fifo\"\n"
                 "wait $pid\n";
             break;
@@ -147,6 +150,7 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
                         << "for target; do :; done\n"
                         << "stopped=" << quoted(stoppedFlag()) << "\n"
                         << "release=" << quoted(releaseFlag()) << "\n"
+                        << "frozen=" << quoted(frozenFlag()) << "\n"
                         // The flag names the stand-in, whose process group holds gbak.
                         << "halt() { echo $$ >\"$stopped\"; i=0; while [ ! -e \"$release\" ] && "
                            "[ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done; }\n"
@@ -176,6 +180,18 @@ void FirebirdTest::SetUpTestSuite() {
     // Command files take the locale's character set, which must hold the Czech folder names here
     // (the program runs in Qt's UTF-8 locale).
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    // Firebird's processes share one lock table: a gbak frozen by a test, or killed while it held
+    // the table, would hang every Firebird process of the machine. This run's are its own
+    // (unless the whole test run already has a folder of its own).
+    if (!std::getenv("FIREBIRD_LOCK")) {
+        lockFolder_ = fs::temp_directory_path() / ("obnova firebird lock " + std::to_string(getpid()));
+        fs::create_directories(lockFolder_);
+        // Other operators' runs (nobody, in Firebird's group) share it, and its files take
+        // Firebird's group, as in Firebird's own lock folder.
+        if (::geteuid() == 0) shell("chgrp firebird " + quoted(lockFolder_) + " 2>/dev/null");
+        fs::permissions(lockFolder_, fs::perms::all | fs::perms::sticky_bit | fs::perms::set_gid);
+        setenv("FIREBIRD_LOCK", lockFolder_.c_str(), 1);
+    }
     // Names carry the process id, so that two runs on one machine never share a folder.
     samples_ = fs::temp_directory_path() / ("obnova firebird samples " + std::to_string(getpid()));
     fs::remove_all(samples_);
@@ -194,6 +210,37 @@ void FirebirdTest::SetUpTestSuite() {
 void FirebirdTest::TearDownTestSuite() {
     std::error_code ignored;
     fs::remove_all(samples_, ignored);
+    if (!lockFolder_.empty()) {
+        unsetenv("FIREBIRD_LOCK");
+        fs::remove_all(lockFolder_, ignored);
+        lockFolder_.clear();
+    }
+}
+
+void FirebirdTest::letFrozenGbakGo() {
+    const int pid = std::atoi(bytesOf(frozenFlag()).c_str());
+    fs::remove(frozenFlag());
+    if (pid > 0) ::kill(pid, SIGCONT);
+}
+
+void FirebirdTest::thawFrozenGbak() {
+    const int pid = std::atoi(bytesOf(frozenFlag()).c_str());
+    fs::remove(frozenFlag());
+    if (pid <= 0) return;
+    const auto running = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        const size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    };
+    // Let go first: killed while frozen, it may hold Firebird's lock table for good. Going on
+    // with nobody reading its words, it ends at its next one.
+    ::kill(pid, SIGCONT);
+    if (!waitFor([&] { return !running(); }, 10)) ::kill(pid, SIGKILL);
+    if (!waitFor([&] { return !running(); }, 30)) {
+        ADD_FAILURE() << "gbak " << pid << " did not end within 30 s of SIGKILL";
+    }
 }
 
 void FirebirdTest::SetUp() {
@@ -214,6 +261,8 @@ void FirebirdTest::SetUp() {
 }
 
 void FirebirdTest::TearDown() {
+    // Whatever the test's outcome: a gbak it froze must not outlive it.
+    thawFrozenGbak();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
@@ -223,6 +272,7 @@ bool FirebirdTest::restoreFile(const fs::path& backup) {
     state_.ZdrojCestaSoubor = backup.u16string();
     restore::RozeberZdroj(state_, state_.ZdrojCestaSoubor);
     restore::RestorePipeline pipeline(state_, installation_, view_);
+    if (prepare_) prepare_(pipeline);
     return pipeline.run();
 }
 
@@ -236,6 +286,7 @@ bool FirebirdTest::restoreFolder(const fs::path& folder) {
     state_.Adresar = folder.u16string();
     const fs::path before = fs::current_path();
     restore::RestorePipeline pipeline(state_, installation_, view_);
+    if (prepare_) prepare_(pipeline);
     const bool ok = pipeline.run();
     fs::current_path(before);
     return ok;

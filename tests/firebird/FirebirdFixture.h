@@ -11,6 +11,7 @@
 #include "RecordingView.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
+#include "restore/RestorePipeline.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,15 @@ protected:
     void writeStoppingGbak(Stop stop);
     fs::path stoppedFlag() const { return root_ / "gbak zastaven"; }
     fs::path releaseFlag() const { return root_ / "gbak pokracuj"; }
+    // The id of the gbak a stand-in froze (SIGSTOP), while it is frozen.
+    fs::path frozenFlag() const { return root_ / "gbak zmrazen"; }
+    // Lets a gbak the stand-in froze go on (it ends at its next word where nobody reads them),
+    // or kills it: by its recorded id, at the end of every test and wherever a test killed the
+    // run that read it.
+    void thawFrozenGbak();
+    // Lets it go on and returns at once: a stop that ends it then meets it working, as a stop
+    // meets gbak (one killed while frozen could leave Firebird's lock table held).
+    void letFrozenGbakGo();
     // The run's own folders left in a database folder.
     static std::vector<fs::path> privateFolders(const fs::path& databaseFolder,
                                                 const std::string& prefix = ".obnova-");
@@ -83,8 +93,10 @@ protected:
         return privateFolders(databaseFolder, "obnovena-data-");
     }
 
-    // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder.
+    // Runs the pipeline in single-file mode on `backup`, or folder mode on a folder; `prepare`,
+    // when set, gets the pipeline first (a test stops it at a step, shortens a time limit).
     bool restoreFile(const fs::path& backup);
+    std::function<void(restore::RestorePipeline&)> prepare_;
     // The command line of the last gbak the pipeline ran, as it was run.
     std::u16string lastGbakLine() const;
     bool restoreFolder(const fs::path& folder);
@@ -95,6 +107,8 @@ protected:
 
     // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows), each of its own database.
     static fs::path samples_;
+    // Firebird's lock folder of this run, where it made one.
+    static fs::path lockFolder_;
     fs::path root_, program_, backups_;
     app::RestoreState state_;
     app::Installation installation_;

@@ -536,7 +536,10 @@ TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
         u16(database("B", "talux.gdb")), u"Obnovené zálohy:",
         u16(backups_ / "A.gbk"),         u"Neobnovené zálohy:",
         u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk"),
-        u"Obnovu můžete kdykoli spustit znovu."};
+        u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Jejich "
+        u"bezpečnostní kopie přitom zůstanou z doby před touto obnovou, pokud s databázemi "
+        u"mezitím nikdo nepracoval.",
+        u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
     EXPECT_EQ(view_.notices[0].lines, expected);
 }
 
@@ -896,12 +899,15 @@ TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
 }
 
 // A run stopped after it had replaced the database, before the previous database took the
-// safety copy's name, left that database only in its working folder: the next run finishes the
-// step and says so. Restored data a notice pointed to stay, whatever later runs do.
+// safety copy's name, left that database only in its working folder: the next run gives it a
+// name of its own beside the database and says so before it goes on, so that its own safety
+// copy (the database as it is now) cannot overwrite it. Restored data a notice pointed to stay,
+// whatever later runs do.
 TEST_F(FirebirdTest, WhatAnInterruptedRunLeftIsFinishedOrKeptAndTold) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path folder = program_ / "data" / "Firma";
     createDatabase(folder / "talux.gdb", 7);
+    const DatabaseIdentity current = identityOf(folder / "talux.gdb");
     createDatabase(folder / "zaltalux.gdb", 4);
     // A process id no system gives out: its run has ended.
     const fs::path interrupted = folder / ".obnova-999999999-AbCdEf";
@@ -912,17 +918,22 @@ TEST_F(FirebirdTest, WhatAnInterruptedRunLeftIsFinishedOrKeptAndTold) {
     fs::create_directory(kept);
     std::ofstream(kept / "talux.gdb") << "restored data a notice named";
 
-    view_.safetyCopy = false;
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), previous);
     EXPECT_FALSE(fs::exists(interrupted));
     ASSERT_EQ(view_.notices.size(), 2u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
     EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
-    EXPECT_EQ(view_.notices[0].lines.at(3), u16(folder / "zaltalux.gdb"));
+    const fs::path recovered(view_.notices[0].lines.at(3));
+    EXPECT_EQ(recovered.parent_path(), folder);
+    EXPECT_EQ(recovered.filename().string().rfind("zaltalux-", 0), 0u) << recovered;
+    EXPECT_EQ(recovered.extension(), ".gdb");
+    // The database as it was before the interrupted run, and as it was before this one.
+    EXPECT_EQ(identityOf(recovered), previous);
+    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), current);
     EXPECT_EQ(view_.notices[1].caption, u"V pořádku");
     EXPECT_EQ(rowCount(folder / "talux.gdb"), 3);
     EXPECT_EQ(bytesOf(kept / "talux.gdb"), "restored data a notice named");
+    fs::remove(recovered);
 
     // A leftover that is only a second name of the database as it is now (the run stopped
     // before the replace) goes without a word, and so does gbak's unfinished work.

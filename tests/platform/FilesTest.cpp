@@ -4,6 +4,7 @@
 
 #include "TempFolder.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/OsError.h"
 
 #ifdef _WIN32
@@ -259,6 +260,24 @@ TEST(ProcessFolders, OnlyThoseOfEndedProcessesAreLeftovers) {
     // Process ids are far below this.
     EXPECT_TRUE(platform::leftByAnEndedProcess(u".obnova-999999999-AbC123", u".obnova-"));
     EXPECT_FALSE(platform::leftByAnEndedProcess(u"obnovena-data-1-AbC123", u".obnova-"));
+}
+
+// A process id is given again, on Windows at once: a folder whose id runs now but whose process
+// started at another time was left by a process that has ended. One that names no time (written
+// before names carried it) belongs to the process of that id.
+TEST(ProcessFolders, AReusedProcessIdIsToldByItsStartTime) {
+    const std::uint32_t id = platform::currentProcessId();
+    const auto stamp = platform::processStartStamp(id);
+    ASSERT_TRUE(stamp.has_value());
+    const std::u16string mark = platform::fromUtf8Lossy(std::to_string(id));
+    const std::u16string prefix = platform::processFolderPrefix(u".obnova-");
+    EXPECT_EQ(prefix, u".obnova-" + mark + u"." + platform::fromUtf8Lossy(std::to_string(*stamp)) + u"-");
+    EXPECT_FALSE(platform::leftByAnEndedProcess(prefix + u"AbC123", u".obnova-"));
+    const std::u16string other = platform::fromUtf8Lossy(std::to_string(*stamp + 1));
+    EXPECT_TRUE(platform::leftByAnEndedProcess(u".obnova-" + mark + u"." + other + u"-AbC123", u".obnova-"));
+    EXPECT_FALSE(platform::leftByAnEndedProcess(u".obnova-" + mark + u"-AbC123", u".obnova-"));
+    // So it goes for saved files and passwords too: their names carry the same mark.
+    EXPECT_EQ(platform::savedFilePrefix(u"ob.log"), u"ob.log.obnova-" + prefix.substr(8));
 }
 
 TEST(FileNames, SameByTheFileSystemsRule) {

@@ -15,9 +15,10 @@
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
+#include "platform/StopToken.h"
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"
-#include "platform/posix/SafeOpen.h"
+#include "platform/posix/SavedFile.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace platform {
@@ -145,7 +146,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
     }
 }
 
-SecretFile::~SecretFile() { removePrivateFolder(folder_); }
+SecretFile::~SecretFile() { remove(); }
 
 int readError(const std::u16string& path) {
     const auto native = toUtf8(path);
@@ -259,6 +260,36 @@ EntryKind entryKind(const std::u16string& path) {
     if (S_ISDIR(info.st_mode)) return EntryKind::Directory;
     if (S_ISLNK(info.st_mode)) return EntryKind::Link;
     return EntryKind::Other;
+}
+
+std::optional<FileStamp> fileStamp(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+                     static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+int moveToNewName(const std::u16string& from, const std::u16string& to) {
+    const auto source = toUtf8(from);
+    const auto target = toUtf8(to);
+    if (!source || !target) return EILSEQ;
+    if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot rename so: a second name made exclusively, then the first goes.
+    if (link(source->c_str(), target->c_str()) != 0) return errno;
+    return unlink(source->c_str()) == 0 ? 0 : errno;
+}
+
+std::u16string ownerName(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || lstat(native->c_str(), &info) != 0) return {};
+    const passwd* account = getpwuid(info.st_uid);
+    return account ? fromUtf8Lossy(account->pw_name) : fromUtf8Lossy(std::to_string(info.st_uid));
 }
 
 std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
@@ -439,8 +470,10 @@ int removePrivateFolder(const std::u16string& path) {
     return error;
 }
 
-std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
-                                                   std::u16string_view prefix) {
+namespace {
+
+std::vector<std::u16string> foldersStartingWith(const std::u16string& parent,
+                                                std::u16string_view prefix, bool own) {
     std::vector<std::u16string> folders;
     const auto native = toUtf8(parent);
     const auto start = toUtf8(prefix);
@@ -454,18 +487,31 @@ std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
         if (name.substr(0, start->size()) != *start) continue;
         struct stat info {};
         if (fstatat(dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(info.st_mode) && info.st_uid == geteuid()) {
+        if (S_ISDIR(info.st_mode) && (info.st_uid == geteuid()) == own) {
             folders.push_back(fromUtf8Lossy(base + std::string(name)));
         }
     }
     return folders;
 }
 
+}  // namespace
+
+std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
+                                                   std::u16string_view prefix) {
+    return foldersStartingWith(parent, prefix, true);
+}
+
+std::vector<std::u16string> othersFoldersStartingWith(const std::u16string& parent,
+                                                      std::u16string_view prefix) {
+    return foldersStartingWith(parent, prefix, false);
+}
+
 namespace {
 
-int copyContents(int from, int to) {
+int copyContents(int from, int to, const StopToken* stop) {
     char buffer[1 << 16];
     for (;;) {
+        if (stop && stop->requested()) return ECANCELED;
         const ssize_t n = read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
@@ -481,7 +527,10 @@ int copyContents(int from, int to) {
 
 }  // namespace
 
-int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
+int cancelledCode() { return ECANCELED; }
+
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName,
+               const StopToken* stop) {
     const auto source = toUtf8(existing);
     const auto target = toUtf8(newName);
     if (!source || !target) return EILSEQ;
@@ -494,6 +543,14 @@ int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
     if (linkat(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), 0) == 0) return 0;
     if (errno == EEXIST || errno == ENOENT) return errno;
     // Refused (a file system without links, a file of another owner): a copy.
+    return copyPlainFile(existing, newName, stop);
+}
+
+int copyPlainFile(const std::u16string& existing, const std::u16string& newName,
+                  const StopToken* stop) {
+    const auto source = toUtf8(existing);
+    const auto target = toUtf8(newName);
+    if (!source || !target) return EILSEQ;
     UniqueFd in(open(source->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!in.valid()) return errno;
     struct stat info {};
@@ -503,7 +560,7 @@ int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
     // that group, so that the copy never lets in anyone the file kept out.
     UniqueFd out(open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid()) return errno;
-    int error = copyContents(in.get(), out.get());
+    int error = copyContents(in.get(), out.get(), stop);
     if (error == 0 && fsync(out.get()) != 0) error = errno;
     if (error == 0) {
         const bool sameGroup = fchown(out.get(), static_cast<uid_t>(-1), info.st_gid) == 0;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,7 +26,7 @@
 #include "platform/RunControl.h"
 #include "platform/TimeLimit.h"
 #include "platform/posix/RunningChild.h"
-#include "platform/posix/SafeOpen.h"
+#include "platform/posix/SavedFile.h"
 #include "platform/posix/UniqueFd.h"
 
 
@@ -131,6 +132,16 @@ std::optional<pid_t> startChild(const std::string& program, char* const* argv,
     return pid;
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t w = ::write(fd, bytes.data(), bytes.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(w));
+    }
+    return true;
+}
+
 // What the child writes: into the log file as it comes (when that could be opened), and the
 // last bytes kept for the caller.
 class OutputReader {
@@ -161,17 +172,10 @@ private:
         if (tail_.size() > kOutputTailBytes) tail_.erase(0, tail_.size() - kOutputTailBytes);
     }
     void write(std::string_view bytes) {
-        if (log_ < 0) return;
-        while (!bytes.empty()) {
-            const ssize_t w = ::write(log_, bytes.data(), bytes.size());
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                // A full disk: the rest is not written, but still read and kept.
-                logError_ = errno;
-                log_ = -1;
-                return;
-            }
-            bytes.remove_prefix(static_cast<size_t>(w));
+        if (log_ >= 0 && !writeAll(log_, bytes)) {
+            // A full disk: the rest is not written, but still read and kept.
+            logError_ = errno;
+            log_ = -1;
         }
     }
 
@@ -210,6 +214,7 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     if (!options.outputFile.empty()) {
         log.emplace(options.outputFile);
         logError = log->create();
+        if (logError == 0 && !writeAll(log->get(), options.outputPreamble)) logError = errno;
     }
     UniqueFd input;
     if (!options.inputFile.empty()) {
@@ -313,6 +318,26 @@ std::u16string databaseServerAccount() {
 }
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
+
+std::optional<std::uint64_t> processStartStamp(std::uint32_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The name in parentheses may hold blanks and parentheses: the fields follow its last one.
+    // starttime is the 22nd field, the 20th after the name.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 20; ++i) {
+        if (!(fields >> field)) return std::nullopt;
+    }
+    try {
+        return std::stoull(field);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 bool processRuns(std::uint32_t id) {
     return id != 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH);

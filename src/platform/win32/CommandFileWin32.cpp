@@ -6,7 +6,6 @@
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "platform/win32/SafeOpenWin32.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
@@ -52,20 +51,6 @@ std::string encodeCommandText(std::u16string_view text) {
     if (auto bytes = toUtf8(text)) return "@chcp 65001 >nul\r\n" + *bytes;
     throw OsError(ERROR_NO_UNICODE_TRANSLATION,
                   u"Příkaz nelze zapsat, cesta v něm obsahuje neplatné znaky:", std::u16string(text));
-}
-
-void writeCommandFileBytes(const std::u16string& path, std::string_view bytes) {
-    const std::u16string action = u"Soubor nelze zapsat:";
-    if (path.size() > maxPathLength()) throw OsError(ERROR_FILENAME_EXCED_RANGE, action, path);
-    SavedFile file(path);
-    if (const int error = file.create()) throw OsError(error, action, path);
-    DWORD written = 0;
-    if (!bytes.empty() &&
-        (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-         written != bytes.size())) {
-        throw OsError(static_cast<int>(GetLastError()), action, path);
-    }
-    if (const int error = file.commit()) throw OsError(error, action, path);
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <atomic>
+
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -95,19 +97,28 @@ bool standardErrorIsTerminal() {
 struct StopRequests::State {
     std::function<void(int)> stop;
     HANDLE finished = nullptr;
+    // Handlers running now: the state is freed only once none is.
+    std::atomic<int> handling = 0;
 };
 
 namespace {
 
-StopRequests::State* gStopState = nullptr;
+std::atomic<StopRequests::State*> gStopState = nullptr;
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    StopRequests::State* state = gStopState;
+    StopRequests::State* state = gStopState.load();
     if (!state) return FALSE;
+    ++state->handling;
+    // Gone meanwhile: the destructor waits for those that counted themselves in first.
+    if (gStopState.load() != state) {
+        --state->handling;
+        return FALSE;
+    }
     state->stop(130);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         WaitForSingleObject(state->finished, 4000);
     }
+    --state->handling;
     return TRUE;
 }
 
@@ -122,8 +133,11 @@ StopRequests::StopRequests(std::function<void(int)> stop) : state_(std::make_uni
 
 StopRequests::~StopRequests() {
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-    finished();
     gStopState = nullptr;
+    finished();
+    // A handler that began before it was taken off may still use the state: it ends within the
+    // few seconds it waits at most.
+    for (int waited = 0; state_->handling.load() > 0 && waited < 6000; waited += 10) Sleep(10);
     if (state_->finished) CloseHandle(state_->finished);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Files.h"
+#include "platform/StopToken.h"
 #include "platform/OsError.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -114,7 +115,7 @@ SecretFile::SecretFile(std::u16string_view secret) {
     }
 }
 
-SecretFile::~SecretFile() { removePrivateFolder(folder_); }
+SecretFile::~SecretFile() { remove(); }
 
 int readError(const std::u16string& path) {
     const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -229,6 +230,32 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
     if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<FileStamp> fileStamp(const std::u16string& path) {
+    const UniqueHandle file(CreateFileW(wide(path), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return FileStamp{{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                     static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                               info.ftLastWriteTime.dwLowDateTime)};
+}
+
+int moveToNewName(const std::u16string& from, const std::u16string& to) {
+    return MoveFileExW(wide(from), wide(to), MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : static_cast<int>(GetLastError());
+}
+
+// Windows installations are each operator's own: no other account's runs to name.
+std::u16string ownerName(const std::u16string&) { return {}; }
+
+std::vector<std::u16string> othersFoldersStartingWith(const std::u16string&, std::u16string_view) {
+    return {};
 }
 
 void FileLock::release() noexcept {
@@ -352,7 +379,31 @@ std::vector<std::u16string> ownFoldersStartingWith(const std::u16string& parent,
     return folders;
 }
 
-int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
+int cancelledCode() { return ERROR_REQUEST_ABORTED; }
+
+namespace {
+
+// CopyFileExW asks after every piece whether to go on.
+DWORD CALLBACK copyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                            DWORD, HANDLE, HANDLE, LPVOID data) {
+    const auto* stop = static_cast<const StopToken*>(data);
+    return stop && stop->requested() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+}
+
+}  // namespace
+
+int copyPlainFile(const std::u16string& existing, const std::u16string& newName,
+                  const StopToken* stop) {
+    // Never over an existing name; a cancelled copy is removed by the system.
+    BOOL cancel = FALSE;
+    return CopyFileExW(wide(existing), wide(newName), copyProgress,
+                       const_cast<StopToken*>(stop), &cancel, COPY_FILE_FAIL_IF_EXISTS)
+               ? 0
+               : static_cast<int>(GetLastError());
+}
+
+int linkOrCopy(const std::u16string& existing, const std::u16string& newName,
+               const StopToken* stop) {
     const DWORD attributes = GetFileAttributesW(wide(existing));
     if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return ERROR_CANT_RESOLVE_FILENAME;
@@ -363,8 +414,8 @@ int linkOrCopy(const std::u16string& existing, const std::u16string& newName) {
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_NOT_FOUND) {
         return static_cast<int>(error);
     }
-    // Refused (FAT, a network share): a copy, never over an existing name.
-    return CopyFileW(wide(existing), wide(newName), TRUE) ? 0 : static_cast<int>(GetLastError());
+    // Refused (FAT, a network share): a copy.
+    return copyPlainFile(existing, newName, stop);
 }
 
 int removeFile(const std::u16string& path) {

@@ -7,7 +7,7 @@
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
 #include "platform/win32/RunningChild.h"
-#include "platform/win32/SafeOpenWin32.h"
+#include "platform/win32/SavedFile.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
 
@@ -114,6 +114,13 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     if (!options.outputFile.empty()) {
         log.emplace(options.outputFile);
         logError = log->create();
+        DWORD written = 0;
+        if (logError == 0 && !options.outputPreamble.empty() &&
+            (!WriteFile(log->get(), options.outputPreamble.data(),
+                        static_cast<DWORD>(options.outputPreamble.size()), &written, nullptr) ||
+             written != options.outputPreamble.size())) {
+            logError = static_cast<int>(GetLastError());
+        }
     }
     if (capture) {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -232,6 +239,18 @@ bool exitSaysLibraryMissing(int exitCode) {
 std::u16string databaseServerAccount() { return {}; }
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
+
+std::optional<std::uint64_t> processStartStamp(std::uint32_t id) {
+    const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!process.valid() || !GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+}
 
 bool processRuns(std::uint32_t id) {
     const Handle process(OpenProcess(SYNCHRONIZE, FALSE, id));

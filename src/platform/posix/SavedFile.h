@@ -17,7 +17,7 @@ namespace platform {
 // written under a new name beside its own, which takes the name in one step on commit(). A
 // reader sees the previous file or the new one, never half of one; nothing planted at the name
 // (a link, a second name of another account's file, a FIFO) is ever opened or written through.
-// Dropped unless committed. SavedFileWin32 is the same for Windows.
+// Dropped unless committed. win32/SavedFile.h is the same for Windows.
 class SavedFile {
 public:
     explicit SavedFile(std::u16string path) : path_(std::move(path)) {}

@@ -14,7 +14,7 @@ namespace platform {
 // written under a new name beside its own, which takes the name in one step on commit(). A
 // reader sees the previous file or the new one, never half of one; nothing planted at the name
 // (a link, a second name of another account's file) is ever opened or written through. Dropped
-// unless committed. The POSIX SavedFile is the same.
+// unless committed. posix/SavedFile.h is the same for POSIX.
 class SavedFile {
 public:
     explicit SavedFile(std::u16string path) : path_(std::move(path)) {}
