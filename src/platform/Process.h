@@ -93,6 +93,11 @@ std::optional<std::uint64_t> processStartStamp(std::uint32_t id);
 // STATUS_DLL_NOT_FOUND; 127 from the POSIX dynamic loader, since the program itself was found).
 bool exitSaysLibraryMissing(int exitCode);
 
+// For tests: every child started from now on runs as where it cannot join a job of its own (a
+// launcher's job on Windows 7), so that its end through the tree of processes is seen. Nothing
+// on POSIX.
+void simulateChildJobRefusal(bool refuse);
+
 // Name of the Firebird tool on this platform: "gbak.exe" / "gbak".
 std::u16string toolFileName(std::u16string_view baseName);
 

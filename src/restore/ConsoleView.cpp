@@ -22,8 +22,8 @@ RestoreJobOutcome ConsoleView::runProgress(const RestoreJobInput& input) {
     } sink;
     // A stop given at any moment ends this gbak, also one given before it started.
     platform::RunControl control(&stop_);
-    RestoreProgress progress(&control, input.source,
-                             platform::fileSize(input.source).value_or(0), steadyMs());
+    RestoreProgress progress(&control, input.source, platform::fileSize(input.source).value_or(0),
+                             steadyMs, input.history);
     std::optional<ProgressLine> line;
     if (progressLine_) line.emplace(err_, progress);
     return runRestoreJob(input, sink, &control, &progress);

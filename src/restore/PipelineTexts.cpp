@@ -2,7 +2,6 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "restore/RestoreProgress.h"
 
 namespace restore {
 namespace {
@@ -389,17 +388,6 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
            u" není dostupný, obnovuji přes síťové spojení se serverem (pomaleji).";
 }
 
-bool serviceUnreachable(const std::u16string& output) {
-    // What gbak says when it cannot attach to the service manager: a server that refuses
-    // services, or a name the server does not know.
-    static constexpr std::u16string_view kSigns[] = {u"attach to services manager", u"service_mgr",
-                                                     u"unavailable database",
-                                                     u"feature is not supported"};
-    for (const std::u16string_view sign : kSigns) {
-        if (output.find(sign) != std::u16string::npos) return true;
-    }
-    return false;
-}
 
 Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode) {
@@ -439,27 +427,5 @@ Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& res
                          u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
 }
 
-std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {
-    std::vector<std::u16string> own;
-    std::vector<std::u16string> any;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find_first_of(u"\r\n", start);
-        if (end == std::u16string::npos) end = output.size();
-        const std::u16string line = platform::trimmed(output.substr(start, end - start));
-        start = end + 1;
-        if (line.empty()) continue;
-        any.push_back(line);
-        // Its reports of progress (-v) are not what went wrong.
-        if (isProgressLine(line)) continue;
-        const bool says = line.rfind(u"gbak:", 0) == 0 || line.find(u"ERROR") != line.npos;
-        if (says && line.find(u"Exiting before completion") == line.npos) {
-            own.push_back(line);
-        }
-    }
-    std::vector<std::u16string>& chosen = own.empty() ? any : own;
-    if (chosen.size() > count) chosen.erase(chosen.begin(), chosen.end() - static_cast<long>(count));
-    return chosen;
-}
 
 }  // namespace restore

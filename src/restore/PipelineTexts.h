@@ -126,9 +126,6 @@ Lines keptSafetyCopiesLines(const std::vector<std::u16string>& keptSafetyCopies)
 // restore went the slow way, every record through the network protocol.
 std::u16string serviceFallbackNote(const std::u16string& serviceManager);
 
-// Whether gbak's words say that the service manager itself could not be reached (rather than
-// that the restore through it failed).
-bool serviceUnreachable(const std::u16string& gbakOutput);
 
 // Where a stop found the database it was restoring.
 struct StoppedAt {
@@ -145,10 +142,5 @@ struct StoppedAt {
 Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode);
 
-// gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines
-// (its reports of progress and the generic "Exiting before completion" left out; a volume
-// prompt is not one), at most
-// `count`, or the last lines when it wrote none.
-std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
 
 }  // namespace restore

@@ -30,7 +30,7 @@ ProgressLine::~ProgressLine() {
 void ProgressLine::run(RestoreProgress& progress) {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
-        const std::string text = platform::toUtf8Lossy(progressLine(progress.snapshot(steadyMs())));
+        const std::string text = platform::toUtf8Lossy(progressLine(progress.snapshot()));
         // Counted in characters, as the terminal shows them.
         const size_t shown = static_cast<size_t>(
             std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));

@@ -32,6 +32,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
             if (progress) progress->heard(output);
         };
         outcome.run = prompt::SpustACekej(input.command, options);
+        if (progress) outcome.times = progress->measured();
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {
         outcome.error = error.lines();

@@ -26,6 +26,8 @@ struct RestoreJobInput {
     // Called once, on the worker's thread, when gbak first says something: it has read its
     // arguments (and the password file they name) by then.
     std::function<void()> onFirstOutput;
+    // What the last good restore of the same database took, for the estimate of the time left.
+    std::optional<PhaseTimes> history;
 };
 
 struct RestoreJobOutcome {
@@ -33,6 +35,8 @@ struct RestoreJobOutcome {
     // Why gbak did not run or the job did not end normally, lines for the operator; empty when
     // it ran.
     std::vector<std::u16string> error;
+    // What this restore took, phase by phase, where gbak's words told every phase.
+    std::optional<PhaseTimes> times;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order

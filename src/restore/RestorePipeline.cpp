@@ -15,6 +15,8 @@
 #include "prompt/CommandRunner.h"
 #include "restore/BackupFile.h"
 #include "restore/LastRestore.h"
+#include "restore/RestoreHistory.h"
+#include "restore/GbakOutput.h"
 #include "restore/PipelineTexts.h"
 #include "restore/ToolCommands.h"
 #include "restore/SourceAnalysis.h"
@@ -566,8 +568,12 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
         stop_ = {plan.database, StoppedAt::Replaced, previous, outcome != Outcome::Restored,
                  plan.gfixUser};
     }
-    // The next restore of the same backup over a database nobody touched keeps this safety copy.
-    if (outcome == Outcome::Restored) saveLastRestore(plan.backup, plan.database);
+    if (outcome == Outcome::Restored) {
+        // The next restore of the same backup over a database nobody touched keeps this safety
+        // copy; the next of the same database knows how long its phases take here.
+        saveLastRestore(plan.backup, plan.database);
+        if (job.times) rememberTimes(plan.history, plan.database, *job.times);
+    }
     return outcome;
 }
 
@@ -624,7 +630,8 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
     const std::u16string input = throughService ? plan.backup : std::u16string();
     record(plan, gbak, passwordSwitch(passwordFile), input);
     RestoreJobInput job{plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder,
-                        input, &view_.stopToken(), logNote, {}};
+                        input, &view_.stopToken(), logNote, {},
+                        lastTimesOf(plan.history, plan.database)};
     if (secret) job.onFirstOutput = [&secret] { secret->remove(); };
     return view_.runProgress(job);
 }

@@ -40,6 +40,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
     plan.record = plan.stateFolder + u"ob.BAT";
     plan.log = plan.stateFolder + u"ob.log";
+    plan.history = plan.stateFolder + u"ob.casy";
     plan.gbakProgram = tools.gbak;
     plan.gfixProgram = tools.gfix;
     plan.gbakUser = s.uzivjmeno;

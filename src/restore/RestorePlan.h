@@ -33,6 +33,7 @@ struct RestorePlan {
     bool stateFolderIsOwn = false;
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log
+    std::u16string history;  // ob.casy: what each database's last good restore took
     // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;
     std::u16string gfixProgram;

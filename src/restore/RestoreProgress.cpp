@@ -1,43 +1,13 @@
 #include "restore/RestoreProgress.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
+#include <numeric>
 
-#include "platform/Process.h"
+#include "platform/RunControl.h"
 #include "platform/Text.h"
 
 namespace restore {
 namespace {
-
-// A line of gbak without its "gbak:" and the blanks around.
-std::string_view said(std::string_view line) {
-    const auto trim = [](std::string_view text) {
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-            text.remove_suffix(1);
-        }
-        return text;
-    };
-    line = trim(line);
-    if (line.substr(0, 5) == "gbak:") line.remove_prefix(5);
-    return trim(line);
-}
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-// The start of every report of progress gbak -v writes while it restores.
-constexpr std::array<std::string_view, 19> kProgress = {
-    "opened file",        "transportable backup", "backup file is",        "backup version is",
-    "created database",   "restoring",            "creating indexes",      "committing metadata",
-    "activating and creating deferred index",     "fixing views",          "updating ownership",
-    "adding missing privileges",                  "adjusting",             "finishing, closing",
-    "commit",             "setting",              "database format",       "writing",
-    "started transaction"};
 
 std::u16string number(std::int64_t value) { return platform::fromUtf8Lossy(std::to_string(value)); }
 
@@ -67,60 +37,54 @@ std::u16string remainingText(std::int64_t ms) {
     return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
 }
 
-// The estimate holds once this part of the backup has been read, over this long.
+// The pace of the reading holds once this part of the backup has been read, over this long.
 constexpr double kEstimateFrom = 0.05;
 constexpr std::int64_t kEstimateAfterMs = 5000;
 
-}  // namespace
+// Where no earlier restore of the database tells how this machine builds its indexes: the index
+// phase and the last steps as parts of the data phase, as measured here (bench/README.md).
+constexpr double kIndexPerData = 0.6;
+constexpr double kFinishPerData = 0.02;
 
-bool isProgressLine(std::u16string_view line) {
-    const std::string text = platform::toUtf8Lossy(line);
-    const std::string_view words = said(text);
-    if (words.empty()) return false;
-    // "   10000 records restored"
-    if (std::isdigit(static_cast<unsigned char>(words.front()))) {
-        return words.find(" records restored") != std::string_view::npos;
-    }
-    return std::any_of(kProgress.begin(), kProgress.end(),
-                       [words](std::string_view start) { return startsWith(words, start); });
+// An index that takes longer than expected is said to have this part of its expected time left
+// (never "a few seconds" while a large one is still being built).
+constexpr double kOverrunPart = 0.1;
+
+std::int64_t times(double part, std::int64_t ms) {
+    return static_cast<std::int64_t>(part * static_cast<double>(ms));
 }
 
+}  // namespace
+
 RestoreProgress::RestoreProgress(platform::RunControl* control, std::u16string backup,
-                                 std::uint64_t backupSize, std::int64_t startMs)
-    : control_(control), backup_(std::move(backup)), size_(backupSize), start_(startMs) {}
+                                 std::uint64_t backupSize, Clock clock,
+                                 std::optional<PhaseTimes> history)
+    : control_(control),
+      backup_(std::move(backup)),
+      size_(backupSize),
+      clock_(std::move(clock)),
+      history_(history && history->dataMs > 0 ? history : std::nullopt),
+      start_(clock_()) {}
 
 void RestoreProgress::heard(std::string_view output) {
     const std::lock_guard lock(mutex_);
+    const std::int64_t now = clock_();
     partial_.append(output);
     size_t start = 0;
     for (size_t end; (end = partial_.find_first_of("\r\n", start)) != std::string::npos;
          start = end + 1) {
-        line(std::string_view(partial_).substr(start, end - start));
+        output_.line(std::string_view(partial_).substr(start, end - start), now);
     }
     partial_.erase(0, start);
     // A line without its end for ever is no line of gbak's; it must not grow without limit.
     if (partial_.size() > 4096) partial_.clear();
 }
 
-void RestoreProgress::line(std::string_view text) {
-    const std::string_view words = said(text);
-    const auto reach = [this](RestorePhase phase) { phase_ = std::max(phase_, phase); };
-    if (startsWith(words, "restoring data for table")) {
-        reach(RestorePhase::Data);
-    } else if (startsWith(words, "activating and creating deferred index")) {
-        reach(RestorePhase::Indexes);
-        ++indexes_;
-    } else if (startsWith(words, "creating indexes")) {
-        reach(RestorePhase::Indexes);
-    } else if (startsWith(words, "finishing, closing")) {
-        reach(RestorePhase::Finishing);
-    }
-}
-
-void RestoreProgress::setRead(std::uint64_t bytes, std::int64_t nowMs) {
+void RestoreProgress::setRead(std::uint64_t bytes) {
     const std::lock_guard lock(mutex_);
-    record(bytes, nowMs);
-    lastSample_ = nowMs;
+    const std::int64_t now = clock_();
+    record(bytes, now);
+    lastSample_ = now;
 }
 
 void RestoreProgress::record(std::uint64_t bytes, std::int64_t nowMs) {
@@ -128,31 +92,144 @@ void RestoreProgress::record(std::uint64_t bytes, std::int64_t nowMs) {
     if (!firstRead_ && read_ > 0) firstRead_ = std::make_pair(nowMs, read_);
 }
 
-ProgressSnapshot RestoreProgress::snapshot(std::int64_t nowMs) {
-    std::unique_lock lock(mutex_);
-    const bool reading = phase_ <= RestorePhase::Data;
-    if (control_ && reading && (!lastSample_ || nowMs - *lastSample_ >= kSampleMs)) {
-        lastSample_ = nowMs;
-        if (const auto bytes = control_->bytesRead(backup_)) record(*bytes, nowMs);
+std::optional<std::int64_t> RestoreProgress::dataTotal(std::int64_t nowMs) const {
+    if (output_.dataBegan() && output_.indexesBegan()) {
+        return *output_.indexesBegan() - *output_.dataBegan();
     }
-    ProgressSnapshot snapshot;
-    snapshot.phase = phase_;
-    snapshot.indexes = indexes_;
-    snapshot.elapsedMs = std::max<std::int64_t>(0, nowMs - start_);
-    if (reading && read_ > 0 && size_ > 0) {
-        const double part = static_cast<double>(read_) / static_cast<double>(size_);
-        snapshot.percent = std::min(100, static_cast<int>(part * 100));
+    if (firstRead_ && size_ > 0) {
         // At the pace of the reading since it was first seen, which leaves out gbak's start
         // (the database made, the metadata restored) and the time before the first sample.
         const auto [since, readThen] = *firstRead_;
+        const double part = static_cast<double>(read_) / static_cast<double>(size_);
         const std::int64_t readingMs = nowMs - since;
-        if (part >= kEstimateFrom && part < 1 && readingMs >= kEstimateAfterMs && read_ > readThen) {
-            snapshot.remainingMs = static_cast<std::int64_t>(
-                static_cast<double>(size_ - read_) * static_cast<double>(readingMs) /
-                static_cast<double>(read_ - readThen));
+        if (part >= kEstimateFrom && readingMs >= kEstimateAfterMs && read_ > readThen) {
+            const auto left = static_cast<std::int64_t>(static_cast<double>(size_ - read_) *
+                                                        static_cast<double>(readingMs) /
+                                                        static_cast<double>(read_ - readThen));
+            const std::int64_t began = output_.dataBegan().value_or(since);
+            return nowMs - began + left;
         }
     }
+    if (history_ && history_->backupSize > 0 && size_ > 0) {
+        // As last time, for a backup of this size.
+        return times(static_cast<double>(size_) / static_cast<double>(history_->backupSize),
+                     history_->dataMs);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const {
+    const double indexPart =
+        history_ ? static_cast<double>(history_->indexMs) / static_cast<double>(history_->dataMs)
+                 : kIndexPerData;
+    const double finishPart =
+        history_ ? static_cast<double>(history_->finishMs) / static_cast<double>(history_->dataMs)
+                 : kFinishPerData;
+    const std::optional<std::int64_t> data = dataTotal(nowMs);
+    if (!data) return std::nullopt;
+    const std::int64_t finish = times(finishPart, *data);
+    switch (output_.phase()) {
+        case RestorePhase::Starting:
+            return *data + times(indexPart, *data) + finish;
+        case RestorePhase::Data: {
+            const std::int64_t began = output_.dataBegan().value_or(start_);
+            const std::int64_t dataLeft = std::max<std::int64_t>(*data - (nowMs - began), 0);
+            return dataLeft + times(indexPart, *data) + finish;
+        }
+        case RestorePhase::Indexes: {
+            const std::int64_t expected = times(indexPart, *data);
+            const auto& indexes = output_.indexes();
+            // Each index stands for the records of its table; where those are not known, all
+            // count alike.
+            std::vector<double> work;
+            for (const auto& index : indexes) {
+                work.push_back(static_cast<double>(output_.records(index.table)));
+            }
+            if (std::all_of(work.begin(), work.end(), [](double w) { return w == 0; })) {
+                std::fill(work.begin(), work.end(), 1.0);
+            }
+            for (double& w : work) w = std::max(w, 1.0);
+            const double total = std::accumulate(work.begin(), work.end(), 0.0);
+            const std::int64_t phaseBegan = *output_.indexesBegan();
+            const int current = output_.indexesBegun() - 1;
+            if (work.empty() || current < 0 || current >= static_cast<int>(work.size())) {
+                // Nothing known of the indexes one by one: the phase as a whole.
+                const std::int64_t spent = nowMs - phaseBegan;
+                return std::max(expected - spent, times(kOverrunPart, expected)) + finish;
+            }
+            const auto cur = static_cast<size_t>(current);
+            const double done = std::accumulate(work.begin(), work.begin() + static_cast<long>(cur), 0.0);
+            const std::int64_t curBegan = output_.lastIndexBegan().value_or(phaseBegan);
+            // Milliseconds a unit of work takes: as the indexes built so far took, else as
+            // expected.
+            const double pace = done > 0 ? static_cast<double>(curBegan - phaseBegan) / done
+                                         : static_cast<double>(expected) / total;
+            const auto expectedCurrent = static_cast<std::int64_t>(pace * work[cur]);
+            const std::int64_t spentCurrent = nowMs - curBegan;
+            const std::int64_t currentLeft = std::max(expectedCurrent - spentCurrent,
+                                                      times(kOverrunPart, expectedCurrent));
+            const double after = total - done - work[cur];
+            return currentLeft + static_cast<std::int64_t>(pace * after) + finish;
+        }
+        case RestorePhase::Finishing: {
+            const std::int64_t began = output_.finishingBegan().value_or(nowMs);
+            return std::max<std::int64_t>(finish - (nowMs - began), 0);
+        }
+    }
+    return std::nullopt;
+}
+
+ProgressSnapshot RestoreProgress::snapshot() {
+    const std::int64_t now = clock_();
+    bool ask = false;
+    {
+        const std::lock_guard lock(mutex_);
+        ask = control_ && output_.phase() <= RestorePhase::Data &&
+              (!lastSample_ || now - *lastSample_ >= kSampleMs);
+        if (ask) lastSample_ = now;
+    }
+    // The system is asked outside the lock: the thread that reads gbak's output needs it.
+    const std::optional<std::uint64_t> bytes = ask ? control_->bytesRead(backup_) : std::nullopt;
+    const std::lock_guard lock(mutex_);
+    if (bytes) record(*bytes, now);
+    ProgressSnapshot snapshot;
+    snapshot.phase = output_.phase();
+    snapshot.elapsedMs = std::max<std::int64_t>(0, now - start_);
+    snapshot.indexesBegun = output_.indexesBegun();
+    snapshot.indexesTotal = static_cast<int>(output_.indexes().size());
+    snapshot.remainingMs = remaining(now);
+    std::optional<double> part;
+    if (snapshot.remainingMs) {
+        const auto whole = static_cast<double>(snapshot.elapsedMs + *snapshot.remainingMs);
+        if (whole > 0) part = static_cast<double>(snapshot.elapsedMs) / whole;
+    } else if (snapshot.phase <= RestorePhase::Data && read_ > 0 && size_ > 0) {
+        // The data's share of the whole restore, before the pace of the reading is known.
+        const double indexPart = history_ ? static_cast<double>(history_->indexMs) /
+                                                static_cast<double>(history_->dataMs)
+                                          : kIndexPerData;
+        const double finishPart = history_ ? static_cast<double>(history_->finishMs) /
+                                                 static_cast<double>(history_->dataMs)
+                                           : kFinishPerData;
+        part = static_cast<double>(read_) / static_cast<double>(size_) /
+               (1 + indexPart + finishPart);
+    }
+    if (part) {
+        // Never back, and never done before gbak is.
+        shownPercent_ = std::max(shownPercent_, std::min(99, static_cast<int>(*part * 100)));
+        snapshot.percent = shownPercent_;
+    }
     return snapshot;
+}
+
+std::optional<PhaseTimes> RestoreProgress::measured() const {
+    const std::lock_guard lock(mutex_);
+    const std::int64_t endMs = clock_();
+    const auto data = output_.dataBegan();
+    const auto indexes = output_.indexesBegan();
+    const auto finishing = output_.finishingBegan();
+    if (!data || !indexes || !finishing || *indexes <= *data) return std::nullopt;
+    return PhaseTimes{size_, *indexes - *data, *finishing - *indexes,
+                      std::max<std::int64_t>(endMs - *finishing, 0)};
 }
 
 std::u16string progressLine(const ProgressSnapshot& s) {
@@ -166,13 +243,18 @@ std::u16string progressLine(const ProgressSnapshot& s) {
             break;
         case RestorePhase::Indexes:
             text = u"Vytvářím indexy";
-            if (s.indexes > 0) text += u" (" + number(s.indexes) + u")";
+            if (s.indexesTotal > 0 && s.indexesBegun > 0) {
+                text += u": " + number(std::min(s.indexesBegun, s.indexesTotal)) + u" z " +
+                        number(s.indexesTotal);
+            } else if (s.indexesBegun > 0) {
+                text += u" (" + number(s.indexesBegun) + u")";
+            }
             break;
         case RestorePhase::Finishing:
             text = u"Dokončuji obnovu";
             break;
     }
-    if (s.percent) text += u": " + number(*s.percent) + u" %";
+    if (s.percent) text += u" · " + number(*s.percent) + u" %";
     text += u" · uplynulo " + clockText(s.elapsedMs);
     if (s.remainingMs) text += u" · " + remainingText(*s.remainingMs);
     return text;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "restore/GbakOutput.h"
 
 namespace platform {
 class RunControl;
@@ -13,66 +16,86 @@ class RunControl;
 
 namespace restore {
 
-// What gbak is doing, as its verbose lines tell: reading the data of the backup into the tables,
-// building the indexes (which on a large database takes as long again), and the last steps.
-enum class RestorePhase { Starting, Data, Indexes, Finishing };
+// What one good restore of a database took, phase by phase: kept (per database) for the next
+// restore's estimate of the time left, which then knows how this machine builds its indexes.
+struct PhaseTimes {
+    std::uint64_t backupSize = 0;
+    std::int64_t dataMs = 0;    // from gbak's first table data to "creating indexes"
+    std::int64_t indexMs = 0;   // the indexes
+    std::int64_t finishMs = 0;  // what comes after them, to gbak's end
+    bool operator==(const PhaseTimes&) const = default;
+};
 
 struct ProgressSnapshot {
     RestorePhase phase = RestorePhase::Starting;
-    // The part of the backup gbak has read, 0 to 100, during the data while it is known.
+    // The whole restore's part done, 0 to 99 (data, indexes and the last steps), where known.
     std::optional<int> percent;
     std::int64_t elapsedMs = 0;
-    // The data's remaining time, once enough has been read for the estimate to hold: 5 % of the
-    // backup, over 5 s since the reading was first seen.
+    // The time left to gbak's end, once it can be told.
     std::optional<std::int64_t> remainingMs;
-    int indexes = 0;  // indexes begun so far
+    // In the index phase: those begun so far, of how many (0: not known).
+    int indexesBegun = 0;
+    int indexesTotal = 0;
 };
 
-// Follows one restore: the phase from gbak's output (fed on the thread that reads it), the part
-// of the backup read from what the system tells of gbak (asked at most twice a second, from
-// whichever thread wants a snapshot). Thread-safe.
+// Follows one restore: the phase and its moments from gbak's output (fed on the thread that
+// reads it), the part of the backup read from what the system tells of gbak (asked at most
+// twice a second, outside the lock the output's reader takes), and from these and what this
+// database's last good restore took the time left to gbak's end. Thread-safe.
 class RestoreProgress {
 public:
+    using Clock = std::function<std::int64_t()>;
+
     // `control` follows the gbak of this restore; `backup` is the file it reads, `backupSize`
-    // its size; `startMs` the clock reading at the start (any clock, the same for every call).
+    // its size; `clock` gives milliseconds on one steady clock; `history` is what the last good
+    // restore of the same database took, where known.
     RestoreProgress(platform::RunControl* control, std::u16string backup,
-                    std::uint64_t backupSize, std::int64_t startMs);
+                    std::uint64_t backupSize, Clock clock,
+                    std::optional<PhaseTimes> history = std::nullopt);
 
     // A piece of gbak's output, as it comes.
     void heard(std::string_view output);
-    ProgressSnapshot snapshot(std::int64_t nowMs);
+    ProgressSnapshot snapshot();
 
-    // For tests and other sources: the bytes read so far as known at `nowMs`.
-    void setRead(std::uint64_t bytes, std::int64_t nowMs);
+    // What this restore took, asked once gbak has ended, where every phase was seen.
+    std::optional<PhaseTimes> measured() const;
+
+    // For tests and other sources: the bytes read so far, as known at the clock's now.
+    void setRead(std::uint64_t bytes);
 
 private:
-    void line(std::string_view text);
     void record(std::uint64_t bytes, std::int64_t nowMs);
+    // The time left to gbak's end, and the total of the data phase it assumed, at `nowMs`.
+    std::optional<std::int64_t> remaining(std::int64_t nowMs) const;
+    // The data phase's whole length: measured once over, else estimated from the pace of the
+    // reading; nullopt while nothing tells it.
+    std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     platform::RunControl* const control_;
     const std::u16string backup_;
     const std::uint64_t size_;
+    const Clock clock_;
+    const std::optional<PhaseTimes> history_;
     const std::int64_t start_;
-    RestorePhase phase_ = RestorePhase::Starting;
-    int indexes_ = 0;
+    GbakOutput output_;
     std::string partial_;  // a line not yet ended
     std::uint64_t read_ = 0;
     // When the first bytes read were seen, and how many: the estimate's pace starts there.
     std::optional<std::pair<std::int64_t, std::uint64_t>> firstRead_;
     std::optional<std::int64_t> lastSample_;
+    // The bar never goes back: the part done last shown.
+    int shownPercent_ = -1;
 };
 
 // How often the snapshot asks the system about gbak.
 inline constexpr std::int64_t kSampleMs = 500;
 
-// The status line of the window and of a terminal: the phase, the part read, the time so far
-// and the time left ("Načítám data: 45 % · uplynulo 2:10 · zbývá asi 3 min").
+// The status line of the window and of a terminal: the phase, the whole restore's part done,
+// the time so far and the time left ("Načítám data · 45 % · uplynulo 2:10 · zbývá asi 3 min",
+// "Vytvářím indexy: 3 z 12 · 80 % · …").
 std::u16string progressLine(const ProgressSnapshot& snapshot);
-// The window's caption with the part read, where it is known: "Obnova dat – 45 %".
+// The window's caption with the part done, where it is known: "Obnova dat – 45 %".
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& snapshot);
-
-// Whether a line gbak writes with -v is a report of progress (not worth showing after a failure).
-bool isProgressLine(std::u16string_view line);
 
 }  // namespace restore

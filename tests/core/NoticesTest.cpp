@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "prompt/Notices.h"
+#include "restore/GbakOutput.h"
 #include "restore/PipelineTexts.h"
 
 namespace {

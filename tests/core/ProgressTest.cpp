@@ -1,89 +1,248 @@
+// How far a restore has come and how long it will still take, from gbak -v's words, the part of
+// the backup read and what the database's last restore took.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Text.h"
+#include "restore/GbakOutput.h"
+#include "restore/RestoreHistory.h"
 #include "restore/RestoreProgress.h"
 
 namespace {
 
+using restore::GbakOutput;
+using restore::PhaseTimes;
 using restore::ProgressSnapshot;
 using restore::RestorePhase;
 using restore::RestoreProgress;
 
-// The phase as gbak -v tells it, only ever forward, and the indexes counted; its lines may come
-// in any pieces.
-TEST(RestoreProgress, PhaseFollowsGbaksLinesInAnyPieces) {
-    RestoreProgress progress(nullptr, u"Firma.gbk", 1000, 0);
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Starting);
-    progress.heard("gbak:opened file Firma.gbk\ngbak:restoring data for ta");
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Starting);
-    progress.heard("ble FIRMA\r\ngbak:   10000 records restored\n");
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Data);
-    progress.heard("gbak:creating indexes\ngbak:    activating and creating deferred index A\n"
-                   "gbak:    activating and creating deferred index B\n");
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Indexes);
-    EXPECT_EQ(progress.snapshot(0).indexes, 2);
-    // A second table after the indexes would not take the phase back.
-    progress.heard("gbak:restoring data for table OTHER\n");
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Indexes);
-    progress.heard("gbak:finishing, closing, and going home\n");
-    EXPECT_EQ(progress.snapshot(0).phase, RestorePhase::Finishing);
+// What gbak 3 -v says of a restore of two tables with three indexes, as measured here.
+const char* const kTranscript[] = {
+    "gbak:opened file s.gbk",
+    "gbak:transportable backup -- data in XDR format",
+    "gbak:\t\tbackup file is compressed",
+    "gbak:backup version is 10",
+    "gbak:created database r.fdb, page_size 8192 bytes",
+    "gbak:started transaction",
+    "gbak:restoring domain RDB$1",
+    "gbak:committing metadata",
+    "gbak:restoring table FIRMA",
+    "gbak:    restoring column ID",
+    "gbak:restoring table DRUHA",
+    "gbak:committing metadata",
+    "gbak:    restoring index IX_DRUHA",
+    "gbak:restoring data for table DRUHA",
+    "gbak:   5000 records restored",
+    "gbak:    restoring index RDB$PRIMARY1",
+    "gbak:    restoring index IX_KOD",
+    "gbak:restoring data for table FIRMA",
+    "gbak:   10000 records restored",
+    "gbak:   20000 records restored",
+    "gbak:   30000 records restored",
+    "gbak:   30000 records restored",
+    "gbak:creating indexes",
+    "gbak:committing metadata",
+    "gbak:    activating and creating deferred index IX_DRUHA",
+    "gbak:    activating and creating deferred index RDB$PRIMARY1",
+    "gbak:    activating and creating deferred index IX_KOD",
+    "gbak:fixing views dbkey length",
+    "gbak:updating ownership of packages, procedures and tables",
+    "gbak:adding missing privileges",
+    "gbak:adjusting system generators",
+    "gbak:finishing, closing, and going home",
+    "gbak:adjusting the ONLINE and FORCED WRITES flags",
+};
+
+TEST(GbakOutput, NamesThePhasesTablesAndIndexes) {
+    GbakOutput output;
+    std::int64_t at = 0;
+    struct Seen {
+        RestorePhase phase;
+        int indexesBegun;
+    };
+    std::vector<Seen> seen;
+    for (const char* line : kTranscript) {
+        output.line(line, at += 100);
+        seen.push_back({output.phase(), output.indexesBegun()});
+    }
+    ASSERT_EQ(output.indexes().size(), 3u);
+    EXPECT_EQ(output.indexes()[0].name, "IX_DRUHA");
+    EXPECT_EQ(output.indexes()[0].table, "DRUHA");
+    EXPECT_EQ(output.indexes()[1].name, "RDB$PRIMARY1");
+    EXPECT_EQ(output.indexes()[1].table, "FIRMA");
+    EXPECT_EQ(output.indexes()[2].table, "FIRMA");
+    EXPECT_EQ(output.records("DRUHA"), 5000u);
+    EXPECT_EQ(output.records("FIRMA"), 30000u);
+    EXPECT_EQ(output.records("NIC"), 0u);
+    EXPECT_EQ(output.dataBegan(), 1400);
+    EXPECT_EQ(output.indexesBegan(), 2300);
+    EXPECT_EQ(output.finishingBegan(), 2800);
+    EXPECT_EQ(output.lastIndexBegan(), 2700);
+    EXPECT_EQ(output.indexesBegun(), 3);
+    // The phases as the lines come.
+    EXPECT_EQ(seen[12].phase, RestorePhase::Starting);
+    EXPECT_EQ(seen[13].phase, RestorePhase::Data);
+    EXPECT_EQ(seen[22].phase, RestorePhase::Indexes);
+    EXPECT_EQ(seen[24].indexesBegun, 1);
+    EXPECT_EQ(seen[27].phase, RestorePhase::Finishing);
 }
 
-// The part read and the time left, as the status line and the caption say them: an estimate
-// only once 5 % has been read over 5 s of reading, at the pace since the reading was first seen;
-// none once the data is read.
-TEST(RestoreProgress, LineAndCaptionSayWhatIsKnown) {
-    struct Case {
-        const char* gbakSaid;
-        std::uint64_t read;  // of 1000 bytes
-        std::int64_t atMs;
-        std::u16string line;
-        std::u16string caption;
-        // An earlier sample: 10 bytes read at 1 s, unless told otherwise.
-        std::uint64_t readBefore = 10;
-        std::int64_t beforeMs = 1000;
-    };
-    const Case cases[] = {
-        {"", 0, 3000, u"Připravuji obnovu · uplynulo 0:03", u"Obnova dat"},
-        {"gbak:restoring data for table FIRMA\n", 0, 4000, u"Načítám data · uplynulo 0:04",
-         u"Obnova dat"},
-        {"gbak:restoring data for table FIRMA\n", 40, 4000,
-         u"Načítám data: 4 % · uplynulo 0:04", u"Obnova dat – 4 %"},
-        {"gbak:restoring data for table FIRMA\n", 100, 4000,
-         u"Načítám data: 10 % · uplynulo 0:04", u"Obnova dat – 10 %"},
-        // 90 bytes in 5 s, 900 to go.
-        {"gbak:restoring data for table FIRMA\n", 100, 6000,
-         u"Načítám data: 10 % · uplynulo 0:06 · zbývá asi 50 s", u"Obnova dat – 10 %"},
-        {"gbak:restoring data for table FIRMA\n", 500, 6000,
-         u"Načítám data: 50 % · uplynulo 0:06 · zbývá pár sekund", u"Obnova dat – 50 %"},
-        {"gbak:restoring data for table FIRMA\n", 250, 10000,
-         u"Načítám data: 25 % · uplynulo 0:10 · zbývá asi 30 s", u"Obnova dat – 25 %"},
-        // The pace since the reading began, not since gbak started: 100 bytes in 6 s.
-        {"gbak:restoring data for table FIRMA\n", 200, 10000,
-         u"Načítám data: 20 % · uplynulo 0:10 · zbývá asi 50 s", u"Obnova dat – 20 %", 100, 4000},
-        // Under 5 s of reading: no estimate yet.
-        {"gbak:restoring data for table FIRMA\n", 200, 8000,
-         u"Načítám data: 20 % · uplynulo 0:08", u"Obnova dat – 20 %", 100, 4000},
-        {"gbak:restoring data for table FIRMA\n", 10, 3725000,
-         u"Načítám data: 1 % · uplynulo 1:02:05", u"Obnova dat – 1 %"},
-        {"gbak:restoring data for table FIRMA\n", 200, 3600000,
-         u"Načítám data: 20 % · uplynulo 1:00:00 · zbývá asi 4 h 13 min", u"Obnova dat – 20 %"},
-        {"gbak:restoring data for table FIRMA\n", 1000, 60000,
-         u"Načítám data: 100 % · uplynulo 1:00", u"Obnova dat – 100 %"},
-        {"gbak:    activating and creating deferred index A\n", 1000, 70000,
-         u"Vytvářím indexy (1) · uplynulo 1:10", u"Obnova dat"},
-        {"gbak:finishing, closing, and going home\n", 1000, 80000,
-         u"Dokončuji obnovu · uplynulo 1:20", u"Obnova dat"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.atMs);
-        RestoreProgress progress(nullptr, u"Firma.gbk", 1000, 0);
-        progress.heard(c.gbakSaid);
-        if (c.read > 0 && c.beforeMs < c.atMs) progress.setRead(c.readBefore, c.beforeMs);
-        if (c.read > 0) progress.setRead(c.read, c.atMs);
-        const ProgressSnapshot snapshot = progress.snapshot(c.atMs);
-        EXPECT_EQ(restore::progressLine(snapshot), c.line);
-        EXPECT_EQ(restore::progressCaption(u"Obnova dat", snapshot), c.caption);
+// A clock of the test's own, stepped by hand.
+struct TestClock {
+    std::int64_t now = 0;
+    RestoreProgress::Clock clock() {
+        return [this] { return now; };
     }
+};
+
+// Lines heard at given moments, bytes read at others: what the status line says at the end.
+struct EstimateCase {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::string>> heard;  // (ms, gbak's lines)
+    std::vector<std::pair<std::int64_t, std::uint64_t>> read;  // (ms, bytes of 1000)
+    std::int64_t atMs;
+    std::optional<PhaseTimes> history;
+    std::u16string line;
+};
+
+class Estimate : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(Estimate, SaysWhatItKnows) {
+    const EstimateCase& c = GetParam();
+    TestClock time;
+    RestoreProgress progress(nullptr, u"Firma.gbk", 1000, time.clock(), c.history);
+    size_t h = 0;
+    size_t r = 0;
+    while (h < c.heard.size() || r < c.read.size()) {
+        const bool lineFirst =
+            r >= c.read.size() || (h < c.heard.size() && c.heard[h].first <= c.read[r].first);
+        if (lineFirst) {
+            time.now = c.heard[h].first;
+            progress.heard(c.heard[h++].second);
+        } else {
+            time.now = c.read[r].first;
+            progress.setRead(c.read[r++].second);
+        }
+    }
+    time.now = c.atMs;
+    EXPECT_EQ(restore::progressLine(progress.snapshot()), c.line);
+}
+
+const std::string kData = "gbak:restoring data for table FIRMA\n";
+const std::string kIndexes =
+    "gbak:    restoring index A\ngbak:    restoring index B\n"
+    "gbak:restoring data for table T1\ngbak:   1000 records restored\n"
+    "gbak:    restoring index C\ngbak:restoring data for table T2\n"
+    "gbak:   3000 records restored\n";
+const std::string kCreating = "gbak:creating indexes\n";
+const std::string kActivate = "gbak:    activating and creating deferred index ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Estimate,
+    ::testing::Values(
+        EstimateCase{"nothingKnown", {}, {}, 3000, std::nullopt,
+                     u"Připravuji obnovu · uplynulo 0:03"},
+        // The data's share before the pace is known: 10 % read of a restore whose indexes take
+        // 0.6 and last steps 0.02 of the data.
+        EstimateCase{"dataShareFirst", {{1000, kData}}, {{2000, 100}}, 3000, std::nullopt,
+                     u"Načítám data · 6 % · uplynulo 0:03"},
+        // 400 bytes in 6 s since the reading began, 500 to go: 7.5 s of data, 14.5 s of data in
+        // all, 8.7 s of indexes and 0.29 s of last steps.
+        EstimateCase{"dataPaceAndIndexesAfter",
+                     {{1000, kData}},
+                     {{2000, 100}, {8000, 500}},
+                     8000,
+                     std::nullopt,
+                     u"Načítám data · 32 % · uplynulo 0:08 · zbývá asi 20 s"},
+        // The same with what this database took last time: its indexes twice its data.
+        EstimateCase{"dataWithHistory",
+                     {{1000, kData}},
+                     {{2000, 100}, {8000, 500}},
+                     8000,
+                     PhaseTimes{1000, 10000, 20000, 1000},
+                     u"Načítám data · 17 % · uplynulo 0:08 · zbývá asi 40 s"},
+        // Nothing read is known (Windows' counters under Wine): the last restore alone, whose
+        // backup was twice the size: 20 s of data, 10 s of indexes.
+        EstimateCase{"historyAlone", {{1000, kData}}, {}, 5000, PhaseTimes{2000, 40000, 20000, 0},
+                     u"Načítám data · 16 % · uplynulo 0:05 · zbývá asi 30 s"},
+        // 100 s of data, so 60 s of indexes expected: 12 ms a record of their tables (5000
+        // in all); A 5 s into its 12 s.
+        EstimateCase{"firstIndex",
+                     {{1000, kIndexes}, {101000, kCreating}, {101000, kActivate + "A\n"}},
+                     {},
+                     106000,
+                     std::nullopt,
+                     u"Vytvářím indexy: 1 z 3 · 65 % · uplynulo 1:46 · zbývá asi 1 min"},
+        // A took 10 s: 10 ms a record; B 3 s into its 10 s, C's 30 s after it.
+        EstimateCase{"paceOfTheIndexesBuilt",
+                     {{1000, kIndexes},
+                      {101000, kCreating},
+                      {101000, kActivate + "A\n"},
+                      {111000, kActivate + "B\n"}},
+                     {},
+                     114000,
+                     std::nullopt,
+                     u"Vytvářím indexy: 2 z 3 · 74 % · uplynulo 1:54 · zbývá asi 40 s"},
+        // B three times as long as expected: still C's 30 s ahead, never "a few seconds".
+        EstimateCase{"overrunIndex",
+                     {{1000, kIndexes},
+                      {101000, kCreating},
+                      {101000, kActivate + "A\n"},
+                      {111000, kActivate + "B\n"}},
+                     {},
+                     141000,
+                     std::nullopt,
+                     u"Vytvářím indexy: 2 z 3 · 81 % · uplynulo 2:21 · zbývá asi 40 s"},
+        EstimateCase{"lastSteps",
+                     {{1000, kIndexes},
+                      {101000, kCreating},
+                      {160000, "gbak:finishing, closing, and going home\n"}},
+                     {},
+                     161000,
+                     std::nullopt,
+                     u"Dokončuji obnovu · 99 % · uplynulo 2:41 · zbývá pár sekund"},
+        // An index line without the indexes named before: counted, the phase as a whole.
+        EstimateCase{"indexesNotNamed",
+                     {{1000, kData}, {101000, kCreating}, {101000, kActivate + "X\n"}},
+                     {},
+                     131000,
+                     std::nullopt,
+                     u"Vytvářím indexy (1) · 80 % · uplynulo 2:11 · zbývá asi 40 s"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// What a restore took is measured once gbak has said every phase.
+TEST(RestoreProgress, MeasuresThePhasesForTheNextRestore) {
+    TestClock time;
+    RestoreProgress progress(nullptr, u"Firma.gbk", 1000, time.clock());
+    for (const auto& [ms, line] :
+         std::vector<std::pair<std::int64_t, std::string>>{{1000, kData},
+                                                           {11000, kCreating},
+                                                           {17000, "gbak:fixing views dbkey length\n"}}) {
+        time.now = ms;
+        EXPECT_EQ(progress.measured(), std::nullopt);
+        progress.heard(line);
+    }
+    time.now = 17500;
+    EXPECT_EQ(progress.measured(), (PhaseTimes{1000, 10000, 6000, 500}));
+}
+
+// The bar never goes back, even where an estimate grows.
+TEST(RestoreProgress, PartDoneNeverGoesBack) {
+    TestClock time;
+    RestoreProgress progress(nullptr, u"Firma.gbk", 1000, time.clock());
+    time.now = 1000;
+    progress.heard(kData);
+    time.now = 2000;
+    progress.setRead(100);
+    time.now = 8000;
+    progress.setRead(500);
+    const int before = progress.snapshot().percent.value_or(-1);
+    // The reading slows down: more time left than before.
+    time.now = 30000;
+    progress.setRead(510);
+    EXPECT_GE(progress.snapshot().percent.value_or(-1), before);
 }
 
 TEST(RestoreProgress, ReportsOfProgressAreToldFromWhatWentWrong) {
@@ -99,6 +258,32 @@ TEST(RestoreProgress, ReportsOfProgressAreToldFromWhatWentWrong) {
           u"Segmentation fault", u""}) {
         EXPECT_FALSE(restore::isProgressLine(line));
     }
+}
+
+// The history file: one line a database, the latest first; lines that are none are left out;
+// a database remembered again replaces its line.
+TEST(RestoreHistory, KeepsTheLastGoodRestoreOfEachDatabase) {
+    const std::vector<restore::HistoryEntry> entries{
+        {u"/data/data/Firma/talux.gdb", {123, 4000, 5000, 60}},
+        {u"C:\\Data\\data\\Účetní\\vorn.gdb", {1, 2, 0, 0}}};
+    EXPECT_EQ(restore::decodeHistory(restore::encodeHistory(entries)), entries);
+    EXPECT_TRUE(restore::decodeHistory("nesmysl\n1\t2\t3\n1\t0\t3\t4\tx\n\n").empty());
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("obnova history " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const std::u16string file = (folder / "ob.casy").u16string();
+    EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), std::nullopt);
+    restore::rememberTimes(file, u"/a/talux.gdb", {1, 2, 3, 4});
+    restore::rememberTimes(file, u"/b/talux.gdb", {5, 6, 7, 8});
+    restore::rememberTimes(file, u"/a/talux.gdb", {9, 10, 11, 12});
+    EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), (PhaseTimes{9, 10, 11, 12}));
+    EXPECT_EQ(restore::lastTimesOf(file, u"/b/talux.gdb"), (PhaseTimes{5, 6, 7, 8}));
+    std::ifstream in(folder / "ob.casy");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "9\t10\t11\t12\t/a/talux.gdb");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

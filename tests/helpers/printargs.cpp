@@ -1,7 +1,10 @@
 // Test helper. Writes each of its arguments, UTF-8, followed by a NUL byte to standard output.
 // First argument modes: --exit N (exit with N), --sleep-ms N (sleep, then print "done"),
 // --stdin (read standard input to its end and print how many bytes came), --cwd (print the
-// current folder); on Windows
+// current folder), --wait-for FILE (run until FILE appears), --read-and-wait N FILE (read N
+// bytes of standard input, say "read", then wait for FILE), --open-read-and-wait PATH N FILE
+// (the same of PATH, opened by its name as gbak opens a backup), --grandchild FILE (start a
+// child that waits for FILE, say "child", wait for FILE itself); on Windows
 // --hold PATH MS (keep PATH open with read sharing only, as Firebird's server does, for MS).
 #include <chrono>
 #include <cstdio>
@@ -34,10 +37,25 @@ static std::vector<std::string> arguments(int, char**) {
     return out;
 }
 #else
+#include <unistd.h>
+
 static std::vector<std::string> arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 #endif
+
+// A file by its UTF-8 name, for reading (the C runtime's fopen takes the ANSI code page on
+// Windows, in which a name may not fit).
+static std::FILE* openFile(const std::string& name) {
+#ifdef _WIN32
+    const int length = MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), length);
+    return _wfopen(wide.c_str(), L"rb");
+#else
+    return std::fopen(name.c_str(), "rb");
+#endif
+}
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -67,10 +85,53 @@ int main(int argc, char** argv) {
         args.erase(args.begin() + 1, args.begin() + 3);
         args.insert(args.begin() + 1, "--wait-for");
     }
+    if (args.size() >= 5 && args[1] == "--open-read-and-wait") {
+        std::FILE* file = openFile(args[2]);
+        if (!file) return 2;
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        std::vector<char> buffer(static_cast<size_t>(std::atol(args[3].c_str())));
+        for (size_t done = 0; done < buffer.size();) {
+            const size_t n = std::fread(buffer.data() + done, 1, buffer.size() - done, file);
+            if (n == 0) break;
+            done += n;
+        }
+        std::printf("read\n");
+        std::fflush(stdout);
+        const std::string release = args[4];
+        args = {args[0], "--wait-for", release};
+        // The file stays open, at its position, while the helper waits.
+    }
+    if (args.size() >= 3 && args[1] == "--grandchild") {
+#ifdef _WIN32
+        std::wstring line = GetCommandLineW();
+        const size_t mode = line.find(L"--grandchild");
+        line.replace(mode, 12, L"--wait-for");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &process)) {
+            return 2;
+        }
+        std::printf("child %lu\n", process.dwProcessId);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+#else
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(argv[0], argv[0], "--wait-for", args[2].c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (child < 0) return 2;
+        std::printf("child %d\n", static_cast<int>(child));
+#endif
+        std::fflush(stdout);
+        args[1] = "--wait-for";
+    }
     // Runs until the test says so by making FILE; gives up after 60 s, saying what it waited for.
     if (args.size() >= 3 && args[1] == "--wait-for") {
         for (int i = 0; i < 6000; ++i) {
-            if (std::FILE* release = std::fopen(args[2].c_str(), "rb")) {
+            if (std::FILE* release = openFile(args[2])) {
                 std::fclose(release);
                 std::printf("done");
                 return 0;

@@ -339,8 +339,10 @@ private slots:
             QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
         }
 #else
-        QCOMPARE(title, QStringLiteral("Obnova dat – 45 %"));
-        QCOMPARE(bar, 45 * 110 / 100);
+        // 45 % of the backup read is the data's share of the whole restore so far: the indexes
+        // and the last steps take 0.62 of the data's time again.
+        QCOMPARE(title, QStringLiteral("Obnova dat – 27 %"));
+        QCOMPARE(bar, 27 * 110 / 100);
 #endif
     }
 
@@ -366,23 +368,29 @@ private slots:
                                 window.bar()->darkValue()});
             };
             progress.heard("gbak:restoring data for table FIRMA\n");
-            progress.setRead(50, 10000);
-            progress.setRead(450, 60000);
+            now = 10000;
+            progress.setRead(50);
+            now = 60000;
+            progress.setRead(450);
             look(60000);
+            now = 61000;
             progress.heard("gbak:    activating and creating deferred index IX_JM\n");
             look(61000);
             release(dir);
         });
         execWithin(window, "the window of a restore shown in phases");
         QCOMPARE(seen.size(), size_t(2));
-        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 45 %"));
+        // The whole restore: 129 s of data at the pace of the reading, the indexes and the last
+        // steps after them.
+        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 28 %"));
         QCOMPARE(seen[0].status,
-                 QStringLiteral("Načítám data: 45 % · uplynulo 1:00 · zbývá asi 1 min"));
-        QCOMPARE(seen[0].bar, 45 * 110 / 100);
-        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat"));
-        QCOMPARE(seen[1].status, QStringLiteral("Vytvářím indexy (1) · uplynulo 1:01"));
-        // The time's pace again, from an empty bar.
-        QCOMPARE(seen[1].bar, 0);
+                 QStringLiteral("Načítám data · 28 % · uplynulo 1:00 · zbývá asi 2 min"));
+        QCOMPARE(seen[0].bar, 28 * 110 / 100);
+        // The data took 61 s: the indexes are expected to take 0.6 of it.
+        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 61 %"));
+        QCOMPARE(seen[1].status,
+                 QStringLiteral("Vytvářím indexy (1) · 61 % · uplynulo 1:01 · zbývá asi 40 s"));
+        QCOMPARE(seen[1].bar, 61 * 110 / 100);
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {

@@ -290,6 +290,8 @@ std::u16string toolFileName(std::u16string_view baseName) { return std::u16strin
 
 bool exitSaysLibraryMissing(int exitCode) { return exitCode == 127; }
 
+void simulateChildJobRefusal(bool) {}
+
 std::u16string databaseServerAccount() {
     // Firebird 3's server is "firebird"; older ones were "fbserver" and "fb_smp_server".
     constexpr std::string_view kServerNames[] = {"firebird", "fbserver", "fb_smp_server"};

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -28,7 +29,10 @@ Handle openInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
 // A job of the child's own, closed by the system when this process ends however it ends:
 // every process in it then ends too, so that a tool killed alone leaves no gbak restoring into
 // its folder. Null where none can be made or the child cannot join it.
+std::atomic<bool> gRefuseJobs = false;
+
 UniqueHandle jobFor(HANDLE process) {
+    if (gRefuseJobs) return UniqueHandle(nullptr);
     UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
     if (!job.valid()) return UniqueHandle(nullptr);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -231,6 +235,8 @@ std::u16string decodeToolOutput(std::string_view bytes) {
 std::u16string toolFileName(std::u16string_view baseName) {
     return std::u16string(baseName) + u".exe";
 }
+
+void simulateChildJobRefusal(bool refuse) { gRefuseJobs = refuse; }
 
 bool exitSaysLibraryMissing(int exitCode) {
     return static_cast<DWORD>(exitCode) == 0xC0000135;  // STATUS_DLL_NOT_FOUND

@@ -3,8 +3,11 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/RunControl.h"
 #include "platform/StopToken.h"
 #include "platform/win32/RunningChild.h"
@@ -63,6 +66,12 @@ void endChild(const RunningChild& child) {
 struct RunControl::State {
     std::mutex mutex;
     RunningChild child;
+    // The child's handle of the file last asked about, once found, and when it was last looked
+    // for in vain.
+    std::u16string file;
+    std::optional<FileIdentity> identity;
+    HANDLE handle = nullptr;
+    ULONGLONG lastSearch = 0;
 };
 
 RunControl::RunControl(StopToken* stop) : state_(std::make_unique<State>()), stop_(stop) {
@@ -90,14 +99,78 @@ void RunControl::attach(const RunningChild& child) {
 void RunControl::detach() {
     const std::lock_guard lock(state_->mutex);
     state_->child = {};
+    state_->handle = nullptr;
 }
 
-std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string&) {
+namespace {
+
+// A duplicate of the child's handle `value`, where it is a file's on disk: it shares the
+// child's file position. Closed by the caller.
+UniqueHandle fileHandleOf(HANDLE process, HANDLE value) {
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(process, value, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return UniqueHandle(nullptr);
+    }
+    UniqueHandle duplicate(copy);
+    // Pipes and consoles are never asked anything more: a query of theirs may wait.
+    if (GetFileType(duplicate.get()) != FILE_TYPE_DISK) return UniqueHandle(nullptr);
+    return duplicate;
+}
+
+bool isFile(HANDLE handle, const FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(handle, &info) &&
+           FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow} == identity;
+}
+
+// Handle values are multiples of four; a tool like gbak holds a few dozen.
+constexpr std::uintptr_t kHandleValuesSearched = 4 * 4096;
+constexpr ULONGLONG kSearchAgainMs = 2000;
+
+}  // namespace
+
+std::optional<std::uint64_t> RunControl::bytesRead(const std::u16string& file) {
     const std::lock_guard lock(state_->mutex);
+    State& s = *state_;
+    if (!s.child.process) return std::nullopt;
+    if (s.file != file) {
+        s.file = file;
+        s.identity = fileIdentity(file);
+        s.handle = nullptr;
+        s.lastSearch = 0;
+    }
+    // The read position of the child's own handle of the file: what it has read of it.
+    if (s.identity) {
+        UniqueHandle duplicate = s.handle ? fileHandleOf(s.child.process, s.handle)
+                                          : UniqueHandle(nullptr);
+        if (!duplicate.valid() || !isFile(duplicate.get(), *s.identity)) {
+            duplicate = UniqueHandle(nullptr);
+            s.handle = nullptr;
+            const ULONGLONG now = GetTickCount64();
+            if (s.lastSearch == 0 || now - s.lastSearch >= kSearchAgainMs) {
+                s.lastSearch = now;
+                for (std::uintptr_t value = 4; value < kHandleValuesSearched; value += 4) {
+                    UniqueHandle candidate =
+                        fileHandleOf(s.child.process, reinterpret_cast<HANDLE>(value));
+                    if (candidate.valid() && isFile(candidate.get(), *s.identity)) {
+                        s.handle = reinterpret_cast<HANDLE>(value);
+                        duplicate = std::move(candidate);
+                        break;
+                    }
+                }
+            }
+        }
+        LARGE_INTEGER position{};
+        if (duplicate.valid() && SetFilePointerEx(duplicate.get(), {}, &position, FILE_CURRENT)) {
+            if (position.QuadPart <= 0) return std::nullopt;
+            return static_cast<std::uint64_t>(position.QuadPart);
+        }
+    }
+    // Else what the child has read in all: the backup, by far the most of it during the data.
     IO_COUNTERS counters{};
-    // What the child has read in all: the backup, by far the most of it during the data.
-    if (!state_->child.process || !GetProcessIoCounters(state_->child.process, &counters) ||
-        counters.ReadTransferCount == 0) {
+    if (!GetProcessIoCounters(s.child.process, &counters) || counters.ReadTransferCount == 0) {
         return std::nullopt;
     }
     return counters.ReadTransferCount;

@@ -242,6 +242,9 @@ RestoreJobOutcome TFrObnova::runProgress(const RestoreJobInput& input) {
 
 void TFrObnova::showNotice(const std::u16string& caption,
                            const std::vector<std::u16string>& lines) {
+    // A long restore ends while the operator works elsewhere: the taskbar's button flashes (the
+    // window's urgency on X11) until the notice is looked at.
+    if (!QApplication::activeWindow()) QApplication::alert(this);
     prompt::Info(caption, lines, 1, -1, -1, 0, u"");
 }
 

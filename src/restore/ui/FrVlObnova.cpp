@@ -109,6 +109,8 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
       stop_(input.stop ? *input.stop : ownStop_),
       control_(&stop_) {
     setObjectName(QStringLiteral("FrVlObnova"));
+    // A restore can run for an hour: the operator may put the window aside meanwhile.
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     caption_ = QStringLiteral("Obnova dat");
     setWindowTitle(caption_);
     QFont windowFont(QStringLiteral("Tahoma"));
@@ -146,7 +148,8 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     elapsed_.start();
     if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
     progress_ = std::make_unique<RestoreProgress>(
-        &control_, input.source, platform::fileSize(input.source).value_or(0), clock_());
+        &control_, input.source, platform::fileSize(input.source).value_or(0), clock_,
+        input.history);
     max = 5000;
     krok = 1;
     ProgressTimer_.setSingleShot(true);
@@ -155,7 +158,7 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     ProgressTimer_.start(kTickMilliseconds);
     // The bar keeps its first look until the first tick.
     lastStatusMs_ = clock_();
-    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot(lastStatusMs_))));
+    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot())));
 
     // The worker last: once it runs, everything it reaches is built.
     Vlakno_ = new TVypocetVlakno(std::move(input), this, &control_, progress_.get());
@@ -178,7 +181,7 @@ TFrVlObnova::~TFrVlObnova() {
 }
 
 RestoreJobOutcome TFrVlObnova::outcome() {
-    if (!startError_.empty()) return {{}, startError_};
+    if (!startError_.empty()) return {{}, startError_, std::nullopt};
     Vlakno_->wait();
     return Vlakno_->outcome();
 }
@@ -194,6 +197,7 @@ void TFrVlObnova::setBarText(const QString& text) { pbProgress_->setDarkText(tex
 void TFrVlObnova::requestClose() {
     workerDone_ = true;
     ProgressTimer_.stop();
+    taskbar_.reset();
     if (asking_) {
         // The question decides first; its answer closes the window.
         closeRequested_ = true;
@@ -206,6 +210,11 @@ void TFrVlObnova::requestClose() {
 }
 
 void TFrVlObnova::showEvent(QShowEvent* event) {
+    // The taskbar's button is the main window's: it shows how far the restore has come.
+    if (!taskbar_) {
+        QWidget* main = parentWidget() ? parentWidget()->window() : this;
+        taskbar_ = std::make_unique<platform::TaskbarProgress>(static_cast<std::intptr_t>(main->winId()));
+    }
     // Centred on the main form, frame on frame (Qt alone centres the client area and so sets the
     // window too high by the title bar).
     if (parentWidget() && parentWidget()->isVisible()) {
@@ -264,13 +273,20 @@ void TFrVlObnova::askToStop() {
 
 void TFrVlObnova::updateProgress() {
     lastStatusMs_ = clock_();
-    const ProgressSnapshot snapshot = progress_->snapshot(lastStatusMs_);
+    const ProgressSnapshot snapshot = progress_->snapshot();
     if (snapshot.phase == RestorePhase::Indexes && phase_ != RestorePhase::Indexes) {
         // The backup is read: the bar starts again at the time's pace while indexes are built.
         paceFrom_ = aktpozice;
     }
     phase_ = snapshot.phase;
     percent_ = snapshot.percent;
+    if (taskbar_) {
+        if (percent_) {
+            taskbar_->show(*percent_);
+        } else {
+            taskbar_->showWorking();
+        }
+    }
     // Only what changed is drawn again: the window mostly waits.
     const QString line = prompt::toQString(progressLine(snapshot));
     if (line != status_->fullText()) status_->setFullText(line);

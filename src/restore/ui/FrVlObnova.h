@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Process.h"
+#include "platform/Taskbar.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestoreProgress.h"
 
@@ -114,6 +115,7 @@ private:
     platform::StopToken& stop_;
     platform::RunControl control_;
     std::unique_ptr<RestoreProgress> progress_;
+    std::unique_ptr<platform::TaskbarProgress> taskbar_;  // while the window is shown
     QString caption_;
     // The part of the backup read, where known: the bar shows it instead of the time's pace.
     std::optional<int> percent_;

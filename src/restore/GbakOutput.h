@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace restore {
+
+// What gbak is doing, as its verbose lines tell: the metadata, reading the data of the backup
+// into the tables, building the indexes (which on a large database takes as long again), and
+// the last steps.
+enum class RestorePhase { Starting, Data, Indexes, Finishing };
+
+// Everything obnova reads in gbak's words, in one place: the phases of a restore and when each
+// began, the tables with their records, the indexes in the order gbak builds them (each with
+// the table it belongs to, named before that table's data), and which one gbak builds now.
+// Fed one whole line at a time, with the moment it came.
+class GbakOutput {
+public:
+    struct Index {
+        std::string name;
+        std::string table;
+    };
+
+    void line(std::string_view text, std::int64_t atMs);
+
+    RestorePhase phase() const { return phase_; }
+    const std::vector<Index>& indexes() const { return indexes_; }
+    // Indexes begun so far ("activating and creating deferred index"), and when the last began.
+    int indexesBegun() const { return indexesBegun_; }
+    std::optional<std::int64_t> lastIndexBegan() const { return lastIndexBegan_; }
+    // The records gbak has said it restored into a table.
+    std::uint64_t records(std::string_view table) const;
+    // When each phase began, as far as it has.
+    std::optional<std::int64_t> dataBegan() const { return dataBegan_; }
+    std::optional<std::int64_t> indexesBegan() const { return indexesBegan_; }
+    std::optional<std::int64_t> finishingBegan() const { return finishingBegan_; }
+
+private:
+    RestorePhase phase_ = RestorePhase::Starting;
+    std::vector<Index> indexes_;
+    // Indexes named since the last table's data: they belong to the next table.
+    std::vector<std::string> pendingIndexes_;
+    std::vector<std::pair<std::string, std::uint64_t>> tables_;
+    std::string table_;  // the table whose data gbak restores now
+    int indexesBegun_ = 0;
+    std::optional<std::int64_t> lastIndexBegan_;
+    std::optional<std::int64_t> dataBegan_;
+    std::optional<std::int64_t> indexesBegan_;
+    std::optional<std::int64_t> finishingBegan_;
+};
+
+// Whether a line gbak writes with -v is a report of progress (not worth showing after a failure).
+bool isProgressLine(std::u16string_view line);
+
+// gbak's last words worth showing from what it wrote: its own "gbak:" lines and its ERROR lines
+// (its reports of progress and the generic "Exiting before completion" left out; a volume
+// prompt is not one), at most `count`, or the last lines when it wrote none.
+std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
+
+// Whether gbak's words say that the service manager itself could not be reached (rather than
+// that the restore through it failed).
+bool serviceUnreachable(const std::u16string& gbakOutput);
+
+}  // namespace restore
