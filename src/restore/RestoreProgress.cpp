@@ -37,14 +37,17 @@ std::u16string remainingText(std::int64_t ms) {
     return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
 }
 
-// The pace of the reading holds once this part of the backup has been read, over this long.
-constexpr double kEstimateFrom = 0.05;
-constexpr std::int64_t kEstimateAfterMs = 5000;
+// The pace of the reading holds once this part of the backup has been read, over this long
+// (measured here: from 2 s on the pace came within 5 % of the whole data phase's).
+constexpr double kEstimateFrom = 0.02;
+constexpr std::int64_t kEstimateAfterMs = 2000;
 
 // Where no earlier restore of the database tells how this machine builds its indexes: the index
-// phase and the last steps as parts of the data phase, as measured here (bench/README.md).
-constexpr double kIndexPerData = 0.6;
-constexpr double kFinishPerData = 0.02;
+// phase and the last steps as parts of the data phase. Measured here (gbak 3.0.11, a table with
+// its primary key and two indexes, 1, 3 and 6 million rows, two runs each): the indexes took
+// 0.78 to 0.98 of the data's time, the last steps 0.003 to 0.02 of it (bench/README.md).
+constexpr double kIndexPerData = 0.85;
+constexpr double kFinishPerData = 0.01;
 
 // An index that takes longer than expected is said to have this part of its expected time left
 // (never "a few seconds" while a large one is still being built).

@@ -145,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"nothingKnown", {}, {}, 3000, std::nullopt,
                      u"Připravuji obnovu · uplynulo 0:03"},
         // The data's share before the pace is known: 10 % read of a restore whose indexes take
-        // 0.6 and last steps 0.02 of the data.
+        // 0.85 and last steps 0.01 of the data.
         EstimateCase{"dataShareFirst", {{1000, kData}}, {{2000, 100}}, 3000, std::nullopt,
-                     u"Načítám data · 6 % · uplynulo 0:03"},
+                     u"Načítám data · 5 % · uplynulo 0:03"},
         // 400 bytes in 6 s since the reading began, 500 to go: 7.5 s of data, 14.5 s of data in
-        // all, 8.7 s of indexes and 0.29 s of last steps.
+        // all, 12.3 s of indexes and 0.15 s of last steps.
         EstimateCase{"dataPaceAndIndexesAfter",
                      {{1000, kData}},
                      {{2000, 100}, {8000, 500}},
                      8000,
                      std::nullopt,
-                     u"Načítám data · 32 % · uplynulo 0:08 · zbývá asi 20 s"},
+                     u"Načítám data · 28 % · uplynulo 0:08 · zbývá asi 20 s"},
         // The same with what this database took last time: its indexes twice its data.
         EstimateCase{"dataWithHistory",
                      {{1000, kData}},
@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         // backup was twice the size: 20 s of data, 10 s of indexes.
         EstimateCase{"historyAlone", {{1000, kData}}, {}, 5000, PhaseTimes{2000, 40000, 20000, 0},
                      u"Načítám data · 16 % · uplynulo 0:05 · zbývá asi 30 s"},
-        // 100 s of data, so 60 s of indexes expected: 12 ms a record of their tables (5000
-        // in all); A 5 s into its 12 s.
+        // 100 s of data, so 85 s of indexes expected: 17 ms a record of their tables (5000
+        // in all); A 5 s into its 17 s.
         EstimateCase{"firstIndex",
                      {{1000, kIndexes}, {101000, kCreating}, {101000, kActivate + "A\n"}},
                      {},
                      106000,
                      std::nullopt,
-                     u"Vytvářím indexy: 1 z 3 · 65 % · uplynulo 1:46 · zbývá asi 1 min"},
+                     u"Vytvářím indexy: 1 z 3 · 56 % · uplynulo 1:46 · zbývá asi 1 min"},
         // A took 10 s: 10 ms a record; B 3 s into its 10 s, C's 30 s after it.
         EstimateCase{"paceOfTheIndexesBuilt",
                      {{1000, kIndexes},
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      114000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 74 % · uplynulo 1:54 · zbývá asi 40 s"},
+                     u"Vytvářím indexy: 2 z 3 · 75 % · uplynulo 1:54 · zbývá asi 40 s"},
         // B three times as long as expected: still C's 30 s ahead, never "a few seconds".
         EstimateCase{"overrunIndex",
                      {{1000, kIndexes},
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      131000,
                      std::nullopt,
-                     u"Vytvářím indexy (1) · 80 % · uplynulo 2:11 · zbývá asi 40 s"}),
+                     u"Vytvářím indexy (1) · 70 % · uplynulo 2:11 · zbývá asi 1 min"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // What a restore took is measured once gbak has said every phase.

@@ -340,9 +340,9 @@ private slots:
         }
 #else
         // 45 % of the backup read is the data's share of the whole restore so far: the indexes
-        // and the last steps take 0.62 of the data's time again.
-        QCOMPARE(title, QStringLiteral("Obnova dat – 27 %"));
-        QCOMPARE(bar, 27 * 110 / 100);
+        // and the last steps take 0.86 of the data's time again.
+        QCOMPARE(title, QStringLiteral("Obnova dat – 24 %"));
+        QCOMPARE(bar, 24 * 110 / 100);
 #endif
     }
 
@@ -382,15 +382,15 @@ private slots:
         QCOMPARE(seen.size(), size_t(2));
         // The whole restore: 129 s of data at the pace of the reading, the indexes and the last
         // steps after them.
-        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 28 %"));
+        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 25 %"));
         QCOMPARE(seen[0].status,
-                 QStringLiteral("Načítám data · 28 % · uplynulo 1:00 · zbývá asi 2 min"));
-        QCOMPARE(seen[0].bar, 28 * 110 / 100);
-        // The data took 61 s: the indexes are expected to take 0.6 of it.
-        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 61 %"));
+                 QStringLiteral("Načítám data · 25 % · uplynulo 1:00 · zbývá asi 3 min"));
+        QCOMPARE(seen[0].bar, 25 * 110 / 100);
+        // The data took 61 s: the indexes are expected to take 0.85 of it.
+        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 53 %"));
         QCOMPARE(seen[1].status,
-                 QStringLiteral("Vytvářím indexy (1) · 61 % · uplynulo 1:01 · zbývá asi 40 s"));
-        QCOMPARE(seen[1].bar, 61 * 110 / 100);
+                 QStringLiteral("Vytvářím indexy (1) · 53 % · uplynulo 1:01 · zbývá asi 1 min"));
+        QCOMPARE(seen[1].bar, 53 * 110 / 100);
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {
