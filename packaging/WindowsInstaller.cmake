@@ -62,12 +62,16 @@ set(per_user_changes
     "MessageBox MB_YESNOCANCEL|MB_ICONEXCLAMATION \\\n  \"@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\\n$\\nDo you want to uninstall the old version before installing the new one?\" \\\n  /SD IDYES IDYES uninst IDNO inst\n  Abort"
     "Goto uninst"
     "ExecWait '\"$0\" /S _?=$3'"
-    "IfFileExists \"$0\" 0 inst\n  StrCpy $INSTDIR $3\n  Goto inst"
+    "IfFileExists \"$0\" 0 inst\n  StrCpy $INSTDIR $3\n  Call ObnovaSayUpgrade\n  Goto inst"
     # No licence page while the project carries no licence (CPack would show its placeholder).
     "@CPACK_NSIS_LICENSE_PAGE@" ""
     # The finish page says whether Firebird's tools were found, and where
     # (packaging/windows/FirebirdTools.nsh).
     "!insertmacro MUI_PAGE_FINISH" "!define MUI_FINISHPAGE_TEXT \"$ObnovaFirebirdText\"\n  !define MUI_FINISHPAGE_TEXT_LARGE\n  !insertmacro MUI_PAGE_FINISH"
+    # The folder page says whether this is a new install or an upgrade in place
+    # (packaging/windows/Pages.nsh), and the uninstaller's page that data\ stays.
+    "!insertmacro MUI_PAGE_DIRECTORY" "!define MUI_PAGE_CUSTOMFUNCTION_PRE ObnovaSayNewInstall\n  !define MUI_DIRECTORYPAGE_TEXT_TOP \"$ObnovaDirectoryText\"\n  !insertmacro MUI_PAGE_DIRECTORY"
+    "!insertmacro MUI_UNPAGE_CONFIRM" "!define MUI_UNCONFIRMPAGE_TEXT_TOP \"Odinstalace odstraní program Obnova databáze. Složka data s nastavením a databázemi zůstane zachována.\"\n  !insertmacro MUI_UNPAGE_CONFIRM"
     # The finish page starts the program by its plain path ("$INSTDIR\obnova.exe"), not
     # CPack's "$INSTDIR\.\obnova.exe".
     "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@"
@@ -89,7 +93,7 @@ endforeach()
 # A 64-bit installer, like the program it carries (and runnable where only 64-bit Windows
 # programs run).
 # The association's functions follow, once the target (and so the compressor) is settled.
-string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Association.nsh\"\n  !include \"FileFunc.nsh\"\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/FirebirdTools.nsh\""
+string(REPLACE "RequestExecutionLevel user" "RequestExecutionLevel user\n  Target amd64-unicode\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Association.nsh\"\n  !include \"FileFunc.nsh\"\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/FirebirdTools.nsh\"\n  !include \"${CMAKE_CURRENT_SOURCE_DIR}/windows/Pages.nsh\""
     template "${template}")
 file(WRITE "${CMAKE_BINARY_DIR}/nsis/NSIS.template.in" "${template}")
 set(CPACK_MODULE_PATH "${CMAKE_BINARY_DIR}/nsis")

@@ -48,7 +48,7 @@ struct StartMessages {
 
     static void handler(QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtFatalMsg) {
-            std::cerr << "obnova: okno nelze otevřít, není k dispozici žádný displej; bez okna "
+            std::cerr << "obnova: okno nelze otevřít, není k dispozici grafické prostředí; bez okna "
                          "obnovíte zálohu příkazem: obnova --batch CESTA\n";
             std::_Exit(3);
         }

@@ -27,26 +27,33 @@ std::u16string joined(const std::vector<std::u16string>& lines) {
 
 std::u16string reasonText(int code) {
     const std::u16string detail = u" (kód " + number(code) + u").";
+    // What happened, the code, then what to do.
+    const auto said = [&detail](std::u16string_view cause, std::u16string_view advice) {
+        return std::u16string(cause) + detail + u" " + std::u16string(advice);
+    };
     switch (errorCause(code)) {
         case ErrorCause::AccessDenied:
-            return u"Přístup byl odepřen. Požádejte správce počítače o oprávnění" + detail;
+            return said(u"Přístup byl odepřen", u"Požádejte správce počítače o oprávnění.");
         case ErrorCause::NotFound:
-            return u"Soubor nebo složka neexistuje. Zkontrolujte, zda nebyly přesunuty nebo "
-                   u"přejmenovány" + detail;
+            return said(u"Soubor nebo složka neexistuje",
+                        u"Zkontrolujte cestu, zda se nic nepřesunulo ani nepřejmenovalo.");
         case ErrorCause::NoSpace:
-            return u"Na disku není dost místa. Uvolněte místo a zkuste to znovu" + detail;
+            return said(u"Na disku není dost místa", u"Uvolněte místo a zkuste to znovu.");
         case ErrorCause::InUse:
-            return u"Soubor právě používá jiný program. Zavřete ho a zkuste to znovu" + detail;
+            return said(u"Soubor právě používá jiný program", u"Zavřete ho a zkuste to znovu.");
         case ErrorCause::ReadOnly:
-            return u"Disk nebo soubor je jen pro čtení. Požádejte správce počítače o možnost "
-                   u"zápisu" + detail;
+            return said(u"Disk nebo soubor je jen pro čtení",
+                        u"Požádejte správce počítače o možnost zápisu.");
         case ErrorCause::NameTooLong:
-            return u"Cesta je příliš dlouhá. Zkraťte názvy složek nebo souboru" + detail;
+            return said(u"Cesta je příliš dlouhá", u"Zkraťte názvy složek nebo souboru.");
         case ErrorCause::NotAFolder:
-            return u"Část cesty není složka. Zkontrolujte cestu" + detail;
+            return said(u"Část cesty není složka", u"Zkontrolujte cestu.");
         case ErrorCause::NameNotWritable:
-            return u"Název obsahuje znaky, které nelze zapsat. Přejmenujte soubor nebo složku" +
-                   detail;
+            return said(u"Název obsahuje znaky, které nelze zapsat",
+                        u"Přejmenujte soubor nebo složku.");
+        case ErrorCause::Unreachable:
+            return said(u"Server nebo sdílená složka v síti není dostupná",
+                        u"Zkontrolujte připojení k síti a že server běží, pak to zkuste znovu.");
         case ErrorCause::Other:
             break;
     }

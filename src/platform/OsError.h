@@ -16,6 +16,7 @@ enum class ErrorCause {
     NameTooLong,
     NotAFolder,
     NameNotWritable,
+    Unreachable,  // a server or a shared folder on the network
     Other,
 };
 
@@ -26,9 +27,9 @@ ErrorCause errorCause(int code);
 // language and words.
 std::u16string systemErrorText(int code);
 
-// The reason to show the operator: for the common causes a Czech sentence and what to do, for
-// anything else the system's own words after a Czech lead-in; the code always follows as a
-// detail for whoever helps, "(kód 13)".
+// The reason to show the operator: for the common causes a Czech sentence, the code as a detail
+// for whoever helps, and what to do ("Přístup byl odepřen (kód 13). Požádejte…"); for anything
+// else the system's own words after a Czech lead-in, and the code.
 std::u16string reasonText(int code);
 
 // A failed operating-system call: what we were doing (a sentence ending in a colon when a path

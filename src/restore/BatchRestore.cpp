@@ -39,13 +39,15 @@ constexpr const char* kUsage =
     "  0    všechny zálohy byly obnoveny\n"
     "  1    některou zálohu se nepodařilo obnovit\n"
     "  2    chybně zadané parametry\n"
-    "  3    okno nelze otevřít, protože počítač nemá displej (použijte --batch)\n"
-    "  130  obnova byla přerušena (Ctrl+C), databáze zůstala beze změny\n";
+    "  3    okno nelze otevřít, protože počítač nemá grafické prostředí\n"
+    "       (použijte --batch)\n"
+    "  130  obnova byla přerušena (Ctrl+C; 128 + číslo signálu pro jiný signál);\n"
+    "       co se stalo s databází, říká hlášení\n";
 
 // Where the windowed program has a console twin.
 constexpr const char* kConsoleTwinUsage =
     "\n"
-    "V okně příkazového řádku (cmd.exe, PowerShell) stačí napsat \"obnova\".\n"
+    "V okně příkazového řádku (cmd.exe, PowerShell) stačí napsat „obnova“.\n"
     "Spustí se tím konzolová podoba programu, obnova.com: hlášení vypisuje\n"
     "do okna příkazového řádku a návratový kód vrátí, až obnova skončí.\n"
     "Program obnova.exe se spouští jako okno a do příkazového řádku nic nevypisuje.\n";

@@ -132,6 +132,48 @@ std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t 
     return chosen;
 }
 
+GbakFailure gbakFailureOf(const std::u16string& output) {
+    // Firebird's own words (its messages, and the system's it passes on), in the order that
+    // tells the cause first: a full disk is also a failed write, a cut backup also an I/O error.
+    struct Sign {
+        std::u16string_view words;
+        GbakFailure failure;
+    };
+    static constexpr Sign kSigns[] = {
+        {u"Expected backup version", GbakFailure::FormatTooNew},
+        {u"Unsupported backup version", GbakFailure::FormatTooNew},
+        {u"user name and password are not defined", GbakFailure::LoginRefused},
+        {u"Install incomplete", GbakFailure::LoginRefused},
+        {u"Unable to complete network request", GbakFailure::ServerUnreachable},
+        {u"Failed to establish a connection", GbakFailure::ServerUnreachable},
+        {u"Connection refused", GbakFailure::ServerUnreachable},
+        {u"connection refused", GbakFailure::ServerUnreachable},
+        {u"Connection reset", GbakFailure::ServerUnreachable},
+        {u"connection reset", GbakFailure::ServerUnreachable},
+        {u"Name or service not known", GbakFailure::ServerUnreachable},
+        {u"No such host", GbakFailure::ServerUnreachable},
+        {u"host not found", GbakFailure::ServerUnreachable},
+        {u"No route to host", GbakFailure::ServerUnreachable},
+        {u"No space left on device", GbakFailure::DiskFull},
+        {u"not enough space on the disk", GbakFailure::DiskFull},
+        {u"disk is full", GbakFailure::DiskFull},
+        {u"expected backup description record", GbakFailure::NotABackup},
+        {u"not a valid backup", GbakFailure::NotABackup},
+        {u"Backup incomplete", GbakFailure::BackupCut},
+        {u"unexpected end of file", GbakFailure::BackupCut},
+        {u"Unexpected I/O error while reading from backup file", GbakFailure::BackupCut},
+        {u"Done with volume", GbakFailure::BackupCut},
+        {u"Permission denied", GbakFailure::TargetNotWritable},
+        {u"Access is denied", GbakFailure::TargetNotWritable},
+        {u"Read-only file system", GbakFailure::TargetNotWritable},
+        {u"Error while trying to create file", GbakFailure::TargetNotWritable},
+    };
+    for (const Sign& sign : kSigns) {
+        if (output.find(sign.words) != std::u16string::npos) return sign.failure;
+    }
+    return GbakFailure::Unknown;
+}
+
 bool serviceUnreachable(const std::u16string& output) {
     // What gbak says when it cannot attach to the service manager: a server that refuses
     // services, or a name the server does not know.

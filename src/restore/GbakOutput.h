@@ -60,6 +60,20 @@ bool isProgressLine(std::u16string_view line);
 // prompt is not one), at most `count`, or the last lines when it wrote none.
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
 
+// What gbak's words say went wrong, as far as they tell it: the operator's first sentence and
+// next step come from it.
+enum class GbakFailure {
+    Unknown,
+    ServerUnreachable,  // the network request to the server failed
+    LoginRefused,       // the user name and password
+    NotABackup,         // no backup description record where one belongs
+    BackupCut,          // the backup ends before gbak has read it all, or a read fails
+    FormatTooNew,       // a backup version this gbak does not read
+    DiskFull,
+    TargetNotWritable,  // the database cannot be made or written there
+};
+GbakFailure gbakFailureOf(const std::u16string& gbakOutput);
+
 // Whether gbak's words say that the service manager itself could not be reached (rather than
 // that the restore through it failed).
 bool serviceUnreachable(const std::u16string& gbakOutput);

@@ -10,6 +10,9 @@ namespace {
 const std::u16string kNotRestored = u"Obnova neproběhla";
 const std::u16string kTryAgain = u"Zkuste obnovu znovu.";
 const std::u16string kKeptAt = u"Obnovená data jsou uložena v souboru:";
+// What the operator does with restored data kept aside, once the notice is read.
+const std::u16string kKeptCanGo =
+    u"Až obnovená data zkontrolujete nebo je nebudete potřebovat, můžete jejich složku smazat.";
 
 Lines unchanged(const std::u16string& database, bool existed) {
     return {existed ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:", database};
@@ -53,10 +56,13 @@ Lines lockedFileLines(const std::u16string& database) {
 }
 
 Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt) {
-    return lockedFileLines(database) + Lines{kKeptAt, restoredAt};
+    return lockedFileLines(database) + Lines{kKeptAt, restoredAt, kKeptCanGo};
 }
 
-Lines missingSourceLines() { return {u"Archivační soubor neexistuje", kNotRestored}; }
+Lines missingSourceLines(const std::u16string& backup) {
+    return {u"Archivační soubor neexistuje", backup, kNotRestored,
+            u"Zkontrolujte, zda soubor zálohy nebyl přesunut nebo přejmenován, a vyberte ho znovu."};
+}
 
 Lines nameNotTextLines(const std::u16string& backup) {
     return {u"Název souboru zálohy obsahuje znaky, které nelze přečíst:", backup, kNotRestored,
@@ -153,7 +159,7 @@ Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writ
             gbak,
             kNotRestored,
             u"Obnovte zálohu na počítači, kde je nainstalován " + writtenBy +
-                u", nebo takový Firebird nainstalujte i sem."};
+                u", nebo nainstalujte takový Firebird i sem."};
 }
 
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
@@ -178,7 +184,7 @@ Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16strin
 
 Lines notAFileLines(const std::u16string& path) {
     return {u"Na místě souboru je složka nebo jiný objekt:", path, kNotRestored,
-            u"Požádejte správce počítače, aby ho odstranil nebo přesunul jinam."};
+            u"Požádejte správce počítače, aby ji odstranil nebo přesunul jinam."};
 }
 
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
@@ -191,7 +197,7 @@ Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& 
 
 Lines notAFolderLines(const std::u16string& folder) {
     return {u"Na místě složky databáze je odkaz nebo jiný objekt:", folder, kNotRestored,
-            u"Požádejte správce počítače, aby ho odstranil nebo nahradil složkou."};
+            u"Požádejte správce počítače, aby odkaz odstranil nebo nahradil složkou."};
 }
 
 Lines stateFolderLines(const std::u16string& folder, const std::u16string& why) {
@@ -203,8 +209,9 @@ Lines workingFolderLines(const std::u16string& folder, const std::u16string& why
 }
 
 Lines notABackupExtensionLines(const std::u16string& file) {
-    return {u"Soubor nemá příponu .gbk, není to tedy záloha, kterou tento program obnovuje:", file,
-            kNotRestored, u"Vyberte soubor zálohy s příponou .gbk."};
+    return {u"Jeden soubor zálohy program obnoví, jen když má příponu .gbk nebo .GBK:", file,
+            kNotRestored,
+            u"Je-li to záloha, přejmenujte ji tak, aby měla příponu .gbk, a zkuste obnovu znovu."};
 }
 
 Lines pathForToolsLines(const std::u16string& path, char16_t character) {
@@ -235,7 +242,7 @@ Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
                                            const std::u16string& restoredAt) {
     return Lines{u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database,
                  why} +
-           unchanged(database, true) + Lines{kKeptAt, restoredAt};
+           unchanged(database, true) + Lines{kKeptAt, restoredAt, kKeptCanGo};
 }
 
 Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
@@ -243,7 +250,7 @@ Lines lockLostLines(const std::u16string& database, const std::u16string& lockFi
     return Lines{u"Během obnovy někdo odstranil soubor, který brání dvěma obnovám téže databáze "
                  u"najednou:",
                  lockFile, u"Databázi mohl mezitím začít obnovovat někdo jiný."} +
-           unchanged(database, true) + Lines{kKeptAt, restoredAt, kTryAgain};
+           unchanged(database, true) + Lines{kKeptAt, restoredAt, kKeptCanGo, kTryAgain};
 }
 
 Lines notStartedLines(const std::u16string& backup, const Lines& why) {
@@ -304,24 +311,71 @@ Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
                          bool databaseExisted, const Lines& ownWords,
                          const std::vector<std::u16string>& gbakWords,
-                         const std::u16string& logPath) {
-    Lines lines = Lines{u"Obnova se nepodařila", u"Soubor zálohy:", backup} +
-                  unchanged(database, databaseExisted) + ownWords;
+                         const std::u16string& logPath, GbakFailure failure,
+                         const std::u16string& settingsFile) {
+    // What happened, in the operator's words, and what to do: by what gbak said.
+    std::u16string cause;
+    Lines next;
+    const Lines inSettings =
+        settingsFile.empty() ? Lines{} : Lines{u"Nastavení je v souboru:", settingsFile};
+    switch (failure) {
+        case GbakFailure::ServerUnreachable:
+            cause = u"Server databáze není dostupný.";
+            next = Lines{u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po "
+                         u"síti, a zkuste obnovu znovu."} +
+                   inSettings;
+            break;
+        case GbakFailure::LoginRefused:
+            cause = u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.";
+            next = Lines{u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru "
+                         u"nastavení (oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."} +
+                   inSettings;
+            break;
+        case GbakFailure::NotABackup:
+            cause = u"Soubor není záloha, kterou program gbak umí obnovit.";
+            next = {u"Vyberte soubor zálohy vytvořený programem gbak."};
+            break;
+        case GbakFailure::BackupCut:
+            cause = u"Soubor zálohy je neúplný nebo poškozený.";
+            next = {u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
+                    u"obnovu znovu."};
+            break;
+        case GbakFailure::FormatTooNew:
+            cause = u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.";
+            next = {u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
+                    u"nainstalujte i sem."};
+            break;
+        case GbakFailure::DiskFull:
+            cause = u"Na disku s databází došlo místo.";
+            next = {u"Uvolněte místo na disku a zkuste obnovu znovu."};
+            break;
+        case GbakFailure::TargetNotWritable:
+            cause = u"Do složky databáze nelze zapisovat.";
+            next = {u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."};
+            break;
+        case GbakFailure::Unknown:
+            next = {gbakWords.empty()
+                        ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce "
+                          u"počítače."
+                        : u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti "
+                          u"správci počítače."};
+            break;
+    }
+    Lines lines{u"Obnova se nepodařila"};
+    if (!cause.empty()) lines.push_back(cause);
+    lines = lines + Lines{u"Soubor zálohy:", backup} + unchanged(database, databaseExisted) +
+            ownWords;
     if (!gbakWords.empty()) lines = lines + Lines{u"Hlášení programu gbak:"} + gbakWords;
     if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
-    // Only gbak's words say anything of the backup itself.
-    return lines + Lines{gbakWords.empty()
-                             ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce "
-                               u"počítače."
-                             : u"Zkontrolujte, zda je soubor zálohy úplný, a zkuste obnovu znovu. "
-                               u"Pokud se chyba opakuje, pošlete podrobnosti správci počítače."};
+    return lines + next;
 }
 
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
                          const std::u16string& why, const std::u16string& restoredAt) {
     return Lines{u"Obnova se nepodařila", u"Soubor zálohy:", backup,
                  u"Obnovenou databázi nelze uložit na místo stávající:", database, why,
-                 u"Stávající databáze zůstala beze změny.", kKeptAt, restoredAt};
+                 u"Stávající databáze zůstala beze změny.", kKeptAt, restoredAt, kKeptCanGo,
+                 u"Požádejte správce počítače, aby příčinu odstranil, a zkuste obnovu znovu."};
 }
 
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
@@ -330,8 +384,8 @@ Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16stri
     return Lines{u"Obnova se nepodařila", u"Bezpečnostní kopii stávající databáze nelze vytvořit:",
                  safetyCopy, why} +
            unchanged(database, true) +
-           Lines{kKeptAt, restoredAt,
-                 u"Odstraňte příčinu, nebo " + safetyCopyOff + u", a zkuste obnovu znovu."};
+           Lines{kKeptAt, restoredAt, kKeptCanGo,
+                 u"Odstraňte příčinu nebo " + safetyCopyOff + u" a zkuste obnovu znovu."};
 }
 
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
@@ -343,15 +397,16 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
 
 Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath) {
     return {u"Obnova se podařila, ale některé indexy databáze se nepodařilo vytvořit.",
-            u"Databáze je připravena k práci, některé akce v ní ale mohou být pomalejší:",
+            u"Databáze je připravena k práci. Dokud správce databáze indexy neopraví, budou některé "
+            u"akce pomalejší a jedinečné indexy nebudou bránit zápisu stejných hodnot:",
             database, u"Podrobnosti jsou v souboru:", logPath,
             u"Pošlete tento soubor správci databáze, aby indexy opravil."};
 }
 
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
                        const std::u16string& logPath, bool gfixTimedOut) {
-    Lines lines{u"Obnova proběhla, ale některé indexy databáze se nepodařilo vytvořit a databázi se "
-                u"nepodařilo zpřístupnit:",
+    Lines lines{u"Obnova se podařila, ale některé indexy databáze se nepodařilo vytvořit a "
+                u"databázi se nepodařilo zpřístupnit:",
                 database};
     if (gfixTimedOut) {
         lines.push_back(u"Program gfix, který ji měl zpřístupnit, dlouho neodpovídal a byl "

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "restore/GbakOutput.h"
+
 namespace restore {
 
 // The restore pipeline's words to the operator, one function a notice (its lines; the caption
@@ -16,7 +18,7 @@ Lines lockedFileLines(const std::u16string& database);
 // "Chyba": the database was opened while gbak ran; the restored data are kept aside.
 Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt);
 // "Chyba".
-Lines missingSourceLines();
+Lines missingSourceLines(const std::u16string& backup);
 Lines nameNotTextLines(const std::u16string& backup);
 Lines unusableNameLines(const std::u16string& backup);
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
@@ -89,11 +91,14 @@ Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
 
 // "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
 // unchanged either way); ownWords are ours (gbak could not be started), gbakWords gbak's last
-// words, introduced as his; logPath is empty when ob.log could not be written.
+// words, introduced as his; logPath is empty when ob.log could not be written. `failure`, what
+// gbak's words say went wrong, leads the notice and gives its next step; `settingsFile` is where
+// the server and the login are set.
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
                          bool databaseExisted, const Lines& ownWords,
                          const std::vector<std::u16string>& gbakWords,
-                         const std::u16string& logPath);
+                         const std::u16string& logPath, GbakFailure failure = GbakFailure::Unknown,
+                         const std::u16string& settingsFile = {});
 // "CHYBA": restored, but the database could not be replaced.
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
                          const std::u16string& why, const std::u16string& restoredAt);

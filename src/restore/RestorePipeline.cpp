@@ -303,7 +303,7 @@ std::optional<RestorePipeline::Refusal> RestorePipeline::refusalBeforeTouching(
         if (plan.backup.find(u'\uFFFD') != std::u16string::npos) {
             return Refusal{u"Chyba", nameNotTextLines(plan.backup)};
         }
-        return Refusal{u"Chyba", missingSourceLines()};
+        return Refusal{u"Chyba", missingSourceLines(plan.backup)};
     }
     // Opening a FIFO would wait for a writer, and gbak would wait for ever.
     if (!platform::isPlainFile(plan.backup)) {
@@ -480,14 +480,16 @@ RestorePipeline::Outcome RestorePipeline::restoreBesideAndReplace(const RestoreP
     const bool gbakSucceeded =
         job.run.started && (job.run.exitCode == 0 || job.run.exitCode == kGbakRestoredOffline);
     if (!gbakSucceeded || platform::entryKind(beside.restored) != platform::EntryKind::File) {
-        const std::vector<std::u16string> words =
-            gbakWords(platform::decodeToolOutput(job.run.outputTail));
+        const std::u16string said = platform::decodeToolOutput(job.run.outputTail);
         const bool logWritten = job.run.started && job.run.outputFileError == 0;
         // Gone before the notice, which may wait long for the operator.
         privateFolder.remove();
         return fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database,
-                                                 prepared.databaseExisted, job.error, words,
-                                                 logWritten ? plan.log : std::u16string()));
+                                                 prepared.databaseExisted, job.error,
+                                                 gbakWords(said),
+                                                 logWritten ? plan.log : std::u16string(),
+                                                 gbakFailureOf(said),
+                                                 installation_.places.settingsFile));
     }
 
     // Replace: on POSIX a rename over a file that a server has open succeeds, and the server's
@@ -673,7 +675,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
         // gbak left the database shut down; only gfix brings it back, and its status says
         // whether it did.
         const platform::RunResult gfix = runGfix(plan);
-        if (safetyCopyTrouble) fail(u"Chyba", *safetyCopyTrouble);
+        if (safetyCopyTrouble) fail(u"Upozornění", *safetyCopyTrouble);
         if (!gfix.started || gfix.exitCode != 0) {
             allRestored_ = false;
             // Stopped, the stop's notice says it is offline.
@@ -694,7 +696,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
     // A run that has something to say of the safety copy says only that: never "V pořádku"
     // beside an error. A stopped run's notice says it all.
     if (safetyCopyTrouble) {
-        fail(u"Chyba", *safetyCopyTrouble);
+        fail(u"Upozornění", *safetyCopyTrouble);
     } else if (!folderMode && !stopped()) {
         view_.showNotice(u"V pořádku", successLines(keptSafetyCopies_));
         keptSafetyCopies_.clear();

@@ -39,7 +39,9 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.stateFolder = app::stateFolderOf(s, installation);
     plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
     plan.record = plan.stateFolder + u"ob.BAT";
-    plan.log = plan.stateFolder + u"ob.log";
+    // In a folder run each backup keeps its own: a failure's notice names gbak's words of that
+    // backup, which the next one must not overwrite.
+    plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.Soubor + u".log" : u"ob.log");
     plan.history = plan.stateFolder + u"ob.casy";
     plan.gbakProgram = tools.gbak;
     plan.gfixProgram = tools.gfix;

@@ -32,7 +32,7 @@ struct RestorePlan {
     std::u16string stateFolder;
     bool stateFolderIsOwn = false;
     std::u16string record;  // ob.BAT
-    std::u16string log;     // ob.log
+    std::u16string log;     // ob.log; in folder mode ob.<name>.log, one a backup
     std::u16string history;  // ob.casy: what each database's last good restore took
     // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;

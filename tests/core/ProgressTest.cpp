@@ -270,7 +270,8 @@ TEST(RestoreHistory, KeepsTheLastGoodRestoreOfEachDatabase) {
     EXPECT_TRUE(restore::decodeHistory("nesmysl\n1\t2\t3\n1\t0\t3\t4\tx\n\n").empty());
 
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("obnova history " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::temp_directory_path() /
+        ("obnova history " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
     const std::u16string file = (folder / "ob.casy").u16string();
     EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), std::nullopt);
@@ -279,10 +280,13 @@ TEST(RestoreHistory, KeepsTheLastGoodRestoreOfEachDatabase) {
     restore::rememberTimes(file, u"/a/talux.gdb", {9, 10, 11, 12});
     EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), (PhaseTimes{9, 10, 11, 12}));
     EXPECT_EQ(restore::lastTimesOf(file, u"/b/talux.gdb"), (PhaseTimes{5, 6, 7, 8}));
-    std::ifstream in(folder / "ob.casy");
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "9\t10\t11\t12\t/a/talux.gdb");
+    {
+        // Closed before the folder goes: Windows keeps an open file's folder.
+        std::ifstream in(folder / "ob.casy");
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, "9\t10\t11\t12\t/a/talux.gdb");
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/OsError.h"
 #include "platform/Text.h"
+#include "restore/GbakOutput.h"
 #include "restore/PipelineTexts.h"
 
 #ifdef _WIN32
@@ -17,6 +18,7 @@
 
 namespace {
 
+using restore::GbakFailure;
 using restore::Lines;
 
 const std::u16string kBackup = u"/zálohy/Moje zálohy/Firma.gbk";
@@ -30,7 +32,7 @@ const std::u16string kLock = u"/data/data/Firma/talux.gdb.obnova-zamek";
 const std::u16string kTool = u"/opt/firebird/bin/gbak";
 const std::u16string kSettings = u"/etc/obnova/Vorn.set";
 // A reason as the platform gives it: a sentence that ends in a full stop.
-const std::u16string kWhy = u"Přístup byl odepřen. Požádejte správce počítače o oprávnění (kód 13).";
+const std::u16string kWhy = u"Přístup byl odepřen (kód 13). Požádejte správce počítače o oprávnění.";
 const std::vector<std::u16string> kGbakSays{u"gbak: ERROR:Unexpected I/O error while reading"};
 // What a library said of an error nobody expected, shown as it is for whoever helps.
 const std::u16string kLibrarySays = u"basic_string::_M_create";
@@ -102,6 +104,31 @@ std::vector<NoticeCase> allNotices() {
          othersInterruptedRunLines(u"/data/data/Firma/.obnova-1234-abc123", u""), false},
         {"interruptedSafetyCopyKept", interruptedSafetyCopyKeptLines(kDatabase, kKept, kWhy), false},
         {"restoreFailed", restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog), true},
+        {"restoreFailedServer",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog,
+                            GbakFailure::ServerUnreachable, kSettings),
+         true},
+        {"restoreFailedLogin",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog, GbakFailure::LoginRefused,
+                            kSettings),
+         true},
+        {"restoreFailedNotABackup",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog, GbakFailure::NotABackup),
+         true},
+        {"restoreFailedCut",
+         restoreFailedLines(kBackup, kDatabase, false, {}, kGbakSays, kLog, GbakFailure::BackupCut),
+         true},
+        {"restoreFailedNewer",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog, GbakFailure::FormatTooNew),
+         true},
+        {"restoreFailedDiskFull",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog, GbakFailure::DiskFull),
+         true},
+        {"restoreFailedNotWritable",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog,
+                            GbakFailure::TargetNotWritable),
+         true},
+        {"missingSource", missingSourceLines(kBackup), true},
         {"restoreFailedNoDatabase",
          restoreFailedLines(kBackup, kDatabase, false, toolNotStartedLines(kTool), {}, {}), true},
         {"restoreFailedJob",
@@ -248,10 +275,118 @@ TEST(Notices, GbaksWordsAreIntroducedAsHis) {
                          kGbakSays[0],
                          u"Podrobnosti jsou v souboru:",
                          kLog,
-                         u"Zkontrolujte, zda je soubor zálohy úplný, a zkuste obnovu znovu. Pokud se "
-                         u"chyba opakuje, pošlete podrobnosti správci počítače."};
+                         u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
+                         u"počítače."};
     EXPECT_EQ(lines, expected);
 }
+
+// gbak's usual failures in the operator's words: what gbak said (as Firebird 3 words it) leads
+// the notice with a Czech sentence and ends it with the step that fits the cause; only a cut or
+// damaged backup asks for the backup to be checked.
+struct FailureCase {
+    const char* name;
+    std::u16string gbakSaid;
+    restore::GbakFailure failure;
+    std::u16string first;  // the notice's second line: what happened
+    std::u16string last;   // its step
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, IsToldInTheOperatorsWordsWithItsStep) {
+    const FailureCase& c = GetParam();
+    EXPECT_EQ(restore::gbakFailureOf(c.gbakSaid), c.failure);
+    const Lines lines = restore::restoreFailedLines(kBackup, kDatabase, true, {},
+                                                    restore::gbakWords(c.gbakSaid), kLog,
+                                                    c.failure, kSettings);
+    EXPECT_EQ(lines.at(0), u"Obnova se nepodařila");
+    if (!c.first.empty()) {
+        EXPECT_EQ(lines.at(1), c.first);
+    }
+    // The step, then (for the server and the login) where they are set.
+    const bool settings = c.failure == restore::GbakFailure::ServerUnreachable ||
+                          c.failure == restore::GbakFailure::LoginRefused;
+    EXPECT_EQ(lines.at(lines.size() - (settings ? 3 : 1)), c.last);
+    if (settings) {
+        EXPECT_EQ(lines.back(), kSettings);
+    }
+    const std::u16string all = [&] {
+        std::u16string text;
+        for (const auto& line : lines) text += line + u"\n";
+        return text;
+    }();
+    EXPECT_EQ(all.find(u"Zkontrolujte, zda je soubor zálohy úplný") != std::u16string::npos,
+              c.failure == restore::GbakFailure::BackupCut);
+    EXPECT_NE(all.find(u"Hlášení programu gbak:"), std::u16string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, Failure,
+    ::testing::Values(
+        FailureCase{"networkRequest",
+                    u"gbak: ERROR:Unable to complete network request to host \"srv\".\n"
+                    u"gbak: ERROR:    Failed to establish a connection.\n",
+                    restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
+                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
+                    u"a zkuste obnovu znovu."},
+        FailureCase{"connectionRefused",
+                    u"gbak: ERROR:Unable to complete network request to host \"localhost\".\n"
+                    u"gbak: ERROR:    Connection refused\n",
+                    restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
+                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
+                    u"a zkuste obnovu znovu."},
+        FailureCase{"hostUnknown",
+                    u"gbak: ERROR:Unable to complete network request to host \"nikde\".\n"
+                    u"gbak: ERROR:    Failed to locate host machine.\n"
+                    u"gbak: ERROR:    Name or service not known\n",
+                    restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
+                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
+                    u"a zkuste obnovu znovu."},
+        FailureCase{"login",
+                    u"gbak: ERROR:Your user name and password are not defined. Ask your database "
+                    u"administrator to set up a Firebird login.\n",
+                    restore::GbakFailure::LoginRefused,
+                    u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.",
+                    u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru nastavení "
+                    u"(oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."},
+        FailureCase{"notABackup",
+                    u"gbak: ERROR:expected backup description record\n"
+                    u"gbak:Exiting before completion due to errors\n",
+                    restore::GbakFailure::NotABackup,
+                    u"Soubor není záloha, kterou program gbak umí obnovit.",
+                    u"Vyberte soubor zálohy vytvořený programem gbak."},
+        FailureCase{"cut",
+                    u"gbak: ERROR:Unexpected I/O error while reading from backup file\n",
+                    restore::GbakFailure::BackupCut, u"Soubor zálohy je neúplný nebo poškozený.",
+                    u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
+                    u"obnovu znovu."},
+        FailureCase{"incomplete", u"gbak: ERROR:Backup incomplete\n", restore::GbakFailure::BackupCut,
+                    u"Soubor zálohy je neúplný nebo poškozený.",
+                    u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
+                    u"obnovu znovu."},
+        FailureCase{"newerFormat",
+                    u"gbak: ERROR:Expected backup version 1..10.  Found 11\n",
+                    restore::GbakFailure::FormatTooNew,
+                    u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.",
+                    u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
+                    u"nainstalujte i sem."},
+        FailureCase{"diskFull",
+                    u"gbak: ERROR:I/O error during \"write\" operation for file \"/d/talux.gdb\"\n"
+                    u"gbak: ERROR:    Error while trying to write to file\n"
+                    u"gbak: ERROR:    No space left on device\n",
+                    restore::GbakFailure::DiskFull, u"Na disku s databází došlo místo.",
+                    u"Uvolněte místo na disku a zkuste obnovu znovu."},
+        FailureCase{"notWritable",
+                    u"gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"/d/t.gdb\"\n"
+                    u"gbak: ERROR:    Error while trying to create file\n"
+                    u"gbak: ERROR:    Permission denied\n",
+                    restore::GbakFailure::TargetNotWritable, u"Do složky databáze nelze zapisovat.",
+                    u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."},
+        FailureCase{"unknown", u"gbak: ERROR:internal gds software consistency check\n",
+                    restore::GbakFailure::Unknown, u"",
+                    u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
+                    u"počítače."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The system's error codes as this platform numbers them.
 struct ReasonCase {
@@ -261,25 +396,36 @@ struct ReasonCase {
 };
 
 std::vector<ReasonCase> reasonCases() {
+    // What happened, then the code (then what to do, but for the system's own words).
 #ifdef _WIN32
-    return {{"accessDenied", ERROR_ACCESS_DENIED, u"Přístup byl odepřen."},
-            {"notFound", ERROR_FILE_NOT_FOUND, u"Soubor nebo složka neexistuje."},
-            {"pathNotFound", ERROR_PATH_NOT_FOUND, u"Soubor nebo složka neexistuje."},
-            {"diskFull", ERROR_DISK_FULL, u"Na disku není dost místa."},
-            {"sharing", ERROR_SHARING_VIOLATION, u"Soubor právě používá jiný program."},
-            {"writeProtect", ERROR_WRITE_PROTECT, u"Disk nebo soubor je jen pro čtení."},
-            {"tooLong", ERROR_FILENAME_EXCED_RANGE, u"Cesta je příliš dlouhá."},
-            {"notAFolder", ERROR_DIRECTORY, u"Část cesty není složka."},
+    return {{"accessDenied", ERROR_ACCESS_DENIED, u"Přístup byl odepřen"},
+            {"notFound", ERROR_FILE_NOT_FOUND, u"Soubor nebo složka neexistuje"},
+            {"pathNotFound", ERROR_PATH_NOT_FOUND, u"Soubor nebo složka neexistuje"},
+            {"diskFull", ERROR_DISK_FULL, u"Na disku není dost místa"},
+            {"sharing", ERROR_SHARING_VIOLATION, u"Soubor právě používá jiný program"},
+            {"writeProtect", ERROR_WRITE_PROTECT, u"Disk nebo soubor je jen pro čtení"},
+            {"tooLong", ERROR_FILENAME_EXCED_RANGE, u"Cesta je příliš dlouhá"},
+            {"notAFolder", ERROR_DIRECTORY, u"Část cesty není složka"},
+            {"remoteNotListening", ERROR_REM_NOT_LIST, u"Server nebo sdílená složka v síti není dostupná"},
+            {"badNetPath", ERROR_BAD_NETPATH, u"Server nebo sdílená složka v síti není dostupná"},
+            {"badNetName", ERROR_BAD_NET_NAME, u"Server nebo sdílená složka v síti není dostupná"},
+            {"networkUnreachable", ERROR_NETWORK_UNREACHABLE,
+             u"Server nebo sdílená složka v síti není dostupná"},
+            {"hostUnreachable", ERROR_HOST_UNREACHABLE,
+             u"Server nebo sdílená složka v síti není dostupná"},
             {"other", ERROR_CRC, u"Systém hlásí: "}};
 #else
-    return {{"accessDenied", EACCES, u"Přístup byl odepřen."},
-            {"notPermitted", EPERM, u"Přístup byl odepřen."},
-            {"notFound", ENOENT, u"Soubor nebo složka neexistuje."},
-            {"noSpace", ENOSPC, u"Na disku není dost místa."},
-            {"busy", ETXTBSY, u"Soubor právě používá jiný program."},
-            {"readOnly", EROFS, u"Disk nebo soubor je jen pro čtení."},
-            {"tooLong", ENAMETOOLONG, u"Cesta je příliš dlouhá."},
-            {"notAFolder", ENOTDIR, u"Část cesty není složka."},
+    return {{"accessDenied", EACCES, u"Přístup byl odepřen"},
+            {"notPermitted", EPERM, u"Přístup byl odepřen"},
+            {"notFound", ENOENT, u"Soubor nebo složka neexistuje"},
+            {"noSpace", ENOSPC, u"Na disku není dost místa"},
+            {"busy", ETXTBSY, u"Soubor právě používá jiný program"},
+            {"readOnly", EROFS, u"Disk nebo soubor je jen pro čtení"},
+            {"tooLong", ENAMETOOLONG, u"Cesta je příliš dlouhá"},
+            {"notAFolder", ENOTDIR, u"Část cesty není složka"},
+            {"hostUnreachable", EHOSTUNREACH, u"Server nebo sdílená složka v síti není dostupná"},
+            {"refused", ECONNREFUSED, u"Server nebo sdílená složka v síti není dostupná"},
+            {"staleNfs", ESTALE, u"Server nebo sdílená složka v síti není dostupná"},
             {"other", EIO, u"Systém hlásí: "}};
 #endif
 }
@@ -300,7 +446,14 @@ TEST_P(Reason, CzechSentenceAndTheCodeAsADetail) {
         const std::u16string reason = platform::reasonText(c.code);
         SCOPED_TRACE(platform::toUtf8Lossy(reason));
         EXPECT_EQ(reason.rfind(c.begins, 0), 0u);
-        EXPECT_TRUE(reason.ends_with(u" (kód " + code + u")."));
+        const std::u16string detail = u" (kód " + code + u").";
+        if (std::u16string_view(c.begins).ends_with(u": ")) {
+            EXPECT_TRUE(reason.ends_with(detail));
+        } else {
+            // The code right after what happened; what to do after it.
+            EXPECT_EQ(reason.find(detail), std::u16string_view(c.begins).size());
+            EXPECT_TRUE(reason.ends_with(u"."));
+        }
         EXPECT_EQ(reason.find(u". ("), std::u16string::npos) << "a full stop before the code";
         // The same in the notice: after what could not be done and the path.
         const Lines lines =

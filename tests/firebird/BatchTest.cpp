@@ -61,7 +61,8 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
     EXPECT_THAT(r.output, HasSubstr("Obnoveno: " + (backups_ / "base.gbk").string() + " -> " +
                                     database("base", "vorn.gdb").string()));
     // Each line of a notice on a line of its own, under its caption.
-    EXPECT_THAT(r.output, HasSubstr("CHYBA:\n  Obnova se nepodařila\n  Soubor zálohy:\n  " +
+    EXPECT_THAT(r.output, HasSubstr("CHYBA:\n  Obnova se nepodařila\n  Soubor zálohy je neúplný nebo "
+                                    "poškozený.\n  Soubor zálohy:\n  " +
                                     (backups_ / "Rozbita.gbk").string() + "\n"));
     EXPECT_THAT(r.output, HasSubstr("Chyba:\n  Soubor " + database("Zamcena", "talux.gdb").string() +
                                     " nejde přepsat. Je otevřený.\n"));
@@ -102,8 +103,8 @@ TEST_F(BatchTest, WrongExtensionOrANameWithoutADatabaseIsReportedNotRestored) {
         std::string says;
     };
     for (const Case& c :
-         {Case{backups_ / "Firma.fbk", "Soubor nemá příponu .gbk, není to tedy záloha, kterou tento "
-                                       "program obnovuje:\n  " +
+         {Case{backups_ / "Firma.fbk", "Jeden soubor zálohy program obnoví, jen když má příponu .gbk "
+                                       "nebo .GBK:\n  " +
                                            (backups_ / "Firma.fbk").string() + "\n"},
           Case{backups_ / ".gbk", "nelze odvodit složku databáze, vedla by mimo složku data:\n  " +
                                       (backups_ / ".gbk").string() + "\n"}}) {
@@ -455,8 +456,8 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze uložit na místo stávající:\n  " +
                                     database("Firma", "talux.gdb").string() +
-                                    "\n  Přístup byl odepřen. Požádejte správce počítače o "
-                                    "oprávnění (kód 1).\n"));
+                                    "\n  Přístup byl odepřen (kód 1). Požádejte správce počítače "
+                                    "o oprávnění.\n"));
     EXPECT_THAT(r.output, testing::Not(HasSubstr("Je otevřený")));
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     const std::vector<fs::path> kept = keptFolders(folder);
@@ -490,8 +491,8 @@ TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
                     HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo "
                               "nepoužívá:\n  " +
                               database("Firma", "talux.gdb").string() +
-                              "\n  Přístup byl odepřen. Požádejte správce počítače o oprávnění "
-                              "(kód 13).\n  Obnova neproběhla\n"));
+                              "\n  Přístup byl odepřen (kód 13). Požádejte správce počítače o "
+                              "oprávnění.\n  Obnova neproběhla\n"));
         EXPECT_THAT(r.output, testing::Not(HasSubstr("Permission denied")));
         EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);

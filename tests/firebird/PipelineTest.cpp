@@ -20,8 +20,11 @@ std::u16string u16(const fs::path& p) { return p.u16string(); }
 
 const RecordingView::Notice kSuccess{u"V pořádku", {u"Obnova se podařila"}};
 const RecordingView::Notice kFailure{u"CHYBA", {u"Obnova se nepodařila"}};
-const RecordingView::Notice kMissingSource{u"Chyba",
-                                           {u"Archivační soubor neexistuje", u"Obnova neproběhla"}};
+RecordingView::Notice missingSource(const fs::path& backup) {
+    return {u"Chyba",
+            {u"Archivační soubor neexistuje", u16(backup), u"Obnova neproběhla",
+             u"Zkontrolujte, zda soubor zálohy nebyl přesunut nebo přejmenován, a vyberte ho znovu."}};
+}
 
 MATCHER_P(IsNotice, expected, "") {
     return arg.caption == expected.caption && arg.lines == expected.lines;
@@ -107,12 +110,14 @@ TEST_F(FirebirdTest, FolderModeRestoresEveryBackupQuietly) {
     EXPECT_EQ(view_.closes, 1);
 }
 
+// A sub-folder named like a backup is listed as its name in brackets, and that entry is what the
+// notice names: the operator sees which entry of the folder was passed over.
 TEST_F(FirebirdTest, FolderModeReportsASubFolderNamedLikeABackupAndGoesOn) {
     fs::create_directory(backups_ / "old.gbk");
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "zeta.gbk");
     EXPECT_FALSE(restoreFolder(backups_));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_THAT(view_.notices[0], IsNotice(kMissingSource));
+    EXPECT_THAT(view_.notices[0], IsNotice(missingSource(backups_ / "[old.gbk]")));
     EXPECT_EQ(rowCount(database("zeta", "talux.gdb")), 3);
 }
 
@@ -128,8 +133,8 @@ TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
     EXPECT_FALSE(restoreFolder(root_ / "neni"));
     ASSERT_EQ(view_.notices.size(), 1u);
     const Lines expected{u"Složku nelze přečíst:", u16(root_ / "neni"),
-                         u"Soubor nebo složka neexistuje. Zkontrolujte, zda nebyly přesunuty nebo "
-                         u"přejmenovány (kód 2).",
+                         u"Soubor nebo složka neexistuje (kód 2). Zkontrolujte cestu, zda se nic "
+                         u"nepřesunulo ani nepřejmenovalo.",
                          u"Obnova neproběhla"};
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
     EXPECT_EQ(view_.notices[0].lines, expected);
@@ -213,7 +218,7 @@ TEST_F(FirebirdTest, MissingBackupCostsNothing) {
     const std::string before = bytesOf(database("Firma", "talux.gdb"));
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_THAT(view_.notices[0], IsNotice(kMissingSource));
+    EXPECT_THAT(view_.notices[0], IsNotice(missingSource(backups_ / "Firma.gbk")));
     EXPECT_TRUE(bytesOf(database("Firma", "talux.gdb")) == before) << "the file changed";
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
     EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
@@ -264,11 +269,12 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
         EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[0], u"Obnova se nepodařila");
-        EXPECT_EQ(lines[1], u"Soubor zálohy:");
-        EXPECT_EQ(lines[2], u16(backups_ / "Firma.gbk"));
-        EXPECT_EQ(lines[3], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
-        EXPECT_EQ(lines[4], u16(database("Firma", "talux.gdb")));
-        EXPECT_EQ(lines[5], u"Hlášení programu gbak:");
+        EXPECT_EQ(lines[1], u"Soubor zálohy je neúplný nebo poškozený.");
+        EXPECT_EQ(lines[2], u"Soubor zálohy:");
+        EXPECT_EQ(lines[3], u16(backups_ / "Firma.gbk"));
+        EXPECT_EQ(lines[4], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
+        EXPECT_EQ(lines[5], u16(database("Firma", "talux.gdb")));
+        EXPECT_EQ(lines[6], u"Hlášení programu gbak:");
         const std::u16string all = view_.notices[0].text();
         EXPECT_NE(all.find(c.gbakSays), std::u16string::npos) << platform::toUtf8Lossy(all);
         ASSERT_GE(lines.size(), 9u);
@@ -733,7 +739,7 @@ TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
     EXPECT_FALSE(ok);
     ASSERT_EQ(view_.notices.size(), 1u);
     const Lines& lines = view_.notices[0].lines;
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0],
               u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
     // Kept under a visible name, which no later run takes for its own leftovers.
@@ -747,16 +753,30 @@ TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
 }
 
+// Each failed backup of a folder run is told on its own, with gbak's words for that backup kept in
+// a file of its own: a later backup's run does not write over what an earlier one said.
 TEST_F(FirebirdTest, FolderRunNamesTheBackupThatFailedAndGoesOn) {
     const std::string full = bytesOf(samples_ / "big.gbk");
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "a.gbk");
     std::ofstream(backups_ / "m.gbk", std::ios::binary) << full.substr(0, full.size() / 3);
+    std::ofstream(backups_ / "n.gbk", std::ios::binary) << full.substr(0, full.size() / 2);
     fs::copy_file(samples_ / "base.gbk", backups_ / "z.gbk");
     createMarkedDatabase(database("m", "talux.gdb"));
     const DatabaseIdentity before = identityOf(database("m", "talux.gdb"));
     EXPECT_FALSE(restoreFolder(backups_));
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(2), u16(backups_ / "m.gbk"));
+    ASSERT_EQ(view_.notices.size(), 2u);
+    for (const auto& [notice, name] : {std::pair{view_.notices[0], "m"}, {view_.notices[1], "n"}}) {
+        SCOPED_TRACE(name);
+        const Lines& lines = notice.lines;
+        EXPECT_EQ(lines.at(3), u16(backups_ / (std::string(name) + ".gbk")));
+        const fs::path log = program_ / ("ob." + std::string(name) + ".log");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 3], u"Podrobnosti jsou v souboru:");
+        EXPECT_EQ(lines[lines.size() - 2], u16(log));
+        const std::string said = bytesOf(log);
+        EXPECT_NE(said.find("ERROR"), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string(name) + ".gbk"), std::string::npos) << said;
+    }
     EXPECT_EQ(identityOf(database("m", "talux.gdb")), before);
     EXPECT_EQ(rowCount(database("a", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("z", "talux.gdb")), 5);

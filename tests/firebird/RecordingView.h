@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestorePipeline.h"
 
@@ -19,6 +21,11 @@ public:
             std::u16string all;
             for (const auto& line : lines) all += line + u"\n";
             return all;
+        }
+        // What a failed expectation shows: the notice as the operator reads it.
+        friend void PrintTo(const Notice& notice, std::ostream* out) {
+            *out << platform::toUtf8Lossy(notice.caption) << ":\n"
+                 << platform::toUtf8Lossy(notice.text());
         }
     };
 

@@ -85,7 +85,7 @@ TEST_F(CommandFile, FolderAtTheNameIsAnAccessDeniedInCzech) {
         const std::vector<std::u16string> lines = error.lines();
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], file);
-        EXPECT_EQ(lines[2], u"Přístup byl odepřen. Požádejte správce počítače o oprávnění (kód 5).");
+        EXPECT_EQ(lines[2], u"Přístup byl odepřen (kód 5). Požádejte správce počítače o oprávnění.");
     }
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(file)));
 }
@@ -103,7 +103,8 @@ TEST_F(CommandFile, MissingFolderRaisesTheSystemsErrorInCzech) {
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[0], u"Soubor nelze zapsat:");
         EXPECT_EQ(lines[1], file);
-        EXPECT_EQ(lines[2].rfind(u"Soubor nebo složka neexistuje.", 0), 0u) << platform::toUtf8Lossy(lines[2]);
+        EXPECT_EQ(lines[2].rfind(u"Soubor nebo složka neexistuje (kód ", 0), 0u)
+            << platform::toUtf8Lossy(lines[2]);
     }
 }
 

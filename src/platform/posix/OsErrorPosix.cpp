@@ -30,6 +30,14 @@ ErrorCause errorCause(int code) {
             return ErrorCause::NotAFolder;
         case EILSEQ:
             return ErrorCause::NameNotWritable;
+        case EHOSTUNREACH:
+        case EHOSTDOWN:
+        case ENETUNREACH:
+        case ENETDOWN:
+        case ECONNREFUSED:
+        case ECONNRESET:
+        case ESTALE:
+            return ErrorCause::Unreachable;
         default:
             return ErrorCause::Other;
     }
