@@ -88,12 +88,14 @@ std::u16string render(const Command& command, std::u16string_view maskedSwitch,
 
 std::u16string renderRecordLine(const Command& command, std::u16string_view maskedSwitch,
                                 std::u16string_view input) {
+    // On Windows the record is the very line the tests split as the C runtime would.
 #ifdef _WIN32
     const AppendWord append = appendWindowsWord;
+    std::u16string line = renderWindowsCommandLineMasked(command, maskedSwitch);
 #else
     const AppendWord append = appendShellWord;
-#endif
     std::u16string line = render(command, maskedSwitch, append);
+#endif
     if (!input.empty()) {
         line += u" < ";
         append(line, input, true);

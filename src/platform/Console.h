@@ -45,4 +45,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Hands a stop request that has already come but that the stop thread has not yet taken (a
+// signal still pending on a busy machine) to the StopRequests' `stop` here, on the calling
+// thread; nothing where none is waiting or no StopRequests lives. Called before a step that
+// cannot be undone, so that a stop sent before it is never honoured only after it.
+void takeStopsAlreadySent();
+
 }  // namespace platform

@@ -73,8 +73,7 @@ std::u16string processFolderPrefix(std::u16string_view prefix) {
 }
 
 bool leftByAnEndedProcess(std::u16string_view path, std::u16string_view prefix) {
-    const size_t nameStart = path.find_last_of(u"/\\") + 1;
-    const std::u16string_view name = path.substr(nameStart);
+    const std::u16string_view name = lastName(path);
     if (name.substr(0, prefix.size()) != prefix) return false;
     size_t at = prefix.size();
     const auto id = digitsAt(name, at, 9);
@@ -98,10 +97,9 @@ std::u16string savedFilePrefix(const std::u16string& path) {
 }
 
 void removeSavesOfEndedRuns(const std::u16string& path) {
-    const size_t separator = path.find_last_of(u"/\\");
-    if (separator == std::u16string::npos) return;
-    const std::u16string folder = path.substr(0, separator + 1);
-    const std::u16string prefix = path.substr(separator + 1) + u".obnova-";
+    const std::u16string folder(folderPart(path));
+    if (folder.empty()) return;
+    const std::u16string prefix = std::u16string(lastName(path)) + u".obnova-";
     std::vector<std::u16string> entries;
     try {
         entries = listEntries(folder, u"");

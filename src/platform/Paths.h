@@ -9,6 +9,8 @@ namespace platform {
 
 #ifdef _WIN32
 inline constexpr char16_t kSeparator = u'\\';
+// What separates the names of a path: Windows takes either slash.
+inline constexpr std::u16string_view kSeparators = u"\\/";
 // What ends the folder part of a path when a file name is taken from it (a drive's colon too).
 inline constexpr std::u16string_view kFileNameDelimiters = u"\\:";
 // What a single name (of a folder made from a backup's name) may not hold.
@@ -23,6 +25,8 @@ inline constexpr bool kConsoleTwin = true;
 inline constexpr std::u16string_view kFirebirdPackage = u"";
 #else
 inline constexpr char16_t kSeparator = u'/';
+// A backslash is a character of a name here.
+inline constexpr std::u16string_view kSeparators = u"/";
 inline constexpr std::u16string_view kFileNameDelimiters = u"/";
 inline constexpr std::u16string_view kNotInAName = u"/";
 inline constexpr bool kNetworkPathsNameAHost = false;
@@ -30,6 +34,18 @@ inline constexpr bool kServicesConsole = false;
 inline constexpr bool kConsoleTwin = false;
 inline constexpr std::u16string_view kFirebirdPackage = u"firebird3.0-utils";
 #endif
+
+// The last name of a path (the whole path where it has no separator), and the folder part
+// before it with its trailing separator (empty where there is none).
+inline std::u16string_view lastName(std::u16string_view path) {
+    const size_t separator = path.find_last_of(kSeparators);
+    return separator == std::u16string_view::npos ? path : path.substr(separator + 1);
+}
+inline std::u16string_view folderPart(std::u16string_view path) {
+    const size_t separator = path.find_last_of(kSeparators);
+    return separator == std::u16string_view::npos ? std::u16string_view{}
+                                                  : path.substr(0, separator + 1);
+}
 
 // Full path of the running program file, as the system reports it.
 std::u16string programFilePath();

@@ -105,7 +105,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         }
     }
     if (given.empty()) return usageError(err, "chybí cesta k záloze nebo ke složce");
-    // Folder mode moves into the source folder, where a relative path would no longer lead.
+    // In folder mode the tools run in the source folder, where a relative path would not lead.
     const std::u16string path = platform::absolutePath(given);
 
     app::RestoreState state;

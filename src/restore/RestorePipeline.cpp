@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/CommandFile.h"
+#include "platform/Console.h"
 #include "platform/FirebirdTools.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
@@ -54,7 +55,7 @@ std::u16string joinFolder(const std::u16string& folder, const std::u16string& en
 }
 
 std::u16string fileName(const std::u16string& path) {
-    return path.substr(path.find_last_of(platform::kSeparator) + 1);
+    return std::u16string(platform::lastName(path));
 }
 
 // The private folder goes when this backup is done, unless it holds data the operator is told
@@ -68,10 +69,10 @@ public:
     // Keeps the folder for the operator and returns where `file` (a name in it) now is.
     std::u16string keep(const std::u16string& file) {
         kept_ = true;
-        const size_t separator = path_.find_last_of(platform::kSeparator);
-        const std::u16string name = path_.substr(separator + 1);
-        const std::u16string visible = path_.substr(0, separator + 1) + std::u16string(kKeptFolderPrefix) +
-                                       name.substr(kPrivateFolderPrefix.size());
+        const std::u16string_view name = platform::lastName(path_);
+        const std::u16string visible = std::u16string(platform::folderPart(path_)) +
+                                       std::u16string(kKeptFolderPrefix) +
+                                       std::u16string(name.substr(kPrivateFolderPrefix.size()));
         if (platform::entryKind(visible) == platform::EntryKind::Missing &&
             platform::replaceFile(path_, visible) == 0) {
             path_ = visible;
@@ -95,7 +96,7 @@ namespace {
 // "zaltalux-20261216-031500.gdb": the safety copy's name with the moment it was given, which no
 // later step of any run takes.
 std::u16string recoveredName(const std::u16string& database, int attempt) {
-    const size_t fileStart = database.find_last_of(platform::kSeparator) + 1;
+    const size_t fileStart = platform::folderPart(database).size();
     const size_t dot = database.find_last_of(u'.');
     const size_t stemEnd = dot == std::u16string::npos || dot < fileStart ? database.size() : dot;
     const std::time_t now = std::time(nullptr);
@@ -705,6 +706,7 @@ RestorePipeline::Outcome RestorePipeline::bringOnline(const RestorePlan& plan, i
 }
 
 bool RestorePipeline::atStep(Step step) {
+    platform::takeStopsAlreadySent();
     if (onStep_) onStep_(step);
     return stopped();
 }

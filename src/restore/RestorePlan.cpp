@@ -71,11 +71,8 @@ platform::ToolPlaces toolPlaces(const app::RestoreState& s, const app::Installat
 }
 
 BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& privateFolder) {
-    const size_t separator = privateFolder.find_last_of(kSeparator);
-    const std::u16string name =
-        separator == std::u16string::npos ? privateFolder : privateFolder.substr(separator + 1);
-    const size_t fileStart = plan.database.find_last_of(kSeparator) + 1;
-    const std::u16string file = plan.database.substr(fileStart);
+    const std::u16string name(platform::lastName(privateFolder));
+    const std::u16string file(platform::lastName(plan.database));
     BesidePlaces places;
     places.folder = privateFolder;
     places.restored = privateFolder + kSeparator + file;

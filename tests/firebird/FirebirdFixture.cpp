@@ -121,8 +121,10 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
             body = "halt\nexec /usr/bin/gbak \"$@\"\n";
             break;
         case Stop::MidData:
+            // The backup streamed to a server comes on standard input, which sh gives a command
+            // in the background only through another descriptor.
             body =
-                "/usr/bin/gbak \"$@\" & pid=$!\n"
+                "exec 3<&0\n/usr/bin/gbak \"$@\" <&3 3<&- & pid=$!\n"
                 "i=0\n"
                 "until [ \"$(stat -c %s \"$target\" 2>/dev/null || echo 0)\" -gt 1000000 ] || "
                 "[ $i -gt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"

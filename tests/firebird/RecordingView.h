@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/RunControl.h"
 #include "platform/Text.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestorePipeline.h"
@@ -35,7 +36,9 @@ public:
     restore::RestoreJobOutcome runProgress(const restore::RestoreJobInput& input) override {
         jobs.push_back(input);
         Sink sink(*this);
-        restore::RestoreJobOutcome outcome = restore::runRestoreJob(input, sink);
+        // As the window does: the run's stop ends gbak.
+        platform::RunControl control(input.stop ? input.stop : stop.get());
+        restore::RestoreJobOutcome outcome = restore::runRestoreJob(input, sink, &control);
         // The operator's Přerušit, given as gbak ends.
         if (stopAtJob == jobs.size()) stop->request();
         return outcome;

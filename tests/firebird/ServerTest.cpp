@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -135,6 +136,17 @@ protected:
         return -1;
     }
 
+    // Whether the server this suite started holds a file under `folder` open.
+    static bool serverHoldsFileIn(const fs::path& folder) {
+        std::error_code error;
+        for (const auto& entry :
+             fs::directory_iterator("/proc/" + std::to_string(server_) + "/fd", error)) {
+            const fs::path target = fs::read_symlink(entry.path(), error);
+            if (!error && target.string().rfind(folder.string() + "/", 0) == 0) return true;
+        }
+        return false;
+    }
+
     static inline std::string password_;
     static inline std::string skip_;
     // What this suite started, or 0.
@@ -212,6 +224,44 @@ TEST_F(ServerTest, IndexesLeftInactiveThroughTheServiceAreReported) {
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
     EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), HasSubstr(" -se "));
     EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
+}
+
+// Přerušit while the server restores the streamed backup: the gbak that streams it is ended, the
+// server's restore ends with it, and the database is the same file with its rows.
+TEST_F(ServerTest, StopWhileTheServerRestoresLeavesTheDatabase) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    createMarkedDatabase(database("Firma", "talux.gdb"));
+    const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    writeStoppingGbak(Stop::MidData);
+    bool reached = false;
+    bool streamEnded = false;
+    std::thread operatorsStop([&] {
+        reached = waitFor([&] { return fs::exists(stoppedFlag()) &&
+                                       fs::file_size(stoppedFlag()) > 0; }, 120);
+        // The stand-in that holds gbak; left alone, it would wait two minutes.
+        const pid_t streaming = std::atoi(bytesOf(stoppedFlag()).c_str());
+        letFrozenGbakGo();
+        view_.stopToken().request();
+        streamEnded = streaming > 0 && waitFor([&] { return ::kill(streaming, 0) != 0; }, 10);
+    });
+    const bool restored = restoreFile(backups_ / "Firma.gbk");
+    operatorsStop.join();
+    ASSERT_TRUE(reached) << "the server never had a megabyte of the database";
+    EXPECT_TRUE(streamEnded) << "the gbak that streams the backup went on after the stop";
+    EXPECT_FALSE(restored);
+    EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), HasSubstr(" -se "));
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
+    EXPECT_THAT(platform::toUtf8Lossy(view_.notices[0].text()),
+                HasSubstr("Obnova byla přerušena.\nDatabáze zůstala beze změny:\n"));
+    if (server_ > 0) {
+        EXPECT_TRUE(waitFor([&] { return !serverHoldsFileIn(folder); }, 60))
+            << "the server still restored a minute after the stop";
+    }
+    EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
+    EXPECT_TRUE(privateFolders(folder).empty());
 }
 
 // A server whose service manager cannot be reached: the plain way, said in ob.log.

@@ -378,6 +378,7 @@ private slots:
         prompt::setMainForm(f.form.get());
         f.show();
         QString noticeCaption;
+        QString noticeText;
         bool progressShown = false;
         // The progress window comes first, then the notice.
         std::function<void(QWidget*)> answer = [&](QWidget* w) {
@@ -387,13 +388,15 @@ private slots:
                 return;
             }
             noticeCaption = w->windowTitle();
+            for (const QLabel* label : w->findChildren<QLabel*>()) noticeText += label->text();
             QTest::keyClick(w, Qt::Key_Return);
         };
         whenModalShown(answer);
         f.form->btnOK()->click();
         prompt::setMainForm(nullptr);
         QVERIFY(progressShown);
-        QCOMPARE(noticeCaption, QStringLiteral("V pořádku"));
+        QVERIFY2(noticeCaption == QStringLiteral("V pořádku"),
+                 qPrintable(noticeCaption + QStringLiteral(": ") + noticeText));
         QVERIFY(!f.form->isVisible());
         QVERIFY(f.form->allRestored());
         QVERIFY(QFile::exists(f.dir.filePath(QStringLiteral("data/Firma/talux.gdb"))));

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
+#include <functional>
 #include <thread>
 
 #include "platform/Console.h"
@@ -32,24 +34,35 @@ sigset_t stopSignals() {
 // unblocked again.
 struct StopRequests::State {
     sigset_t previous{};
+    std::function<void(int)> stop;
     std::atomic<bool> ending{false};
     std::thread waiter;
 };
 
+namespace {
+
+// The one StopRequests alive, for takeStopsAlreadySent on another thread.
+std::atomic<StopRequests::State*> gStopState = nullptr;
+
+}  // namespace
+
 StopRequests::StopRequests(std::function<void(int)> stop) : state_(std::make_unique<State>()) {
+    state_->stop = std::move(stop);
     const sigset_t set = stopSignals();
     pthread_sigmask(SIG_BLOCK, &set, &state_->previous);
-    state_->waiter = std::thread([state = state_.get(), stop = std::move(stop), set] {
+    state_->waiter = std::thread([state = state_.get(), set] {
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0) continue;
             if (state->ending) return;
-            stop(128 + signal);
+            state->stop(128 + signal);
         }
     });
+    gStopState = state_.get();
 }
 
 StopRequests::~StopRequests() {
+    gStopState = nullptr;
     state_->ending = true;
     pthread_kill(state_->waiter.native_handle(), SIGTERM);
     state_->waiter.join();
@@ -58,5 +71,20 @@ StopRequests::~StopRequests() {
 }
 
 void StopRequests::finished() {}
+
+// On a loaded machine the stop thread can wait long to be scheduled after a signal came; the
+// signal stays pending for the process meanwhile, and whichever thread takes it first hands it
+// on. Only the program's own thread of the run calls this, while the StopRequests lives.
+void takeStopsAlreadySent() {
+    StopRequests::State* state = gStopState.load();
+    if (!state) return;
+    const sigset_t set = stopSignals();
+    const timespec now{0, 0};
+    for (;;) {
+        const int signal = sigtimedwait(&set, nullptr, &now);
+        if (signal <= 0) return;
+        state->stop(128 + signal);
+    }
+}
 
 }  // namespace platform

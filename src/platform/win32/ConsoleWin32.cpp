@@ -145,6 +145,9 @@ void StopRequests::finished() {
     if (state_->finished) SetEvent(state_->finished);
 }
 
+// The console starts its handler's thread as the event comes; there is nothing pending to take.
+void takeStopsAlreadySent() {}
+
 Utf8ConsoleOutput::~Utf8ConsoleOutput() {
     std::cout.flush();
     std::cerr.flush();

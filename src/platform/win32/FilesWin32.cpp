@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Paths.h"
 #include "platform/Files.h"
 #include "platform/StopToken.h"
 #include "platform/OsError.h"
@@ -66,7 +67,8 @@ bool isWritableFolder(const std::u16string& path) {
 
 int ensurePrivateFolder(const std::u16string& path) {
     // The folders above are made as the path goes; a reparse point at the last one is refused.
-    for (size_t at = path.find_first_of(u"\\/", 3); ; at = path.find_first_of(u"\\/", at + 1)) {
+    for (size_t at = path.find_first_of(kSeparators, 3);;
+         at = path.find_first_of(kSeparators, at + 1)) {
         const std::u16string level = path.substr(0, at);
         if (!level.empty() && !CreateDirectoryW(wide(level), nullptr) &&
             GetLastError() != ERROR_ALREADY_EXISTS) {

@@ -21,8 +21,8 @@ std::u16string programFilePath() {
 
 std::u16string programDirectory() {
     const std::u16string path = programFilePath();
-    const auto slash = path.rfind(u'\\');
-    return slash == std::u16string::npos ? std::u16string(u".\\") : path.substr(0, slash + 1);
+    const std::u16string_view folder = folderPart(path);
+    return folder.empty() ? std::u16string(u".\\") : std::u16string(folder);
 }
 
 std::u16string currentDirectory() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
 #include "platform/win32/RunningChild.h"
@@ -68,7 +69,7 @@ std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path) {
     if (inAnsiCodePage(path)) return path;
     // The short form of the longest part that exists, the names after it as they are.
     for (size_t cut = path.size(); cut != std::u16string::npos && cut > 2;
-         cut = path.find_last_of(u"\\/", cut - 1)) {
+         cut = path.find_last_of(kSeparators, cut - 1)) {
         const std::u16string head = path.substr(0, cut);
         const DWORD size = GetShortPathNameW(wide(head), nullptr, 0);
         if (size == 0) continue;

@@ -175,13 +175,19 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
 }
 
 TFrVlObnova::~TFrVlObnova() {
-    // The window never dies before its worker: gbak's end is what closes it.
+    // The window never dies before its worker: gbak's end is what closes it. A window closed
+    // from outside while gbak runs (its parent gone, a test giving up) stops the restore first,
+    // so that the wait ends; the database is kept as for Přerušit.
+    if (Vlakno_->isRunning()) stop_.request();
     Vlakno_->wait();
     delete Vlakno_;
 }
 
 RestoreJobOutcome TFrVlObnova::outcome() {
     if (!startError_.empty()) return {{}, startError_, std::nullopt};
+    // Asked of a window closed from outside before gbak ended: the restore is stopped, not
+    // waited for without end.
+    if (Vlakno_->isRunning() && !isVisible()) stop_.request();
     Vlakno_->wait();
     return Vlakno_->outcome();
 }
