@@ -66,6 +66,11 @@ FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
     if (!places.gfixFolder.empty() && usable(places.gfixFolder + gfixName)) {
         tools.gfix = places.gfixFolder + gfixName;
     }
+    // Operators copy both tools beside the program; the notice of a missing gfix names the
+    // program folder too, so a gfix there is taken before any installation's.
+    if (tools.gfix.empty() && !places.gbakFolder.empty() && usable(places.gbakFolder + gfixName)) {
+        tools.gfix = places.gbakFolder + gfixName;
+    }
     std::vector<std::u16string> folders;
     addOnce(folders, places.namedFolder);
     for (const std::u16string& folder : installations) addOnce(folders, folder);

@@ -25,7 +25,8 @@ struct FirebirdTools {
     bool complete() const { return !gbak.empty() && !gfix.empty(); }
 };
 
-// Each tool in its own folder first, as it always stood. Where it is not there: the named
+// Each tool in its own folder first, as it always stood, and gfix beside the program where the
+// data root has none. Where it is not there: the named
 // folder, then Firebird's own folders on this machine (firebirdToolFolders), gbak and gfix from
 // one folder where neither stood in its own and a folder holds both, else each from the first
 // folder that holds it.

@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Where they always stood, nothing changes.
         ChoiceCase{"whereTheyAlwaysStood", {P + kGbak, D + kGfix, F5 + kGbak, F5 + kGfix}, {},
                    P + kGbak, D + kGfix},
+        // Both copied beside the program: gfix there too, before any installation; the data
+        // root's still first.
+        ChoiceCase{"bothBesideTheProgram", {P + kGbak, P + kGfix, F5 + kGbak, F5 + kGfix}, {},
+                   P + kGbak, P + kGfix},
+        ChoiceCase{"dataRootBeforeTheProgram", {P + kGbak, P + kGfix, D + kGfix}, {}, P + kGbak,
+                   D + kGfix},
         // gbak copied beside the program: gfix from the first installation holding one.
         ChoiceCase{"gbakBesideTheProgram", {P + kGbak, F3 + kGfix, U + kGfix}, {}, P + kGbak,
                    F3 + kGfix},
