@@ -207,6 +207,25 @@ void FirebirdTest::SetUpTestSuite() {
         ASSERT_EQ(r.status, 0) << r.output;
         fs::remove(db);
     }
+    // A backup whose unique index cannot be activated again: its key comes from a function of a
+    // table that changed after the rows were stored, so that at the restore every row has the
+    // same key. gbak restores the data, leaves the database shut down and exits 2.
+    const fs::path db = samples_ / "Index.fdb";
+    const fs::path script = samples_ / "Index.sql";
+    std::ofstream(script)
+        << "create database '" << db.string() << "';\n"
+        << "create table nastaveni (k integer);\ninsert into nastaveni values (1);\ncommit;\n"
+        << "set term ^;\ncreate function klic (id integer) returns integer deterministic as\n"
+        << "begin return id * (select k from nastaveni); end^\nset term ;^\ncommit;\n"
+        << "create table firma (id integer not null, nazev varchar(60));\n"
+        << "create unique index firma_klic on firma computed by (klic(id));\ncommit;\n"
+        << "insert into firma values (1, 'a');\ninsert into firma values (2, 'b');\ncommit;\n"
+        << "update nastaveni set k = 0;\ncommit;\n";
+    const auto made = shell("isql-fb -q -i " + quoted(script) + " 2>&1 && gbak -b " + quoted(db) +
+                            " " + quoted(samples_ / "Index.gbk") + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::remove(db);
+    fs::remove(script);
 }
 
 void FirebirdTest::TearDownTestSuite() {

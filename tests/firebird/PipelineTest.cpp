@@ -444,15 +444,19 @@ TEST_F(FirebirdTest, BackupWhoseNameIsNotTextIsReportedAsSuch) {
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
 }
 
+// The real gbak on a backup whose unique index cannot be activated: it leaves the database shut
+// down; gfix brings it online, and the notice says what the inactive index means.
 TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
-    writeGbakThatLeavesItOffline(program_, true);
-    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    fs::copy_file(samples_ / "Index.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
     EXPECT_EQ(view_.notices[0].lines.at(2), u16(database("Firma", "talux.gdb")));
+    EXPECT_NE(view_.notices[0].text().find(u"jedinečné indexy nebudou bránit zápisu stejných hodnot"),
+              std::u16string::npos)
+        << platform::toUtf8Lossy(view_.notices[0].text());
     // Online: it can be read.
-    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 2);
 }
 
 TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
