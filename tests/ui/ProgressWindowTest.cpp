@@ -90,13 +90,13 @@ private slots:
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         bar.setDarkValue(200);
-        QTest::qWait(50);
-        const int before = bar.repaintCount();
+        const int asked = bar.repaintRequests();
         for (int v = 200; v < 400; ++v) bar.setDarkValue(v);  // full all along
-        QTest::qWait(50);
-        QCOMPARE(bar.repaintCount(), before);
+        QCOMPARE(bar.repaintRequests(), asked);
+        const int painted = bar.repaintCount();
         bar.setDarkValue(10);
-        QTRY_VERIFY(bar.repaintCount() > before);
+        QCOMPARE(bar.repaintRequests(), asked + 1);
+        QTRY_VERIFY(bar.repaintCount() > painted);
     }
 
     void windowAsDesigned() {

@@ -29,19 +29,24 @@ BiProgressBar::BiProgressBar(QWidget* parent) : QWidget(parent) {
 void BiProgressBar::setDarkValue(int value) {
     const int before = filledWidth();
     darkValue_ = value;
-    if (filledWidth() != before) update();
+    if (filledWidth() != before) requestRepaint();
 }
 
 void BiProgressBar::setDarkText(const QString& text) {
     if (text == darkText_) return;
     darkText_ = text;
     setToolTip(text);
-    update();
+    requestRepaint();
 }
 
 void BiProgressBar::setColours(const QColor& start, const QColor& end) {
     start_ = start;
     end_ = end;
+    requestRepaint();
+}
+
+void BiProgressBar::requestRepaint() {
+    ++repaintRequests_;
     update();
 }
 

@@ -26,17 +26,22 @@ public:
     // Width in pixels of the filled part for the current value.
     int filledWidth() const;
     int repaintCount() const { return repaints_; }
+    // Repaints asked of Qt so far: each change of what the bar shows asks once.
+    int repaintRequests() const { return repaintRequests_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void requestRepaint();
+
     int scale_ = 110;
     int darkValue_ = 60;
     QString darkText_ = QStringLiteral("Caption");
     QColor start_ = Qt::blue;
     QColor end_ = Qt::white;
     int repaints_ = 0;
+    int repaintRequests_ = 0;
 };
 
 }  // namespace restore
