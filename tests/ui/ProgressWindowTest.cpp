@@ -206,6 +206,23 @@ private slots:
         QCOMPARE(window.outcome().run.exitCode, 2);
     }
 
+    // The worker asks for the close just before its thread ends; the window may close and the
+    // pipeline ask for the outcome in between. That is no stop: the restore's end is waited for.
+    void closeAskedByTheWorkerIsNoStop() {
+        QTemporaryDir dir;
+        platform::StopToken stop;
+        RestoreJobInput input = job(dir, {u"--sleep-ms", u"300"});
+        input.stop = &stop;
+        TFrVlObnova window(input, nullptr);
+        window.show();
+        window.requestClose();  // as the worker's last request, arrived early
+        window.hide();
+        const RestoreJobOutcome outcome = window.outcome();
+        QVERIFY(!stop.requested());
+        QVERIFY(outcome.run.started);
+        QCOMPARE(outcome.run.exitCode, 0);
+    }
+
     // The window closes at once (exec returns) and the outcome names the program.
     void missingProgramClosesAtOnceAndIsNamed() {
         QTemporaryDir dir;

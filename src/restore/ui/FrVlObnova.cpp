@@ -177,8 +177,9 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
 TFrVlObnova::~TFrVlObnova() {
     // The window never dies before its worker: gbak's end is what closes it. A window closed
     // from outside while gbak runs (its parent gone, a test giving up) stops the restore first,
-    // so that the wait ends; the database is kept as for Přerušit.
-    if (Vlakno_->isRunning()) stop_.request();
+    // so that the wait ends; the database is kept as for Přerušit. A worker that has asked for
+    // the close is only finishing: its restore is not stopped.
+    if (Vlakno_->isRunning() && !workerDone_) stop_.request();
     Vlakno_->wait();
     delete Vlakno_;
 }
@@ -186,8 +187,8 @@ TFrVlObnova::~TFrVlObnova() {
 RestoreJobOutcome TFrVlObnova::outcome() {
     if (!startError_.empty()) return {{}, startError_, std::nullopt};
     // Asked of a window closed from outside before gbak ended: the restore is stopped, not
-    // waited for without end.
-    if (Vlakno_->isRunning() && !isVisible()) stop_.request();
+    // waited for without end. Closed at the worker's request, the worker is only finishing.
+    if (Vlakno_->isRunning() && !workerDone_ && !isVisible()) stop_.request();
     Vlakno_->wait();
     return Vlakno_->outcome();
 }
