@@ -12,7 +12,26 @@ rows=${ROWS:-3000000}
 runs=${RUNS:-5}
 backup=$BENCH_DIR/zalohy/Firma.gbk
 mkdir -p "$(dirname "$backup")"
-cp "${BACKUP:-$(indexed_backup "$rows")}" "$backup"
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/obnova-bench/progress-$rows.gbk
+[ -z "${BACKUP:-}" ] && [ -s "$cache" ] && BACKUP=$cache
+if [ -n "${BACKUP:-}" ]; then
+    cp "$BACKUP" "$backup"
+else
+isql-fb -q <<SQL
+create database '$BENCH_DIR/source.fdb' page_size 8192;
+create table firma (id integer not null primary key, nazev varchar(60), castka numeric(15,2));
+create index firma_nazev on firma (nazev);
+create index firma_castka on firma (castka);
+set term ^;
+execute block as declare i int = 0; begin while (i < $rows) do begin
+insert into firma values (:i, 'firma ' || :i, :i * 1.5); i = i + 1; end end^
+set term ;^
+commit;
+SQL
+gbak -b "$BENCH_DIR/source.fdb" "$backup"
+rm -f "$BENCH_DIR/source.fdb"
+mkdir -p "$(dirname "$cache")" && cp "$backup" "$cache"
+fi
 echo "progress: backup of $(du -h "$backup" | cut -f1)"
 
 ms() {

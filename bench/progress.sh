@@ -8,10 +8,26 @@
 # Target: within 25 % of the time really left, or 10 s where less than 40 s are left.
 source "$(dirname "$0")/common.sh"
 sizes=${SIZES:-1000000 3000000 6000000}
-mkdir -p "$BENCH_DIR/lock"
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/obnova-bench
+mkdir -p "$cache" "$BENCH_DIR/lock"
 export FIREBIRD_LOCK=$BENCH_DIR/lock
 for rows in $sizes; do
-    backup=$(indexed_backup "$rows")
+    backup=$cache/progress-$rows.gbk
+    if [ ! -s "$backup" ]; then
+        isql-fb -q <<SQL
+create database '$BENCH_DIR/source.fdb' page_size 8192;
+create table firma (id integer not null primary key, nazev varchar(60), castka numeric(15,2));
+create index firma_nazev on firma (nazev);
+create index firma_castka on firma (castka);
+set term ^;
+execute block as declare i int = 0; begin while (i < $rows) do begin
+insert into firma values (:i, 'firma ' || :i, :i * 1.5); i = i + 1; end end^
+set term ;^
+commit;
+SQL
+        gbak -b "$BENCH_DIR/source.fdb" "$backup"
+        rm -f "$BENCH_DIR/source.fdb"
+    fi
     echo "progress: $rows rows, $(du -h "$backup" | cut -f1) backup"
     "$build/bench/progress_estimate" "$backup" "$BENCH_DIR"
 done

@@ -124,10 +124,4 @@ bool listingLess(const std::u16string& a, const std::u16string& b) {
     return a < b;
 }
 
-std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
-    const std::optional<FileStamp> stamp = fileStamp(path);
-    if (!stamp) return std::nullopt;
-    return stamp->identity;
-}
-
 }  // namespace platform

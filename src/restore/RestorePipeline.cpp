@@ -15,12 +15,12 @@
 #include "platform/Text.h"
 #include "prompt/CommandRunner.h"
 #include "restore/BackupFile.h"
-#include "restore/GbakOutput.h"
 #include "restore/LastRestore.h"
-#include "restore/PipelineTexts.h"
 #include "restore/RestoreHistory.h"
-#include "restore/SourceAnalysis.h"
+#include "restore/GbakOutput.h"
+#include "restore/PipelineTexts.h"
 #include "restore/ToolCommands.h"
+#include "restore/SourceAnalysis.h"
 
 namespace restore {
 
@@ -89,6 +89,10 @@ private:
     bool kept_ = false;
 };
 
+}  // namespace
+
+namespace {
+
 // "zaltalux-20261216-031500.gdb": the safety copy's name with the moment it was given, which no
 // later step of any run takes.
 std::u16string recoveredName(const std::u16string& database, int attempt) {
@@ -137,8 +141,7 @@ void RestorePipeline::finishInterruptedRuns(const RestorePlan& plan) {
                 for (int attempt = 0; attempt < 100; ++attempt) {
                     recovered = recoveredName(plan.database, attempt);
                     error = platform::moveToNewName(previous, recovered);
-                    // Only a name taken already is worth another try.
-                    if (error == 0 || platform::entryKind(recovered) == platform::EntryKind::Missing) break;
+                    if (platform::entryKind(recovered) == platform::EntryKind::Missing || error == 0) break;
                 }
                 if (error != 0) {
                     PrivateFolder kept(folder);

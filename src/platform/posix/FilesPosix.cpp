@@ -292,6 +292,14 @@ std::u16string ownerName(const std::u16string& path) {
     return account ? fromUtf8Lossy(account->pw_name) : fromUtf8Lossy(std::to_string(info.st_uid));
 }
 
+std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
 void FileLock::release() noexcept {
     // The name goes first, while the lock is still held: a run that opened the file before
     // finds, once it has the lock, that the name no longer leads to it, and starts again.

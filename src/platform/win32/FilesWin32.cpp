@@ -223,8 +223,18 @@ EntryKind entryKind(const std::u16string& path) {
     return EntryKind::File;
 }
 
+std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
+    // No access asked for: identity is readable even where the file is held open.
+    const UniqueHandle file(CreateFileW(wide(path), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 std::optional<FileStamp> fileStamp(const std::u16string& path) {
-    // No access asked for: the stamp is readable even where the file is held open.
     const UniqueHandle file(CreateFileW(wide(path), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
