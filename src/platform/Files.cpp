@@ -31,8 +31,15 @@ constexpr std::u16string_view kSecretPrefix = u"obnova-heslo-";
 std::u16string SecretFile::secretFolderPrefix() { return processFolderPrefix(kSecretPrefix); }
 
 void SecretFile::remove() {
-    if (!removed_.exchange(true)) removePrivateFolder(folder_);
+    const std::lock_guard lock(mutex_);
+    if (removed_ && !folderLeft_) return;
+    removed_ = true;
+    // Windows removes a file only when the last handle to it closes, and its folder not before:
+    // a folder that stays for now goes with the object.
+    folderLeft_ = removePrivateFolder(folder_) != 0;
 }
+
+void SecretFile::removeLeftovers() { removeSecretsOfEndedRuns(temporaryBase()); }
 
 void SecretFile::removeSecretsOfEndedRuns(const std::u16string& base) {
     for (const std::u16string& folder : ownFoldersStartingWith(base, kSecretPrefix)) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <optional>
 #include <string>
@@ -11,7 +13,8 @@ namespace platform {
 
 class StopToken;
 
-// Whole file as bytes; nullopt when it cannot be read or is larger than maxBytes.
+// Whole file as bytes; nullopt when it cannot be read or is larger than maxBytes. Only a plain
+// file is read: a FIFO, device or socket at the name is neither waited for nor read.
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes);
 
 // True only for an existing file that is not a folder; links are followed, and an open or
@@ -36,10 +39,21 @@ int folderEntryError(const std::u16string& path);
 // on Windows an existing file.
 bool isRunnableFile(const std::u16string& path);
 
-// True for a program no other account can have put or changed there: it and its folder belong
-// to the administrator or to this account, and neither group nor others may write them (POSIX;
-// on Windows every runnable file).
-bool isTrustedProgram(const std::u16string& path);
+// Whether a program may be run: there, runnable, and put and kept there by nobody but this
+// account and the administrator. On POSIX every name on its way (each folder, each link and the
+// file a link leads to) belongs to one of them, no folder on the way lets others change its
+// names (unless it is sticky, where nobody changes a name of another's), and the program itself
+// is writable by nobody else: a link in a folder others may write was chosen by one of them,
+// whatever it leads to. On Windows the program and its folder grant no right to change them to
+// every user (Everyone, Users, Authenticated Users).
+enum class ProgramTrust { Missing, Trusted, OthersMayChange };
+struct ProgramCheck {
+    ProgramTrust trust = ProgramTrust::Missing;
+    // OthersMayChange: the name (the program, a folder or a link on its way) that others may
+    // change.
+    std::u16string culprit;
+};
+ProgramCheck checkProgram(const std::u16string& path);
 
 // Lets the folder's group create and remove names in it too, new ones taking that group
 // (mode 2770): the database folders of an installation several operators share.
@@ -55,7 +69,8 @@ int ensurePrivateFolder(const std::u16string& path);
 
 // A secret (a password) in a file that only this account may read, made in a private folder of
 // the system's temporary place and removed with this object: handed to a tool by its name, the
-// secret never stands on a command line, which every user of the machine can read.
+// secret never stands on a command line, which every user of the machine can read. Where a tool
+// can read it on its standard input, that is better still: no file at all (RunOptions).
 // The folder of each secret is named after the process that made it; those of processes that
 // have ended (killed before they could remove them) are removed by the next one.
 class SecretFile {
@@ -66,15 +81,30 @@ public:
     SecretFile(const SecretFile&) = delete;
     SecretFile& operator=(const SecretFile&) = delete;
     const std::u16string& path() const { return path_; }
-    // Removes it now, once the tool has read it (from any thread; once only).
+    // Removes it now, once the tool has read it (from any thread). A folder the system would not
+    // remove yet (Windows, while the tool still holds the file) goes with the object.
     void remove();
+    // Removes it as soon as another process has opened it (Linux), and in any case `limitMs`
+    // after this call; to be called before the tool starts. Whether the limit came first is
+    // told by removedAtLimit().
+    void removeOnceOpened(std::int64_t limitMs);
+    bool removedAtLimit() const { return removedAtLimit_.load(); }
+    // Removes what runs that were killed before they could remove their secrets left.
+    static void removeLeftovers();
 
 private:
+    struct Watch;
+    // The system's temporary place, where the secrets' folders are made.
+    static std::u16string temporaryBase();
     static std::u16string secretFolderPrefix();
     static void removeSecretsOfEndedRuns(const std::u16string& base);
     std::u16string folder_;
     std::u16string path_;
-    std::atomic<bool> removed_ = false;
+    std::mutex mutex_;
+    bool removed_ = false;
+    bool folderLeft_ = false;
+    std::atomic<bool> removedAtLimit_ = false;
+    std::unique_ptr<Watch> watch_;
 };
 
 // True for an existing plain file (links followed): a FIFO or a device is no backup.
@@ -129,6 +159,10 @@ struct FileStamp {
     FileIdentity identity;
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // the system's own count
+    // When the file's contents or its entry last changed, which no program can set back (POSIX
+    // ctime; Windows' change time): a written file whose modification time was put back still
+    // differs here.
+    std::int64_t changed = 0;
     bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> fileStamp(const std::u16string& path);

@@ -95,10 +95,20 @@ FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
 }
 
 FirebirdTools findFirebirdTools(const ToolPlaces& places) {
-    const bool trustedOnly = places.trustedOnly;
-    return chooseFirebirdTools(places, firebirdToolFolders(), [trustedOnly](const std::u16string& path) {
-        return trustedOnly ? isTrustedProgram(path) : isRunnableFile(path);
-    });
+    std::vector<SkippedTool> skipped;
+    FirebirdTools tools =
+        chooseFirebirdTools(places, firebirdToolFolders(), [&skipped](const std::u16string& path) {
+            const ProgramCheck check = checkProgram(path);
+            if (check.trust == ProgramTrust::OthersMayChange) {
+                const SkippedTool tool{path, check.culprit};
+                if (std::find(skipped.begin(), skipped.end(), tool) == skipped.end()) {
+                    skipped.push_back(tool);
+                }
+            }
+            return check.trust == ProgramTrust::Trusted;
+        });
+    tools.skipped = std::move(skipped);
+    return tools;
 }
 
 }  // namespace platform

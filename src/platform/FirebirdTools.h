@@ -12,8 +12,13 @@ struct ToolPlaces {
     std::u16string gbakFolder;   // where gbak has always stood: the program folder
     std::u16string gfixFolder;   // where gfix has always stood: the physical data root
     std::u16string namedFolder;  // the folder the settings name for both, or empty
-    // Only programs no other account can have put or changed (a shared installation).
-    bool trustedOnly = false;
+};
+
+// A tool that was there but not taken, since others may change it (checkProgram).
+struct SkippedTool {
+    std::u16string program;
+    std::u16string culprit;  // what others may change: the program, or a folder or link on its way
+    bool operator==(const SkippedTool&) const = default;
 };
 
 // The tools found for a run.
@@ -22,6 +27,8 @@ struct FirebirdTools {
     std::u16string gfix;
     // Every folder looked in, in the order it was looked in, each once.
     std::vector<std::u16string> searched;
+    // The tools passed over on the way, each once.
+    std::vector<SkippedTool> skipped;
     bool complete() const { return !gbak.empty() && !gfix.empty(); }
 };
 
@@ -33,7 +40,8 @@ struct FirebirdTools {
 FirebirdTools findFirebirdTools(const ToolPlaces& places);
 
 // The same over the given installation folders; `usable` says whether a path is a tool that
-// may run.
+// may run. Only a program no other account can have put there or changed runs (checkProgram):
+// portable or installed, whoever runs it.
 FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
                                   const std::vector<std::u16string>& installations,
                                   const std::function<bool(const std::u16string&)>& usable);

@@ -30,6 +30,9 @@ struct RunOptions {
     // The child's standard input: this file, read-only; empty: the null device. A file that
     // cannot be opened means the child is not started.
     std::u16string inputFile;
+    // Or these bytes and then its end (a password a tool reads there, which then stands in no
+    // file at all); at most kMaxInputBytes.
+    std::string inputBytes;
     // Follows and stops the child; may be null.
     RunControl* control = nullptr;
     // Without outputFile: whether the child's output is still read and its last bytes kept
@@ -55,13 +58,20 @@ struct RunResult {
 };
 
 inline constexpr std::size_t kOutputTailBytes = 16 * 1024;
+// What fits a pipe at once on every system, so that it is written before the child starts.
+inline constexpr std::size_t kMaxInputBytes = 4096;
 
-// Starts the command with standard input at the null device, in a hidden console of its own
+// Starts the command with standard input at the null device (or the input the options name), in
+// a hidden console of its own
 // on Windows, and blocks until it has ended. The program is the absolute path of the file that
 // runs: it is never searched for. A command that cannot be started (a program not named by an
 // absolute path, a working folder that cannot be entered) returns at once with
 // started == false.
 RunResult runAndWait(const Command& command, const RunOptions& options = {});
+
+// Text as the tools read it (a password on their standard input or in a file): UTF-8 here, the
+// ANSI code page on Windows, as they would take it from a command line.
+std::string textForTools(std::u16string_view text);
 
 // Text a tool wrote, in the encoding tools write in (UTF-8 here, the console's code page on
 // Windows), for showing; what cannot be decoded shows as U+FFFD.

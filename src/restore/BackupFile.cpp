@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/Text.h"
+#include "restore/DatabaseHeader.h"
 
 namespace restore {
 namespace {
@@ -13,10 +14,6 @@ bool startsWith(std::string_view bytes, std::string_view start) {
 
 unsigned byteAt(std::string_view bytes, size_t at) {
     return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0U;
-}
-
-unsigned littleEndian16(std::string_view bytes, size_t at) {
-    return byteAt(bytes, at) | (byteAt(bytes, at + 1) << 8);
 }
 
 struct Signature {
@@ -73,14 +70,7 @@ FileStart recogniseFileStart(std::string_view bytes) {
             return {FileKind::Packed, 0, std::u16string(signature.packer)};
         }
     }
-    // A database's header page: its type (1), the page size at 16 and the on-disk structure's
-    // version at 18 (Firebird marks it with 0x8000; 8 to 13 so far).
-    const unsigned pageSize = littleEndian16(bytes, 16);
-    const unsigned structure = littleEndian16(bytes, 18) & 0x7fffU;
-    if (bytes.size() >= 20 && byteAt(bytes, 0) == 1 && pageSize >= 1024 && pageSize <= 32768 &&
-        (pageSize & (pageSize - 1)) == 0 && structure >= 8 && structure <= 15) {
-        return {FileKind::FirebirdDatabase, 0, {}};
-    }
+    if (parseDatabaseHeader(bytes)) return {FileKind::FirebirdDatabase, 0, {}};
     return {FileKind::Other, 0, {}};
 }
 

@@ -20,7 +20,7 @@ struct FileStart {
 };
 
 // How many bytes recogniseFileStart looks at; a shorter file is looked at whole.
-inline constexpr std::size_t kFileStartBytes = 32;
+inline constexpr std::size_t kFileStartBytes = 64;
 FileStart recogniseFileStart(std::string_view bytes);
 
 // The version of a gbak, from what `gbak -z` prints first ("gbak:gbak version

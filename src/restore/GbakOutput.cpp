@@ -97,6 +97,27 @@ std::uint64_t GbakOutput::records(std::string_view table) const {
     return known == tables_.end() ? 0 : known->second;
 }
 
+void GbakEnding::line(std::string_view text) {
+    const std::string_view words = said(text);
+    constexpr std::string_view kGivingUp[] = {"Exiting before completion", "Backup incomplete",
+                                              "Done with volume", "I/O error",
+                                              "unexpected end of file"};
+    for (const std::string_view sign : kGivingUp) {
+        if (words.find(sign) != std::string_view::npos) gaveUp_ = true;
+    }
+    if (words.find("ERROR") != std::string_view::npos) error_ = true;
+    if (startsWith(words, "finishing, closing, and going home")) closed_ = true;
+    if (startsWith(words, "Database is not online due to failure to activate")) offline_ = true;
+}
+
+GbakEnd GbakEnding::end() const {
+    if (gaveUp_) return GbakEnd::Failed;
+    // Its errors are then the indexes', which it names before it says so.
+    if (offline_ && closed_) return GbakEnd::FinishedOffline;
+    if (error_) return GbakEnd::Failed;
+    return closed_ ? GbakEnd::Finished : GbakEnd::Unsaid;
+}
+
 bool isProgressLine(std::u16string_view line) {
     const std::string text = platform::toUtf8Lossy(line);
     const std::string_view words = said(text);
@@ -131,6 +152,37 @@ std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t 
     if (chosen.size() > count) chosen.erase(chosen.begin(), chosen.end() - static_cast<long>(count));
     return chosen;
 }
+
+namespace {
+
+std::optional<long> numberAfter(const std::u16string& output, size_t from, std::u16string_view mark) {
+    const size_t at = output.find(mark, from);
+    if (at == std::u16string::npos || at > from + 80) return std::nullopt;
+    size_t digit = at + mark.size();
+    while (digit < output.size() && output[digit] == u' ') ++digit;
+    long value = 0;
+    const size_t start = digit;
+    while (digit < output.size() && digit - start < 6 && output[digit] >= u'0' && output[digit] <= u'9') {
+        value = value * 10 + (output[digit] - u'0');
+        ++digit;
+    }
+    if (digit == start) return std::nullopt;
+    return value;
+}
+
+// The format gbak found, in "Expected backup version 1..10.  Found 11".
+std::optional<long> foundVersion(const std::u16string& output, size_t at) {
+    return numberAfter(output, at, u"Found");
+}
+
+// Whether it is above every format this gbak expects ("1..10"); a sentence without the range
+// ("Unsupported backup version") is taken as newer only for a format above 10.
+bool foundIsNewer(const std::u16string& output, size_t at, long found) {
+    const auto highest = numberAfter(output, at, u"..");
+    return found > highest.value_or(10);
+}
+
+}  // namespace
 
 GbakFailure gbakFailureOf(const std::u16string& output) {
     // Firebird's own words (its messages, and the system's it passes on), in the order that
@@ -169,7 +221,16 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         {u"Error while trying to create file", GbakFailure::TargetNotWritable},
     };
     for (const Sign& sign : kSigns) {
-        if (output.find(sign.words) != std::u16string::npos) return sign.failure;
+        const size_t at = output.find(sign.words);
+        if (at == std::u16string::npos) continue;
+        // "Expected backup version 1..10.  Found 0": a format byte no gbak writes is a damaged
+        // file, not a newer Firebird's.
+        if (sign.failure == GbakFailure::FormatTooNew) {
+            if (const auto found = foundVersion(output, at); found && !foundIsNewer(output, at, *found)) {
+                return GbakFailure::NotABackup;
+            }
+        }
+        return sign.failure;
     }
     return GbakFailure::Unknown;
 }

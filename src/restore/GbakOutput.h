@@ -52,6 +52,50 @@ private:
     std::optional<std::int64_t> finishingBegan_;
 };
 
+// Whole lines out of the pieces of a tool's output as they come; a line without its end for ever
+// is no line of gbak's and is dropped rather than kept growing.
+class LineAssembler {
+public:
+    template <typename Line>
+    void feed(std::string_view piece, Line&& line) {
+        partial_.append(piece);
+        size_t start = 0;
+        for (size_t end; (end = partial_.find_first_of("\r\n", start)) != std::string::npos;
+             start = end + 1) {
+            line(std::string_view(partial_).substr(start, end - start));
+        }
+        partial_.erase(0, start);
+        if (partial_.size() > 4096) partial_.clear();
+    }
+    // The last line, where the output ended without its line end.
+    template <typename Line>
+    void finish(Line&& line) {
+        if (!partial_.empty()) line(std::string_view(partial_));
+        partial_.clear();
+    }
+
+private:
+    std::string partial_;
+};
+
+// What gbak's own words say of how its restore ended, heard over the whole of its output: it
+// finished (its closing words, no error), it finished but left the database offline (indexes
+// not activated: errors about them, then its own word that the database is not online), it
+// failed (an error, "Exiting before completion", a backup that ends too soon), or it never said
+// (no closing words: a gbak cut short, or not gbak).
+enum class GbakEnd { Finished, FinishedOffline, Failed, Unsaid };
+class GbakEnding {
+public:
+    void line(std::string_view text);
+    GbakEnd end() const;
+
+private:
+    bool gaveUp_ = false;
+    bool error_ = false;
+    bool closed_ = false;
+    bool offline_ = false;
+};
+
 // Whether a line gbak writes with -v is a report of progress (not worth showing after a failure).
 bool isProgressLine(std::u16string_view line);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "restore/RestoreVerdict.h"
 
 namespace restore {
 namespace {
@@ -92,13 +93,22 @@ Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string&
 
 Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
                          const std::vector<std::u16string>& searched,
+                         const std::vector<platform::SkippedTool>& skipped,
                          const std::u16string& settingsFile) {
     const bool both = gbakMissing && gfixMissing;
     Lines lines{both          ? u"Nástroje Firebirdu (programy gbak a gfix) nebyly nalezeny."
                 : gbakMissing ? u"Nástroj Firebirdu, program gbak, nebyl nalezen."
                               : u"Nástroj Firebirdu, program gfix, nebyl nalezen.",
                 both ? u"Program je hledal v těchto složkách:" : u"Program ho hledal v těchto složkách:"};
-    lines = lines + searched + Lines{kNotRestored};
+    lines = lines + searched;
+    for (const platform::SkippedTool& tool : skipped) {
+        lines = lines + Lines{u"Vynechán, protože ho mohou změnit i jiní uživatelé počítače:",
+                              tool.program};
+        if (tool.culprit != tool.program) {
+            lines = lines + Lines{u"Jiní uživatelé mohou měnit:", tool.culprit};
+        }
+    }
+    lines = lines + Lines{kNotRestored};
     lines.push_back(platform::kFirebirdPackage.empty()
                         ? u"Nainstalujte Firebird (stačí jeho klientská část s nástroji) a zkuste "
                           u"obnovu znovu."
@@ -285,6 +295,12 @@ Lines jobFailedLines(const std::u16string& detail, bool outOfMemory) {
     return {u"V programu nastala neočekávaná chyba:", detail};
 }
 
+std::u16string passwordFileExpiredLine(long long seconds) {
+    return u"Program gbak si do " + number(seconds) +
+           u" sekund nepřečetl přihlašovací údaje pro server, a proto byl dočasný soubor s nimi "
+           u"odstraněn.";
+}
+
 Lines interruptedPreviousRecoveredLines(const std::u16string& database,
                                         const std::u16string& recoveredAt) {
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
@@ -418,24 +434,55 @@ Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfi
                              gfixUser + u"."};
 }
 
-Lines successLines(const std::vector<std::u16string>& keptSafetyCopies) {
-    Lines lines{u"Obnova se podařila"};
-    if (!keptSafetyCopies.empty()) {
-        lines = lines + Lines{u"Databáze byla znovu obnovena ze stejné zálohy jako minule a od té "
-                              u"doby se nezměnila.",
-                              u"Bezpečnostní kopie proto zůstala beze změny, obsahuje databázi "
-                              u"z doby před první z těchto obnov:"} +
-                keptSafetyCopies;
+Lines repeatLines(const RepeatNotes& repeats) {
+    Lines lines;
+    if (!repeats.kept.empty()) {
+        lines = lines + Lines{repeats.kept.size() == 1
+                                  ? u"Databáze byla obnovena ze stejné zálohy jako minule a od té "
+                                    u"doby ji nikdo neotevřel: obsahovala jen data této zálohy."
+                                  : u"Tyto databáze byly obnoveny ze stejných záloh jako minule a od "
+                                    u"té doby je nikdo neotevřel: obsahovaly jen data těchto záloh.",
+                              repeats.kept.size() == 1
+                                  ? u"Bezpečnostní kopie proto zůstala beze změny:"
+                                  : u"Jejich bezpečnostní kopie proto zůstaly beze změny:"} +
+                repeats.kept;
+    }
+    for (const RepeatNotes::Aside& aside : repeats.aside) {
+        lines = lines + Lines{u"Databáze byla obnovena ze stejné zálohy jako minule, ale od té doby "
+                              u"ji někdo otevřel nebo to nelze ověřit.",
+                              u"Bezpečnostní kopie je databáze před touto obnovou:", aside.safetyCopy,
+                              u"Dřívější bezpečnostní kopie je zachována v samostatném souboru:",
+                              aside.earlier,
+                              u"Až ji nebudete potřebovat, můžete tento soubor smazat."};
     }
     return lines;
 }
 
-Lines keptSafetyCopiesLines(const std::vector<std::u16string>& keptSafetyCopies) {
-    return Lines{u"Některé databáze byly znovu obnoveny ze stejné zálohy jako minule a od té doby "
-                 u"se nezměnily.",
-                 u"Jejich bezpečnostní kopie proto zůstaly beze změny, obsahují databáze z doby "
-                 u"před první z těchto obnov:"} +
-           keptSafetyCopies;
+Lines successLines(const RepeatNotes& repeats) {
+    return Lines{u"Obnova se podařila"} + repeatLines(repeats);
+}
+
+Lines verdictLines(Verdict verdict, const std::u16string& why) {
+    switch (verdict) {
+        case Verdict::WordsSayFailed:
+            return {u"Program gbak skončil, jako by se obnova podařila, ale ve svém hlášení uvádí "
+                    u"chybu."};
+        case Verdict::WordsUnsaid:
+            return {u"Program gbak skončil, jako by se obnova podařila, ale neohlásil, že ji "
+                    u"dokončil."};
+        case Verdict::NoDatabase:
+            return {u"Program gbak skončil, jako by se obnova podařila, ale obnovený soubor není "
+                    u"databáze Firebirdu."};
+        case Verdict::Unreadable:
+            return {u"Obnovený soubor nelze přečíst, a proto nelze ověřit, že je to databáze.", why};
+        case Verdict::Disagree:
+            return {u"Program gbak a obnovený soubor si odporují v tom, zda je databáze přístupná."};
+        case Verdict::Good:
+        case Verdict::GoodOffline:
+        case Verdict::GbakFailed:
+            break;
+    }
+    return {};
 }
 
 std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
@@ -457,11 +504,22 @@ Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& res
                 break;
             case StoppedAt::Replaced:
                 lines = lines + Lines{u"Databáze už byla nahrazena obnovenou:", stop.database};
-                lines = lines + (stop.previous.empty()
-                                     ? Lines{u"Předchozí databáze se nezachovala, bezpečnostní "
-                                             u"kopie nebyla vytvořena."}
-                                     : Lines{u"Předchozí databáze je uložena v souboru:",
-                                             stop.previous});
+                if (!stop.safetyCopyKept.empty()) {
+                    lines = lines + Lines{u"Předchozí databáze obsahovala jen data z této zálohy. "
+                                          u"Bezpečnostní kopie zůstala beze změny:",
+                                          stop.safetyCopyKept};
+                } else {
+                    lines = lines + (stop.previous.empty()
+                                         ? Lines{u"Předchozí databáze se nezachovala, bezpečnostní "
+                                                 u"kopie nebyla vytvořena."}
+                                         : Lines{u"Předchozí databáze je uložena v souboru:",
+                                                 stop.previous});
+                }
+                if (!stop.earlierAside.empty()) {
+                    lines = lines + Lines{u"Dřívější bezpečnostní kopie je zachována v samostatném "
+                                          u"souboru:",
+                                          stop.earlierAside};
+                }
                 if (stop.offline) {
                     lines = lines + Lines{u"Databáze ale zůstala nepřístupná. Dokud ji správce "
                                           u"databáze nezpřístupní, nelze s ní pracovat.",
@@ -477,8 +535,8 @@ Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& res
     if (!notRestored.empty()) lines = lines + Lines{u"Neobnovené zálohy:"} + notRestored;
     if (restored.empty()) return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."};
     return lines + Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené "
-                         u"zálohy. Jejich bezpečnostní kopie přitom zůstanou z doby před touto "
-                         u"obnovou, pokud s databázemi mezitím nikdo nepracoval.",
+                         u"zálohy. Bezpečnostní kopie z doby před touto obnovou se přitom "
+                         u"zachovají.",
                          u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FirebirdTools.h"
 #include "restore/GbakOutput.h"
 
 namespace restore {
@@ -24,8 +25,11 @@ Lines unusableNameLines(const std::u16string& backup);
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup);
 // gbak or gfix not found: which, and every folder looked in; where the settings may name one.
+// Tools found but passed over, since others may change them, are named with what others may
+// change.
 Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
                          const std::vector<std::u16string>& searched,
+                         const std::vector<platform::SkippedTool>& skipped,
                          const std::u16string& settingsFile);
 // gbak found, but it does not run: `why` says what it did (toolWontRunWhy).
 Lines toolUnusableLines(const std::u16string& program, const Lines& why);
@@ -80,6 +84,8 @@ Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory);
 // not expect ended it (empty detail: nothing known of it).
 Lines toolNotStartedLines(const std::u16string& program);
 Lines jobFailedLines(const std::u16string& detail, bool outOfMemory);
+// A password file gbak had not opened when its time was up (through a server).
+std::u16string passwordFileExpiredLine(long long seconds);
 // "Upozornění": an earlier run was stopped after it had replaced the database and before the
 // previous database took the safety copy's name; this run gave it a name of its own, which no
 // step of this run can overwrite.
@@ -122,10 +128,29 @@ Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16st
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
                        const std::u16string& logPath, bool gfixTimedOut = false);
 
-// "V pořádku", with the safety copies kept from before an earlier restore of the same backup.
-Lines successLines(const std::vector<std::u16string>& keptSafetyCopies);
-// "Upozornění" (folder mode): the same, once for the run.
-Lines keptSafetyCopiesLines(const std::vector<std::u16string>& keptSafetyCopies);
+// A database restored again from the backup it was last restored from. Kept: its safety copy
+// stayed as it was, since the database held only that backup's data and nobody had opened it
+// since. Aside: it had been opened or changed since (or that cannot be told), so the database as
+// it was became the safety copy and the earlier safety copy kept a name of its own.
+struct RepeatNotes {
+    std::vector<std::u16string> kept;  // the safety copies that stayed
+    struct Aside {
+        std::u16string safetyCopy;  // the new safety copy
+        std::u16string earlier;     // where the earlier one is now
+    };
+    std::vector<Aside> aside;
+    bool empty() const { return kept.empty() && aside.empty(); }
+};
+
+// "V pořádku", with what a repeat did to the safety copies.
+Lines successLines(const RepeatNotes& repeats);
+// "Upozornění" (folder mode, and beside a warning): the same, once for the run.
+Lines repeatLines(const RepeatNotes& repeats);
+
+// Why gbak's end is not taken for a good restore although its status says so: its words, the
+// restored file, or both say otherwise. Lines for restoreFailedLines' own words.
+enum class Verdict;
+Lines verdictLines(Verdict verdict, const std::u16string& why);
 
 // The line ob.log begins with when the server's service manager could not be reached and the
 // restore went the slow way, every record through the network protocol.
@@ -140,6 +165,11 @@ struct StoppedAt {
     std::u16string previous;  // Replaced: where the database as it was is; empty: nowhere
     bool offline = false;     // Replaced: gfix did not bring it online
     std::u16string gfixUser;
+    // Replaced: the database as it was held only this backup's data, and the safety copy there
+    // (this path) stayed as it was.
+    std::u16string safetyCopyKept;
+    // Replaced: where the earlier safety copy went under a name of its own.
+    std::u16string earlierAside;
 };
 
 // The operator stopped the restore: where the database is, truthfully; in folder mode the

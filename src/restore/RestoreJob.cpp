@@ -24,14 +24,21 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         options.outputPreamble = input.logNote;
         options.workingDirectory = input.workingDirectory;
         options.inputFile = input.inputFile;
+        options.inputBytes = input.inputBytes;
         options.control = control;
         bool heardAny = false;
+        LineAssembler lines;
+        GbakEnding ending;
+        const auto hear = [&ending](std::string_view line) { ending.line(line); };
         options.onOutput = [&](std::string_view output) {
             if (!heardAny && input.onFirstOutput) input.onFirstOutput();
             heardAny = true;
+            lines.feed(output, hear);
             if (progress) progress->heard(output);
         };
         outcome.run = prompt::SpustACekej(input.command, options);
+        lines.finish(hear);
+        outcome.end = ending.end();
         if (progress) outcome.times = progress->measured();
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {

@@ -7,6 +7,7 @@
 #include "platform/Command.h"
 #include "platform/Process.h"
 #include "platform/StopToken.h"
+#include "restore/GbakOutput.h"
 #include "restore/RestoreProgress.h"
 
 namespace restore {
@@ -19,6 +20,7 @@ struct RestoreJobInput {
     std::u16string logPath;     // ob.log: gbak's own words
     std::u16string workingDirectory;  // gbak's current folder
     std::u16string inputFile;         // gbak's standard input (the backup, through a server)
+    std::string inputBytes;           // or these bytes (its password, where it reads it there)
     // The run's stop, which ends gbak (null: the one who shows the job keeps its own).
     platform::StopToken* stop = nullptr;
     // Written into the log before gbak's words.
@@ -37,6 +39,8 @@ struct RestoreJobOutcome {
     std::vector<std::u16string> error;
     // What this restore took, phase by phase, where gbak's words told every phase.
     std::optional<PhaseTimes> times;
+    // What gbak's words, all of them, say of how it ended.
+    GbakEnd end = GbakEnd::Unsaid;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,8 +10,8 @@
 
 #include "app/RestoreState.h"
 #include "app/Settings.h"
-#include "platform/StopToken.h"
 #include "platform/FirebirdTools.h"
+#include "platform/StopToken.h"
 #include "restore/BackupFile.h"
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreJob.h"
@@ -28,7 +29,7 @@ public:
     virtual bool safetyCopyWanted() const = 0;
     // Shows the progress window modally while its worker runs the job; returns when it closed.
     virtual RestoreJobOutcome runProgress(const RestoreJobInput& input) = 0;
-    // A notice: warning icon, centred over the dialog, one OK button.
+    // A notice: centred over the dialog, one OK button.
     virtual void showNotice(const std::u16string& caption,
                             const std::vector<std::u16string>& lines) = 0;
     // A backup restored, for whoever keeps a log (folder mode shows no notice for it).
@@ -46,80 +47,106 @@ public:
     virtual platform::StopToken& stopToken() = 0;
 };
 
+struct BackupRun;
+
 // The restore: one backup file (jeden 1) or every backup of a folder (jeden 2), then the
 // dialog is closed. Runs on the UI thread; blocks while gfix runs.
 //
-// For each backup: check everything before anything is touched (and take the database's lock),
-// restore beside the database into a folder of this run's own, replace the database with the
-// restored file in one step (a hard link keeping the previous one as the safety copy), bring it
-// online. The database leaves its name only by being replaced with a good restore.
+// Each backup goes through the steps of Step in their order (RestoreSteps.cpp): nothing is
+// touched until the checks are done, gbak restores beside the database into a folder of this
+// run's own, the restored file replaces the database in one step only when gbak's status, its
+// words and the file agree (a hard link keeping the previous one as the safety copy), and it is
+// brought online. The database leaves its name only by being replaced with a good restore.
+// Whatever a backup held (its lock, the previous database's handle, its working folder) is let
+// go before any of its notices waits for the operator.
 class RestorePipeline {
 public:
     RestorePipeline(app::RestoreState& state, const app::Installation& installation,
                     RestoreView& view);
+    ~RestorePipeline();
 
-    // BtnOKClick. Returns true when every backup that was taken up was restored.
+    // BtnOKClick. Returns true when every backup that was taken up was restored (some perhaps
+    // with a warning, told by warned()).
     bool run();
     // Whether the operator stopped the run.
     bool stopped() const { return view_.stopToken().requested(); }
+    // Whether a backup was restored but something of it needs the operator's attention (indexes
+    // not activated, the previous database not under the safety copy's name).
+    bool warned() const { return warned_; }
 
     // How one backup ended.
-    enum class Outcome { Restored, Failed, AbortAll, Stopped };
+    enum class Outcome { Restored, RestoredWithWarning, Failed, AbortAll, Stopped };
 
-    // The moments after gbak at which a stop is looked for: it costs nothing up to the replace;
-    // after it, the step in hand finishes and the notice says where the databases are. An
-    // observer hears each moment as it comes (a test stops the run there).
-    enum class Step { GbakEnded, DatabaseHeld, SafetyCopyTaken, Replaced, GfixAbout };
+    // The steps of one backup's restore, in their order. Up to the replace a stop costs nothing:
+    // what this backup made goes and the database stays as it was. From the replace on, the
+    // step in hand finishes and the later ones do what they must (gfix is ended, the record is
+    // kept), so that the notice can say truthfully where the databases are.
+    enum class Step {
+        Check,            // the backup, its name, the tools: nothing touched
+        Hold,             // the folder, the lock, what interrupted runs left, nobody in the database
+        Restore,          // gbak into a folder of this run's own beside the database
+        Verdict,          // gbak's status, its words and the restored file agree
+        Probe,            // the database held from here through the replace; a repeat judged
+        SafetyCopy,       // the database as it is, a second name for it
+        Replace,          // the restored file takes the database's name
+        StoreSafetyCopy,  // the second name becomes the safety copy
+        Online,           // gfix where the database is shut down (and in single-file mode)
+        Record,           // what the database was restored from, and how long it took
+    };
+    // Hears each step as it ends (a test stops the run there).
     void setStepObserver(std::function<void(Step)> observer) { onStep_ = std::move(observer); }
     // How long gfix may run before it is ended.
     void setGfixTimeLimit(std::int64_t ms) { gfixLimitMs_ = ms; }
     static constexpr std::int64_t kGfixLimitMs = 5 * 60 * 1000;
+    // How long a password file for gbak through a server lives at most, where the system does not
+    // tell when gbak has read it.
+    static constexpr std::int64_t kPasswordFileLimitMs = 15 * 1000;
 
 private:
-    struct Refusal;
-    struct Prepared;
     // What gbak said of itself when asked (gbak -z), once a run.
     struct GbakCheck {
         bool runs = false;
         std::optional<GbakVersion> version;
         Lines why;  // why it does not run
     };
-    GbakCheck checkGbak(const RestorePlan& plan);
+    using StepRun = bool (RestorePipeline::*)(BackupRun&);
+    struct StepEntry {
+        Step step;
+        StepRun run;
+    };
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
-    // Checks that change nothing: the backup, its name, gbak and gfix.
-    std::optional<Refusal> refusalBeforeTouching(const RestorePlan& plan);
-    // Makes the database folder and the state folder, takes the database's lock (its file is
-    // made beside the database), finishes what interrupted runs left (removing their working
-    // folders), and checks the database's name and that nobody has it open.
-    std::optional<Refusal> prepareDatabaseFolder(const RestorePlan& plan, Prepared& prepared);
-    void finishInterruptedRuns(const RestorePlan& plan);
+
+    // The steps; each returns whether the next one follows.
+    bool check(BackupRun& run);
+    bool hold(BackupRun& run);
+    bool restoreBeside(BackupRun& run);
+    bool judge(BackupRun& run);
+    bool probe(BackupRun& run);
+    bool takeSafetyCopy(BackupRun& run);
+    bool replace(BackupRun& run);
+    bool storeSafetyCopy(BackupRun& run);
+    bool bringOnline(BackupRun& run);
+    bool keepRecord(BackupRun& run);
+    // A stop taken before the replace: what this backup made goes, the database is as it was.
+    void stoppedBeforeReplace(BackupRun& run);
+    // Lets go of what the backup held and says what became of it.
+    Outcome conclude(BackupRun& run);
+
+    GbakCheck checkGbak(const RestorePlan& plan);
+    // What interrupted runs of this database left (only with its lock held).
+    void finishInterruptedRuns(BackupRun& run);
     // Whether a run of this tool that still runs works on the database's folder.
     bool anotherRunRestores(const RestorePlan& plan) const;
-    Outcome restoreBesideAndReplace(const RestorePlan& plan, Prepared& prepared);
-    // A stop before the replace: what this backup made goes, the database is as it was.
-    Outcome stoppedBeforeReplace(const RestorePlan& plan, const Prepared& prepared);
-    // Tells the observer of the step, and whether the run is stopped.
-    bool atStep(Step step);
     // gbak through the server's service manager where a server is named (falling back to the
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
     RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
     RestoreJobOutcome runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
                                   bool throughService, const std::string& logNote);
-    // ob.BAT: the command with its password masked, and the file it reads on standard input.
-    void record(const RestorePlan& plan, const platform::Command& gbak,
-                std::u16string_view maskedSwitch, const std::u16string& input);
     platform::RunResult runGfix(const RestorePlan& plan);
-    // `safetyCopyTrouble`: the notice to give instead of "V pořádku" when the previous database
-    // could not take the safety copy's name.
-    Outcome bringOnline(const RestorePlan& plan, int gbakStatus,
-                        const std::optional<std::vector<std::u16string>>& safetyCopyTrouble,
-                        bool keptEarlierSafetyCopy);
-    // Shows the notice and counts the backup as not restored.
-    Outcome fail(const std::u16string& caption, const std::vector<std::u16string>& lines,
-                 Outcome outcome = Outcome::Failed);
-    Outcome fail(const Refusal& refusal);
+    // Whether a stop was given (taking one a signal has sent).
+    bool stopTaken();
 
     app::RestoreState& state_;
     const app::Installation installation_;
@@ -128,13 +155,13 @@ private:
     std::optional<platform::FirebirdTools> tools_;
     std::optional<GbakCheck> gbak_;
     bool allRestored_ = true;
+    bool warned_ = false;
     // Where the stop found the database it was restoring; the backups not restored because of
     // it.
     StoppedAt stop_;
     std::vector<std::u16string> notRestored_;
-    // Safety copies kept from before an earlier restore of the same backup (folder mode: told
-    // once, at the end).
-    std::vector<std::u16string> keptSafetyCopies_;
+    // What a folder run says once, at its end, of databases restored again from the same backup.
+    RepeatNotes repeats_;
     std::function<void(Step)> onStep_;
     std::int64_t gfixLimitMs_ = kGfixLimitMs;
     // Databases this run has restored, with the backup each came from.

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "restore/ConnectionString.h"
+#include "restore/LastRestore.h"
 
 namespace restore {
 
@@ -43,6 +44,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     // backup, which the next one must not overwrite.
     plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.Soubor + u".log" : u"ob.log");
     plan.history = plan.stateFolder + u"ob.casy";
+    plan.ownRecords = plan.stateFolder + std::u16string(kOwnRecordsName);
     plan.gbakProgram = tools.gbak;
     plan.gfixProgram = tools.gfix;
     plan.gbakUser = s.uzivjmeno;
@@ -53,7 +55,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     return plan;
 }
 
-platform::ToolPlaces toolPlaces(const app::RestoreState& s, const app::Installation& installation,
+platform::ToolPlaces toolPlaces(const app::RestoreState& s,
                                 const std::u16string& workingFolder) {
     const auto folder = [](std::u16string path) {
         path = platform::absolutePath(path);
@@ -66,7 +68,6 @@ platform::ToolPlaces toolPlaces(const app::RestoreState& s, const app::Installat
     if (!s.GlCestaNastroje.empty()) {
         places.namedFolder = folder(platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaNastroje));
     }
-    places.trustedOnly = installation.places.shared;
     return places;
 }
 

@@ -34,6 +34,7 @@ struct RestorePlan {
     std::u16string record;  // ob.BAT
     std::u16string log;     // ob.log; in folder mode ob.<name>.log, one a backup
     std::u16string history;  // ob.casy: what each database's last good restore took
+    std::u16string ownRecords;  // ob.zdroje: what each database was last restored from
     // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;
     std::u16string gfixProgram;
@@ -50,13 +51,12 @@ struct RestorePlan {
 // decides where a database goes. `tools` as toolPlaces led to them.
 RestorePlan planRestore(const app::RestoreState& state, const app::Installation& installation,
                         const std::u16string& workingFolder,
-                        const platform::FirebirdTools& tools = {}, bool safetyCopyWanted = true);
+                        const platform::FirebirdTools& tools, bool safetyCopyWanted);
 
 // Where a run looks for Firebird's tools first: gbak in the program folder, gfix in the
 // physical data root (a relative root taken from `workingFolder`), then the folder the
-// settings name; on a shared installation only programs no operator can have put there.
+// settings name.
 platform::ToolPlaces toolPlaces(const app::RestoreState& state,
-                                const app::Installation& installation,
                                 const std::u16string& workingFolder);
 
 // gbak restores into a folder of this run's own inside the database folder, where no other

@@ -72,15 +72,7 @@ RestoreProgress::RestoreProgress(platform::RunControl* control, std::u16string b
 void RestoreProgress::heard(std::string_view output) {
     const std::lock_guard lock(mutex_);
     const std::int64_t now = clock_();
-    partial_.append(output);
-    size_t start = 0;
-    for (size_t end; (end = partial_.find_first_of("\r\n", start)) != std::string::npos;
-         start = end + 1) {
-        output_.line(std::string_view(partial_).substr(start, end - start), now);
-    }
-    partial_.erase(0, start);
-    // A line without its end for ever is no line of gbak's; it must not grow without limit.
-    if (partial_.size() > 4096) partial_.clear();
+    lines_.feed(output, [this, now](std::string_view line) { output_.line(line, now); });
 }
 
 void RestoreProgress::setRead(std::uint64_t bytes) {

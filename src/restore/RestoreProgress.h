@@ -79,7 +79,7 @@ private:
     const std::optional<PhaseTimes> history_;
     const std::int64_t start_;
     GbakOutput output_;
-    std::string partial_;  // a line not yet ended
+    LineAssembler lines_;
     std::uint64_t read_ = 0;
     // When the first bytes read were seen, and how many: the estimate's pace starts there.
     std::optional<std::pair<std::int64_t, std::uint64_t>> firstRead_;

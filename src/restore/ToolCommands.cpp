@@ -14,11 +14,19 @@ using platform::Argument;
 std::vector<Argument> passwordArguments(const std::u16string& password,
                                         const std::u16string& passwordFile) {
     if (passwordFile.empty()) return {Argument::plain(u"-password"), Argument::plain(password)};
+    if (passwordFile == kPasswordOnInput) {
+        return {Argument::plain(u"-fetch_password"), Argument::plain(passwordFile)};
+    }
     return {Argument::plain(u"-fetch_password"), Argument::path(passwordFile)};
 }
 
 std::u16string_view passwordSwitch(const std::u16string& passwordFile) {
+    if (passwordFile == kPasswordOnInput) return {};
     return passwordFile.empty() ? u"-password" : u"-fetch_password";
+}
+
+std::string passwordInput(const std::u16string& password) {
+    return platform::textForTools(password) + "\n";
 }
 
 namespace {

@@ -11,14 +11,20 @@ namespace restore {
 // The command lines of Firebird's tools as a restore runs them, each a program and its
 // arguments (rendered only where a platform wants one line).
 
-// The password switch of a tool: -fetch_password FILE (a file only this account may read,
-// platform::SecretFile), so that no password stands on a command line, which every user of the
-// machine can read; -password "" for an empty password, which is no secret (and which the tools
-// will not take from a file).
+// The password switch of a tool, so that no password stands on a command line, which every user
+// of the machine can read: -fetch_password stdin where the tool reads it on its standard input
+// (kPasswordOnInput: it then stands in no file either), -fetch_password FILE where standard input
+// carries something else (a file only this account may read, platform::SecretFile), and
+// -password "" for an empty password, which is no secret (and which the tools will not take from
+// elsewhere): `passwordFile` is then empty.
+inline constexpr std::u16string_view kPasswordOnInput = u"stdin";
 std::vector<platform::Argument> passwordArguments(const std::u16string& password,
                                                   const std::u16string& passwordFile);
-// The switch whose value a record masks.
+// The switch whose value a record masks: none where the password comes on standard input.
 std::u16string_view passwordSwitch(const std::u16string& passwordFile);
+// How a password reads on a tool's standard input: in the bytes the tools read text in, and its
+// line end.
+std::string passwordInput(const std::u16string& password);
 
 struct RestorePlan;
 

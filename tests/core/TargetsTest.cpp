@@ -38,7 +38,7 @@ app::RestoreState firmaState() {
 
 TEST(RestorePlan, PhysicalForTheMachineLogicalForTheServer) {
     const app::RestoreState s = firmaState();
-    const restore::RestorePlan p = restore::planRestore(s, {}, S + u"jinde");
+    const restore::RestorePlan p = restore::planRestore(s, {}, S + u"jinde", {}, true);
     const std::u16string folder = S + u"mnt" + S + u"fb" + S + u"data" + S + u"Firma";
     EXPECT_EQ(p.databaseFolder, folder);
     EXPECT_EQ(p.database, folder + S + u"talux.gdb");
@@ -63,7 +63,7 @@ TEST(RestorePlan, RelativeRootsLeadFromTheWorkingFolder) {
     s.GlFyzCestaData.clear();
     s.GlLogCestaData.clear();
     const std::u16string working = S + u"zalohy";
-    const restore::RestorePlan p = restore::planRestore(s, {}, working);
+    const restore::RestorePlan p = restore::planRestore(s, {}, working, {}, true);
     EXPECT_EQ(p.database, working + S + u"data" + S + u"Firma" + S + u"talux.gdb");
     EXPECT_EQ(p.databaseLogical, p.database);
     EXPECT_TRUE(p.serverAccount.empty());
@@ -134,7 +134,7 @@ TEST(ConnectionString, EveryFormOfAHostAndEveryLocalPath) {
 
 TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();
-    const restore::RestorePlan plan = restore::planRestore(s, {}, S);
+    const restore::RestorePlan plan = restore::planRestore(s, {}, S, {}, true);
     const std::u16string target = plan.databaseLogical;
     const platform::Command gbak = restore::gbakCommand(plan, target);
     ASSERT_EQ(gbak.arguments.size(), 9u);
@@ -155,7 +155,7 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
 
 // With a password file the password itself is on no command line; the file is a path argument.
 TEST(Commands, PasswordHandedOverInAFile) {
-    restore::RestorePlan plan = restore::planRestore(firmaState(), {}, S);
+    restore::RestorePlan plan = restore::planRestore(firmaState(), {}, S, {}, true);
     plan.serviceManager = u"localhost:service_mgr";
     const std::u16string file = S + u"tmp" + S + u"obnova-x" + S + u"heslo";
     const platform::Command gbak = restore::gbakCommand(plan, u"cil.gdb", file);
@@ -182,16 +182,12 @@ TEST(Commands, ToolsAreLookedForInAbsoluteFolders) {
     s.GlFyzCestaData = u"relativni" + S;
     s.GlCestaNastroje = u"nastroje";
     const std::u16string source = S + u"zalohy" + S;
-    const platform::ToolPlaces places = restore::toolPlaces(s, {}, source);
+    const platform::ToolPlaces places = restore::toolPlaces(s, source);
     EXPECT_EQ(places.gbakFolder, platform::absolutePath(s.GlFyzCestaExe));
     EXPECT_EQ(platform::absolutePath(places.gfixFolder), places.gfixFolder);
     EXPECT_NE(places.gfixFolder.find(u"zalohy" + S + u"relativni" + S), std::u16string::npos)
         << platform::toUtf8Lossy(places.gfixFolder);
     EXPECT_EQ(places.namedFolder, platform::absolutePath(s.GlFyzCestaExe) + u"nastroje" + S);
-    EXPECT_FALSE(places.trustedOnly);
-    app::Installation shared;
-    shared.places.shared = true;
-    EXPECT_TRUE(restore::toolPlaces(s, shared, source).trustedOnly);
 }
 
 }  // namespace

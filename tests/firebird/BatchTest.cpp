@@ -371,7 +371,7 @@ TEST_F(BatchTest, DatabaseHeldByAnotherRunIsToldAsBeingRestored) {
     ShellResult second{-1, {}};
     prepare_ = [&](restore::RestorePipeline& pipeline) {
         pipeline.setStepObserver([&](restore::RestorePipeline::Step step) {
-            if (step != restore::RestorePipeline::Step::DatabaseHeld) return;
+            if (step != restore::RestorePipeline::Step::Probe) return;
             fs::remove(database("Firma", "talux.gdb.obnova-zamek"));
             second = batch("--batch " + quoted(backups_ / "Firma.gbk"));
         });

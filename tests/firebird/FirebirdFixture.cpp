@@ -338,16 +338,17 @@ HeldOpen::~HeldOpen() {
     if (input_) pclose(input_);
 }
 
-// gbak exits 2 when it restored the data but could not activate every index, and leaves the
-// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
-// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
-void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown) {
+// gbak exits 2 when it restored the data but could not activate every index, leaves the database
+// shut down, and says so. This stand-in runs the real gbak and then leaves it so with the real
+// gfix, in the real gbak's words.
+void writeGbakThatLeavesItOffline(const fs::path& program) {
     std::ofstream(program / "gbak")
         << "#!/bin/sh\n"
            "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\n"
            "for target; do :; done\n"
-        << (shutDown ? "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n" : "")
-        << "exit 2\n";
+           "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n"
+           "echo 'gbak:Database is not online due to failure to activate one or more indices.'\n"
+           "echo 'gbak:Run gfix -online to bring database online without active indices.'\n"
+           "exit 2\n";
     fs::permissions(program / "gbak", fs::perms::owner_all);
 }
-

@@ -115,7 +115,7 @@ protected:
     RecordingView view_;
 };
 
-// gbak exits 2 when it restored the data but could not activate every index, and leaves the
-// database shut down. This stand-in runs the real gbak and then leaves it so with the real gfix
-// (or, with shutDown false, leaves it online, where the real gfix -online then fails).
-void writeGbakThatLeavesItOffline(const fs::path& program, bool shutDown);
+// gbak exits 2 when it restored the data but could not activate every index, leaves the database
+// shut down, and says so. This stand-in runs the real gbak and then leaves it so with the real
+// gfix, in the real gbak's words.
+void writeGbakThatLeavesItOffline(const fs::path& program);

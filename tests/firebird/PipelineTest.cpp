@@ -45,11 +45,12 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     EXPECT_TRUE(restoreFile(backups_ / "Firma.GBK"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
-    // ob.BAT keeps gbak's line, masked.
+    // ob.BAT keeps gbak's line: the password comes on gbak's standard input, so the line names
+    // no file and holds no password (run by hand, gbak asks for it).
     const std::string record = bytesOf(program_ / "ob.BAT");
     // Written for the shell that would run it: every word that is not plainly safe in single
     // quotes, so that nothing in a name is expanded.
-    EXPECT_NE(record.find(" -fetch_password '********' -REP "), std::string::npos) << record;
+    EXPECT_NE(record.find(" -fetch_password stdin -REP "), std::string::npos) << record;
     EXPECT_EQ(record.find("tajne heslo"), std::string::npos) << record;
     EXPECT_NE(record.find("'" + (backups_ / "Firma.GBK").string() + "'"), std::string::npos)
         << record;
@@ -59,14 +60,11 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
               std::string::npos)
         << record;
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
-    // The line that is run names the file that held the password, gone after the run.
+    // The line that is run takes the password on standard input: in no file, on no line.
     const std::u16string line = lastGbakLine();
-    const size_t file = line.find(u" -fetch_password \"");
-    ASSERT_NE(file, std::u16string::npos);
-    const size_t start = file + 18;
-    EXPECT_FALSE(fs::exists(fs::path(
-        line.substr(start, line.find(u'"', start) - start))));
+    EXPECT_NE(line.find(u" -fetch_password stdin "), std::u16string::npos);
     EXPECT_EQ(line.find(u"tajne heslo"), std::u16string::npos);
+    EXPECT_EQ(view_.jobs.back().inputBytes, "tajne heslo\n");
     EXPECT_TRUE(fs::exists(program_ / "ob.log"));
     // The window was told what to show, then to close.
     const Lines requests = {
@@ -459,19 +457,29 @@ TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 2);
 }
 
+// gbak left the database shut down, and gfix did not bring it online: it failed, or it said it
+// did (a gfix that is /bin/true in disguise). The database's own header decides: not counted
+// restored, never "připravena k práci".
 TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
-    writeGbakThatLeavesItOffline(program_, false);
+    writeGbakThatLeavesItOffline(program_);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].caption, u"Chyba");
-    const Lines& lines = view_.notices[0].lines;
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[1], u16(database("Firma", "talux.gdb")));
-    // The administrator's detail comes last and asks for no password.
-    EXPECT_NE(lines[5].find(u"gfix -online"), std::u16string::npos);
-    EXPECT_EQ(view_.notices[0].text().find(u"-password"), std::u16string::npos);
-    EXPECT_TRUE(view_.restoredQuietly.empty());
+    for (const char* gfix : {"exit 1", "exit 0"}) {
+        SCOPED_TRACE(gfix);
+        view_ = RecordingView();
+        std::ofstream(program_ / "gfix") << "#!/bin/sh\n" << gfix << "\n";
+        fs::permissions(program_ / "gfix", fs::perms::owner_all);
+        EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].caption, u"Chyba");
+        const Lines& lines = view_.notices[0].lines;
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[1], u16(database("Firma", "talux.gdb")));
+        EXPECT_EQ(view_.notices[0].text().find(u"připravena k práci"), std::u16string::npos);
+        // The administrator's detail comes last and asks for no password.
+        EXPECT_NE(lines[5].find(u"gfix -online"), std::u16string::npos);
+        EXPECT_EQ(view_.notices[0].text().find(u"-password"), std::u16string::npos);
+        EXPECT_TRUE(view_.restoredQuietly.empty());
+    }
 }
 
 // Another account that can write the database folder or the program folder plants a link at a
@@ -546,9 +554,8 @@ TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
         u16(database("B", "talux.gdb")), u"Obnovené zálohy:",
         u16(backups_ / "A.gbk"),         u"Neobnovené zálohy:",
         u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk"),
-        u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Jejich "
-        u"bezpečnostní kopie přitom zůstanou z doby před touto obnovou, pokud s databázemi "
-        u"mezitím nikdo nepracoval.",
+        u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Bezpečnostní "
+        u"kopie z doby před touto obnovou se přitom zachovají.",
         u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
     EXPECT_EQ(view_.notices[0].lines, expected);
 }
@@ -670,7 +677,7 @@ TEST_F(FirebirdTest, ToolsOfARelativeDataRootRunByTheirAbsolutePaths) {
         << "#!/bin/sh\necho \"$0\" >" << quoted(root_ / "gfix spusten") << "\nexec /usr/bin/gfix \"$@\"\n";
     fs::permissions(backups_ / "koren" / "gfix", fs::perms::owner_all);
     // gbak leaves the database offline, so that even folder mode runs gfix.
-    writeGbakThatLeavesItOffline(program_, true);
+    writeGbakThatLeavesItOffline(program_);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFolder(backups_));
     EXPECT_EQ(rowCount(backups_ / "koren" / "data" / "Firma" / "talux.gdb"), 3);
@@ -799,33 +806,42 @@ TEST_F(FirebirdTest, SafetyCopyIsTheOldFileItself) {
 }
 
 // Every user of the machine can read every process's command line: while gbak runs, the password
-// stands on none of them, and the file it is handed over in is this account's alone.
-TEST_F(FirebirdTest, PasswordStandsOnNoCommandLine) {
+// stands on none of them, nor in any file: gbak reads it on its standard input.
+TEST_F(FirebirdTest, PasswordStandsOnNoCommandLineNorInAFile) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path temporary = root_ / "tmp";
+    fs::create_directories(temporary);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
     writeStoppingGbak(Stop::BeforeStart);
     std::vector<std::string> commandLinesWithIt;
-    bool fileIsPrivate = false;
+    std::vector<std::string> passwordArguments;
+    bool temporaryFolderEmpty = false;
     std::thread watcher([&] {
         if (waitFor([&] { return fs::exists(stoppedFlag()); }, 60)) {
             for (const auto& process : fs::directory_iterator("/proc")) {
                 const std::string line = bytesOf(process.path() / "cmdline");
                 if (line.find("tajne heslo") != std::string::npos) commandLinesWithIt.push_back(line);
                 const size_t at = line.find(std::string("-fetch_password") + '\0');
-                if (at != std::string::npos) {
-                    const fs::path file = line.c_str() + at + 16;
-                    fileIsPrivate = bytesOf(file) == "tajne heslo" &&
-                                    fs::status(file).permissions() ==
-                                        (fs::perms::owner_read | fs::perms::owner_write);
-                }
+                if (at != std::string::npos) passwordArguments.emplace_back(line.c_str() + at + 16);
             }
+            temporaryFolderEmpty = fs::is_empty(temporary);
         }
         std::ofstream(releaseFlag()) << "";
     });
     const bool ok = restoreFile(backups_ / "Firma.gbk");
     watcher.join();
+    if (before) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
     EXPECT_TRUE(ok);
     EXPECT_TRUE(commandLinesWithIt.empty()) << commandLinesWithIt.front();
-    EXPECT_TRUE(fileIsPrivate);
+    EXPECT_EQ(passwordArguments, std::vector<std::string>{"stdin"});
+    EXPECT_TRUE(temporaryFolderEmpty) << "a file in the temporary folder while gbak runs";
+    EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 // A program folder on a file system too small for the restored database (the operator's disk
@@ -977,8 +993,8 @@ TEST_F(FirebirdTest, WhatAnInterruptedRunLeftIsFinishedOrKeptAndTold) {
     EXPECT_TRUE(fs::exists(kept / "talux.gdb"));
 }
 
-// A run killed while gbak had the password file leaves it in the temporary folder; the next run
-// that hands over a password removes it. A folder of a run that still runs is left alone.
+// A run killed while gbak had the password file (through a server) leaves it in the temporary
+// folder; the next run removes it. A folder of a run that still runs is left alone.
 TEST_F(FirebirdTest, PasswordFileOfAKilledRunIsRemovedByTheNext) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const char* tmp = std::getenv("TMPDIR");

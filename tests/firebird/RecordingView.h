@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -46,6 +47,8 @@ public:
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
         notices.push_back({caption, lines});
+        // While the notice waits for the operator's OK.
+        if (whileNoticeWaits) whileNoticeWaits(notices.back());
     }
     void restored(const std::u16string& source, const std::u16string& database) override {
         restoredQuietly.push_back(source + u" -> " + database);
@@ -64,6 +67,7 @@ public:
     std::vector<Notice> notices;
     std::vector<std::u16string> restoredQuietly;
     std::vector<std::u16string> windowRequests;
+    std::function<void(const Notice&)> whileNoticeWaits;
 
 private:
     struct Sink : restore::RestoreJobSink {

@@ -217,7 +217,7 @@ TEST_F(ServerTest, CutBackupThroughTheServerChangesNothing) {
 // gbak's exit status 2 (indexes left inactive, database shut down) arrives through the service
 // too, and the database is brought online.
 TEST_F(ServerTest, IndexesLeftInactiveThroughTheServiceAreReported) {
-    writeGbakThatLeavesItOffline(program_, true);
+    writeGbakThatLeavesItOffline(program_);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);

@@ -1,6 +1,9 @@
 // A stop kept whenever it comes, and restores that never make an earlier database harder to
 // find: with the real gbak and gfix, the run stopped at each of its steps after gbak.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -38,7 +41,7 @@ protected:
 TEST_F(StopTest, StopBeforeTheReplaceLeavesTheDatabaseAsItWas) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path folder = program_ / "data" / "Firma";
-    for (const Step step : {Step::GbakEnded, Step::DatabaseHeld, Step::SafetyCopyTaken}) {
+    for (const Step step : {Step::Restore, Step::Probe, Step::SafetyCopy}) {
         for (const bool safetyCopy : {true, false}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(step)) + (safetyCopy ? " copy" : ""));
             view_ = RecordingView();
@@ -69,7 +72,7 @@ TEST_F(StopTest, StopBeforeTheReplaceLeavesTheDatabaseAsItWas) {
 TEST_F(StopTest, StopAfterTheReplaceSaysWhereTheDatabasesAre) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path folder = program_ / "data" / "Firma";
-    for (const Step step : {Step::Replaced, Step::GfixAbout}) {
+    for (const Step step : {Step::Replace, Step::StoreSafetyCopy}) {
         for (const bool safetyCopy : {true, false}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(step)) + (safetyCopy ? " copy" : ""));
             view_ = RecordingView();
@@ -107,7 +110,7 @@ TEST_F(StopTest, GfixThatNeverReturnsIsEndedByItsTimeOrAStop) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path folder = program_ / "data" / "Firma";
     // gbak leaves the database shut down: only gfix would bring it online.
-    writeGbakThatLeavesItOffline(program_, true);
+    writeGbakThatLeavesItOffline(program_);
     const fs::path gfixPid = root_ / "gfix pid";
     std::ofstream(program_ / "gfix") << "#!/bin/sh\necho $$ >" << quoted(gfixPid)
                                      << "\nexec sleep 600\n";
@@ -126,7 +129,7 @@ TEST_F(StopTest, GfixThatNeverReturnsIsEndedByItsTimeOrAStop) {
             pipeline.setGfixTimeLimit(byStop ? 120000 : 500);
             if (!byStop) return;
             pipeline.setStepObserver([&](Step now) {
-                if (now != Step::GfixAbout) return;
+                if (now != Step::StoreSafetyCopy) return;
                 // The stop comes while gfix runs.
                 stopper = std::thread([&] {
                     const auto started = [&] {
@@ -156,94 +159,49 @@ TEST_F(StopTest, GfixThatNeverReturnsIsEndedByItsTimeOrAStop) {
     }
 }
 
-// The same backup restored again over a database nobody has written since (a stopped folder
-// started again, a restore repeated): the safety copy keeps the database from before the first
-// of those restores, and the notice says so. Once the database has been worked in, it is the one
-// the safety copy keeps.
-TEST_F(StopTest, RepeatedRestoreKeepsTheEarlierSafetyCopy) {
+// Through a server standard input carries the backup, and the password goes in a file. Against a
+// server that accepts and never answers, that file is gone the moment gbak has opened it, not
+// when the server answers; a stop then ends the wait.
+TEST_F(StopTest, PasswordFileGoesOnceGbakOpenedItThoughTheServerNeverAnswers) {
+    // A listener nobody serves: the system completes the connection, nothing ever answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    state_.GlLogCestaData = u"localhost/" + platform::fromUtf8Lossy(port) + u":" + state_.GlFyzCestaData;
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
-    const fs::path folder = program_ / "data" / "Firma";
-    createMarkedDatabase(folder / "talux.gdb");
-    const DatabaseIdentity original = identityOf(folder / "talux.gdb");
-    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), original);
-
-    view_ = RecordingView();
-    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), original);
-    EXPECT_EQ(rowCount(folder / "talux.gdb"), 3);
-    ASSERT_EQ(view_.notices.size(), 1u);
-    const Lines expected{u"Obnova se podařila",
-                         u"Databáze byla znovu obnovena ze stejné zálohy jako minule a od té doby "
-                         u"se nezměnila.",
-                         u"Bezpečnostní kopie proto zůstala beze změny, obsahuje databázi z doby "
-                         u"před první z těchto obnov:",
-                         u16(folder / "zaltalux.gdb")};
-    EXPECT_EQ(view_.notices[0].caption, u"V pořádku");
-    EXPECT_EQ(view_.notices[0].lines, expected);
-
-    // Worked in: that work is what the next safety copy keeps.
-    const auto r = shell("echo \"insert into firma values (-2, 'prace'); commit;\" | isql-fb -q " +
-                         quoted(folder / "talux.gdb") + " 2>&1");
-    ASSERT_EQ(r.status, 0) << r.output;
-    const DatabaseIdentity worked = identityOf(folder / "talux.gdb");
-    view_ = RecordingView();
-    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(identityOf(folder / "zaltalux.gdb"), worked);
-    EXPECT_EQ(rowCount(folder / "zaltalux.gdb"), 4);
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines, Lines{u"Obnova se podařila"});
-}
-
-// A folder run stopped and started again, as its notice invites: each database's safety copy
-// is the database from before the first run.
-TEST_F(StopTest, StoppedFolderStartedAgainKeepsTheFirstSafetyCopies) {
-    for (const char* name : {"A", "B", "C"}) {
-        fs::copy_file(samples_ / "Firma.gbk", backups_ / (std::string(name) + ".gbk"));
-        createMarkedDatabase(database(name, "talux.gdb"));
-    }
-    std::map<std::string, DatabaseIdentity> before;
-    for (const char* name : {"A", "B", "C"}) before[name] = identityOf(database(name, "talux.gdb"));
-    view_.stopAtJob = 2;
-    EXPECT_FALSE(restoreFolder(backups_));
-    EXPECT_EQ(identityOf(database("A", "zaltalux.gdb")), before["A"]);
-
-    view_ = RecordingView();
-    EXPECT_TRUE(restoreFolder(backups_));
-    for (const char* name : {"A", "B", "C"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(identityOf(database(name, "zaltalux.gdb")), before[name]);
-        EXPECT_EQ(rowCount(database(name, "talux.gdb")), 3);
-    }
-    // Said once, for the whole folder.
-    ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
-    EXPECT_EQ(view_.notices[0].lines.at(2), u16(database("A", "zaltalux.gdb")));
-}
-
-// The password reaches gbak in a file that is gone as soon as gbak has read it: while gbak still
-// restores, there is none.
-TEST_F(StopTest, PasswordFileIsGoneWhileGbakStillRuns) {
-    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
     const fs::path seen = root_ / "heslo videno";
-    // The real gbak, and beside it a look at the password file it was handed, until gbak ends.
+    // The real gbak, and beside it a look at the password file it was handed, for 30 s at most.
     std::ofstream(program_ / "gbak")
         << "#!/bin/sh\n"
            "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
            "file=; previous=; for a; do [ \"$previous\" = -fetch_password ] && file=$a; "
            "previous=$a; done\n"
-           "/usr/bin/gbak \"$@\" & pid=$!\n"
-           "while kill -0 $pid 2>/dev/null; do\n"
-           "  [ -e \"$file\" ] || { echo gone >"
-        << quoted(seen)
-        << "; break; }\n"
-           "  sleep 0.01\n"
-           "done\n"
+           "exec 3<&0\n"
+           "/usr/bin/gbak \"$@\" <&3 3<&- & pid=$!\n"
+           "i=0; while [ -e \"$file\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+           "[ -e \"$file\" ] && echo there >"
+        << quoted(seen) << " || echo gone >" << quoted(seen)
+        << "\n"
            "wait $pid\n";
     fs::permissions(program_ / "gbak", fs::perms::owner_all);
-    EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
-    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 20000);
+    std::thread stopper([&] {
+        const bool looked = waitFor([&] { return !bytesOf(seen).empty(); }, 60);
+        if (!looked) ADD_FAILURE() << "the stand-in never looked at the password file";
+        view_.stopToken().request();
+    });
+    EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+    stopper.join();
+    ::close(listener);
     EXPECT_EQ(bytesOf(seen), "gone\n");
+    EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), testing::HasSubstr(" -se localhost/" + port));
+    EXPECT_FALSE(fs::exists(database("Firma", "talux.gdb")));
 }
 
 }  // namespace

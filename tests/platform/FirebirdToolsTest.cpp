@@ -42,7 +42,7 @@ class Choice : public ::testing::TestWithParam<ChoiceCase> {};
 // (in that order) and /usr/bin/ on PATH.
 TEST_P(Choice, PicksThePlacesInOrder) {
     const ChoiceCase& c = GetParam();
-    const ToolPlaces places{folder(u"program"), folder(u"data"), c.named, false};
+    const ToolPlaces places{folder(u"program"), folder(u"data"), c.named};
     const std::vector<std::u16string> installations{folder(u"fb5"), folder(u"fb3"),
                                                      folder(u"usr") + u"bin" + S};
     const std::set<std::u16string> present(c.present.begin(), c.present.end());
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same folder named twice (the data root is the program folder) is looked in once.
 TEST(ToolSearch, EachFolderIsSearchedOnce) {
-    const ToolPlaces places{folder(u"program"), folder(u"program"), {}, false};
+    const ToolPlaces places{folder(u"program"), folder(u"program"), {}};
     const FirebirdTools tools = platform::chooseFirebirdTools(
         places, {folder(u"fb"), folder(u"program"), folder(u"fb")},
         [](const std::u16string&) { return false; });

@@ -79,11 +79,25 @@ int main(int argc, char** argv) {
         line += " " + (isWindowsPath(a) ? "\"$(readlink -f -- " + shellQuoted(hostPath(a)) + ")\""
                                         : shellQuoted(utf8(a)));
     }
+    // What the tool is given on its standard input (a password, a streamed backup) reaches the
+    // host's tool as a file; the null device as the host's.
+    std::string inputHost = "/dev/null";
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    const DWORD inputType = in && in != INVALID_HANDLE_VALUE ? GetFileType(in) : FILE_TYPE_UNKNOWN;
+    const std::wstring input = stem.str() + L".in";
+    if (inputType == FILE_TYPE_PIPE || inputType == FILE_TYPE_DISK) {
+        std::ofstream copy(input.c_str(), std::ios::binary);
+        char chunk[65536];
+        DWORD n = 0;
+        while (ReadFile(in, chunk, sizeof chunk, &n, nullptr) && n > 0) copy.write(chunk, n);
+        inputHost = hostPath(input);
+    }
     // The status file appears whole: written aside, then renamed.
     const std::string statusHost = hostPath(status);
     // Binary: a CR would end up in the shell's words.
     std::ofstream(script.c_str(), std::ios::binary)
-        << line << " </dev/null >" << shellQuoted(hostPath(output)) << " 2>&1\n"
+        << line << " <" << shellQuoted(inputHost) << " >" << shellQuoted(hostPath(output))
+        << " 2>&1\n"
         << "echo $? >" << shellQuoted(statusHost + ".tmp") << "\n"
         << "mv " << shellQuoted(statusHost + ".tmp") << " " << shellQuoted(statusHost) << "\n";
 
@@ -123,5 +137,6 @@ int main(int argc, char** argv) {
     DeleteFileW(script.c_str());
     DeleteFileW(status.c_str());
     DeleteFileW(output.c_str());
+    DeleteFileW(input.c_str());
     return code;
 }

@@ -2,14 +2,21 @@
 #include <pwd.h>
 #include <sys/acl.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <string_view>
+#include <vector>
 #include <cstdlib>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <type_traits>
 
 #include "platform/Files.h"
@@ -26,7 +33,9 @@ namespace platform {
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) {
     const auto native = toUtf8(path);
     if (!native) return std::nullopt;
-    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO planted at the name (beside a database, where another operator may
+    // make names) opens at once instead of waiting for a writer, and is then refused.
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) return std::nullopt;
     struct stat info {};
     if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -58,26 +67,81 @@ bool directoryExists(const std::u16string& path) {
 
 namespace {
 
-// Owned by the administrator or by this account, and writable by nobody else.
-bool ownedSafely(const struct stat& info) {
-    return (info.st_uid == 0 || info.st_uid == geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+bool ownedByUsOrTheAdministrator(const struct stat& info) {
+    return info.st_uid == 0 || info.st_uid == geteuid();
+}
+
+// A folder on a program's way: nobody else can change its names, or it is sticky (anyone may add
+// names, but only their owner changes them, and every name on the way is judged by its owner).
+bool safeFolder(const struct stat& info) {
+    return ownedByUsOrTheAdministrator(info) &&
+           ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0);
+}
+
+std::vector<std::string> namesOf(std::string_view path) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) names.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
 }
 
 }  // namespace
 
-bool isTrustedProgram(const std::u16string& path) {
+ProgramCheck checkProgram(const std::u16string& path) {
     const auto native = toUtf8(path);
-    if (!native) return false;
-    // Judged where a link leads: that is the file that would run.
-    std::unique_ptr<char, decltype(&free)> real(realpath(native->c_str(), nullptr), free);
-    if (!real) return false;
-    const std::string file = real.get();
-    const std::string folder = file.substr(0, std::max<size_t>(file.rfind('/'), 1));
-    struct stat fileInfo {};
-    struct stat folderInfo {};
-    return stat(file.c_str(), &fileInfo) == 0 && S_ISREG(fileInfo.st_mode) &&
-           ownedSafely(fileInfo) && stat(folder.c_str(), &folderInfo) == 0 &&
-           ownedSafely(folderInfo) && isRunnableFile(path);
+    if (!native || native->empty() || native->front() != '/') return {};
+    const auto untrusted = [](const std::string& name) {
+        return ProgramCheck{ProgramTrust::OthersMayChange, fromUtf8Lossy(name)};
+    };
+    // Walked name by name as the system resolves it, links included: each name is judged where
+    // it stands, so that a link is judged by the folder that holds it as well as by where it
+    // leads.
+    struct stat info {};
+    if (stat("/", &info) != 0) return {};
+    if (!safeFolder(info)) return untrusted("/");
+    std::string resolved;  // "" is the root
+    std::vector<std::string> rest = namesOf(*native);
+    std::reverse(rest.begin(), rest.end());
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string name = std::move(rest.back());
+        rest.pop_back();
+        if (name == ".") continue;
+        if (name == "..") {
+            resolved.erase(resolved.empty() ? 0 : resolved.rfind('/'));
+            continue;
+        }
+        const std::string candidate = resolved + "/" + name;
+        if (lstat(candidate.c_str(), &info) != 0) return {};
+        if (!ownedByUsOrTheAdministrator(info)) return untrusted(candidate);
+        if (S_ISLNK(info.st_mode)) {
+            if (++links > 40) return {};
+            std::string target(PATH_MAX, '\0');
+            const ssize_t n = readlink(candidate.c_str(), target.data(), target.size());
+            if (n <= 0) return {};
+            target.resize(static_cast<size_t>(n));
+            if (target.front() == '/') resolved.clear();
+            const std::vector<std::string> inner = namesOf(target);
+            for (auto it = inner.rbegin(); it != inner.rend(); ++it) rest.push_back(*it);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (!safeFolder(info)) return untrusted(candidate);
+            resolved = candidate;
+            continue;
+        }
+        // The program: nothing may follow it on the way.
+        if (!rest.empty() || !S_ISREG(info.st_mode)) return {};
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return untrusted(candidate);
+        if (access(candidate.c_str(), X_OK) != 0) return {};
+        return {ProgramTrust::Trusted, {}};
+    }
+    return {};
 }
 
 void shareWithGroup(const std::u16string& folder) {
@@ -120,10 +184,13 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-SecretFile::SecretFile(std::u16string_view secret) {
+std::u16string SecretFile::temporaryBase() {
     const char* temporary = std::getenv("TMPDIR");
-    const std::u16string base =
-        fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
+    return fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
+}
+
+SecretFile::SecretFile(std::u16string_view secret) {
+    const std::u16string base = temporaryBase();
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
@@ -146,7 +213,63 @@ SecretFile::SecretFile(std::u16string_view secret) {
     }
 }
 
-SecretFile::~SecretFile() { remove(); }
+// Waits in a thread of its own for the first open of the file (inotify), or the limit, or the
+// object's end.
+struct SecretFile::Watch {
+    UniqueFd events;
+    UniqueFd wakeRead;
+    UniqueFd wakeWrite;
+    std::thread thread;
+};
+
+void SecretFile::removeOnceOpened(std::int64_t limitMs) {
+    auto watch = std::make_unique<Watch>();
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC) != 0) throw OsError(errno, u"Heslo pro Firebird nelze předat:", path_);
+    watch->wakeRead = UniqueFd(wake[0]);
+    watch->wakeWrite = UniqueFd(wake[1]);
+    // Without inotify (a system that lacks it) the limit alone removes it.
+    watch->events = UniqueFd(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (watch->events.valid() &&
+        inotify_add_watch(watch->events.get(), nativePath(path_).c_str(), IN_OPEN) < 0) {
+        watch->events = UniqueFd();
+    }
+    Watch* w = watch.get();
+    watch->thread = std::thread([this, w, limitMs] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  until - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) {
+                removedAtLimit_ = true;
+                remove();
+                return;
+            }
+            pollfd waits[2] = {{w->wakeRead.get(), POLLIN, 0}, {w->events.get(), POLLIN, 0}};
+            const int ready = poll(waits, w->events.valid() ? 2 : 1,
+                                   static_cast<int>(std::min<std::int64_t>(left, 60000)));
+            if (ready < 0 && errno != EINTR) return;
+            if (ready <= 0) continue;
+            if (waits[0].revents != 0) return;
+            // Opened: the reader has its handle, which the name's removal does not take away.
+            if (waits[1].revents != 0) {
+                remove();
+                return;
+            }
+        }
+    });
+    watch_ = std::move(watch);
+}
+
+SecretFile::~SecretFile() {
+    if (watch_) {
+        const char end = 0;
+        (void)!write(watch_->wakeWrite.get(), &end, 1);
+        if (watch_->thread.joinable()) watch_->thread.join();
+    }
+    remove();
+}
 
 int readError(const std::u16string& path) {
     const auto native = toUtf8(path);
@@ -266,9 +389,12 @@ std::optional<FileStamp> fileStamp(const std::u16string& path) {
     const auto native = toUtf8(path);
     struct stat info {};
     if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
+    const auto nanoseconds = [](const timespec& at) {
+        return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+    };
     return FileStamp{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-                     static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                     static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
+                     nanoseconds(info.st_ctim)};
 }
 
 int moveToNewName(const std::u16string& from, const std::u16string& to) {

@@ -217,7 +217,15 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         if (logError == 0 && !writeAll(log->get(), options.outputPreamble)) logError = errno;
     }
     UniqueFd input;
-    if (!options.inputFile.empty()) {
+    if (!options.inputBytes.empty()) {
+        // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
+        if (options.inputBytes.size() > kMaxInputBytes) return {};
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return {};
+        input = UniqueFd(ends[0]);
+        UniqueFd writeEnd(ends[1]);
+        if (!writeAll(writeEnd.get(), options.inputBytes)) return {};
+    } else if (!options.inputFile.empty()) {
         const auto path = toUtf8(options.inputFile);
         if (!path) return {};
         input = UniqueFd(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -285,6 +293,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
 }
 
 std::u16string decodeToolOutput(std::string_view bytes) { return fromUtf8Lossy(bytes); }
+
+std::string textForTools(std::u16string_view text) { return toUtf8Lossy(text); }
 
 std::u16string toolFileName(std::u16string_view baseName) { return std::u16string(baseName); }
 

@@ -1,6 +1,9 @@
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 #include "platform/Paths.h"
 #include "platform/Files.h"
@@ -16,7 +19,8 @@ namespace platform {
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) {
     const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return std::nullopt;
+    // Only a file on a disk: a pipe or a device is neither waited for nor read.
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size) ||
         static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
@@ -42,7 +46,56 @@ bool directoryExists(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool isTrustedProgram(const std::u16string& path) { return isRunnableFile(path); }
+namespace {
+
+// Whether the file's or folder's access list lets every user (Everyone, Users, Authenticated
+// Users, interactive users, guests) change it: for a program, write it or its rights; for a
+// folder, add or remove files in it. A missing list (FAT, a list that says nothing) lets
+// everyone do everything; a list that cannot be read is taken for that too.
+bool everyUserMayChange(const std::u16string& path, bool folder) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(wide(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return true;
+    }
+    const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> owned(descriptor, LocalFree);
+    if (!dacl) return true;
+    const DWORD changes = folder ? (FILE_ADD_FILE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER |
+                                    GENERIC_WRITE | GENERIC_ALL)
+                                 : (FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER |
+                                    DELETE | GENERIC_WRITE | GENERIC_ALL);
+    constexpr WELL_KNOWN_SID_TYPE kEveryUser[] = {WinWorldSid, WinBuiltinUsersSid,
+                                                  WinAuthenticatedUserSid, WinInteractiveSid,
+                                                  WinBuiltinGuestsSid, WinAnonymousSid};
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) continue;
+        const auto* header = static_cast<ACE_HEADER*>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) {
+            continue;
+        }
+        const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+        if ((allowed->Mask & changes) == 0) continue;
+        PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+        for (const WELL_KNOWN_SID_TYPE every : kEveryUser) {
+            if (IsWellKnownSid(sid, every)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ProgramCheck checkProgram(const std::u16string& path) {
+    if (!isRunnableFile(path)) return {};
+    if (everyUserMayChange(path, false)) return {ProgramTrust::OthersMayChange, path};
+    const std::u16string folder(folderPart(path));
+    if (!folder.empty() && everyUserMayChange(folder, true)) {
+        return {ProgramTrust::OthersMayChange, folder};
+    }
+    return {ProgramTrust::Trusted, {}};
+}
 
 void shareWithGroup(const std::u16string&) {}
 
@@ -84,25 +137,20 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-SecretFile::SecretFile(std::u16string_view secret) {
+std::u16string SecretFile::temporaryBase() {
     wchar_t temporary[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathW(MAX_PATH + 1, temporary);
-    const std::u16string base = fromWide(temporary, n);
+    return fromWide(temporary, n);
+}
+
+SecretFile::SecretFile(std::u16string_view secret) {
+    const std::u16string base = temporaryBase();
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
     }
     path_ = folder_ + u"\\heslo";
-    // The tools read the password in the ANSI code page, as they would take it from a command line.
-    std::string bytes;
-    if (!secret.empty()) {
-        const auto* source = reinterpret_cast<const wchar_t*>(secret.data());
-        const int size = WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(secret.size()),
-                                             nullptr, 0, nullptr, nullptr);
-        bytes.resize(static_cast<size_t>(std::max(size, 0)));
-        WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(secret.size()), bytes.data(), size,
-                            nullptr, nullptr);
-    }
+    const std::string bytes = textForTools(secret);
     UniqueHandle file(CreateFileW(wide(path_), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
@@ -117,7 +165,36 @@ SecretFile::SecretFile(std::u16string_view secret) {
     }
 }
 
-SecretFile::~SecretFile() { remove(); }
+// Windows tells no one when a file is opened: the limit alone removes it, unless the tool's
+// first words come first.
+struct SecretFile::Watch {
+    UniqueHandle end;
+    std::thread thread;
+};
+
+void SecretFile::removeOnceOpened(std::int64_t limitMs) {
+    auto watch = std::make_unique<Watch>();
+    watch->end = UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!watch->end.valid()) {
+        throw OsError(static_cast<int>(GetLastError()), u"Heslo pro Firebird nelze předat:", path_);
+    }
+    const HANDLE end = watch->end.get();
+    watch->thread = std::thread([this, end, limitMs] {
+        if (WaitForSingleObject(end, static_cast<DWORD>(limitMs)) == WAIT_TIMEOUT) {
+            removedAtLimit_ = true;
+            remove();
+        }
+    });
+    watch_ = std::move(watch);
+}
+
+SecretFile::~SecretFile() {
+    if (watch_) {
+        SetEvent(watch_->end.get());
+        if (watch_->thread.joinable()) watch_->thread.join();
+    }
+    remove();
+}
 
 int readError(const std::u16string& path) {
     const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -240,11 +317,18 @@ std::optional<FileStamp> fileStamp(const std::u16string& path) {
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    // The change time, which SetFileTime does not reach; where the file system keeps none, the
+    // write time stands for it.
+    FILE_BASIC_INFO basic{};
+    const bool hasChangeTime =
+        GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) &&
+        basic.ChangeTime.QuadPart != 0;
+    const auto written = static_cast<std::int64_t>(
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime);
     return FileStamp{{info.dwVolumeSerialNumber,
                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
-                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
-                     static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                                               info.ftLastWriteTime.dwLowDateTime)};
+                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, written,
+                     hasChangeTime ? static_cast<std::int64_t>(basic.ChangeTime.QuadPart) : written};
 }
 
 int moveToNewName(const std::u16string& from, const std::u16string& to) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -104,10 +105,28 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');
 
-    Handle input = options.inputFile.empty()
-                       ? openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING)
-                       : openInheritable(wide(options.inputFile), GENERIC_READ, OPEN_EXISTING);
-    if (!options.inputFile.empty() && !input.valid()) return {};
+    Handle input;
+    if (!options.inputBytes.empty()) {
+        // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
+        if (options.inputBytes.size() > kMaxInputBytes) return {};
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE r = nullptr;
+        HANDLE w = nullptr;
+        if (!CreatePipe(&r, &w, &sa, static_cast<DWORD>(kMaxInputBytes))) return {};
+        input = Handle(r);
+        const Handle writeEnd(w);
+        DWORD written = 0;
+        if (!WriteFile(writeEnd.get(), options.inputBytes.data(),
+                       static_cast<DWORD>(options.inputBytes.size()), &written, nullptr) ||
+            written != options.inputBytes.size()) {
+            return {};
+        }
+    } else {
+        input = options.inputFile.empty()
+                    ? openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING)
+                    : openInheritable(wide(options.inputFile), GENERIC_READ, OPEN_EXISTING);
+        if (!options.inputFile.empty() && !input.valid()) return {};
+    }
     // With an output file the child writes into a pipe that this side reads: into the file as
     // it comes, and the last bytes kept, so that its words are known even when the file cannot
     // be written (a full disk).
@@ -219,6 +238,17 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     DWORD exitCode = 0;
     if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
     return result;
+}
+
+std::string textForTools(std::u16string_view text) {
+    if (text.empty()) return {};
+    const auto* source = reinterpret_cast<const wchar_t*>(text.data());
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, source, static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
 }
 
 std::u16string decodeToolOutput(std::string_view bytes) {

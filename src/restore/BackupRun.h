@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "restore/LastRestore.h"
+#include "restore/PipelineTexts.h"
+#include "restore/RestoreJob.h"
+#include "restore/RestorePipeline.h"
+#include "restore/RestorePlan.h"
+#include "restore/RestoreVerdict.h"
+
+namespace restore {
+
+// The folder of this run's own beside the database, in which gbak restores. It goes when the
+// backup is done, unless it holds data a notice names: those are kept under a visible name,
+// which no later run takes for its own leftovers.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::u16string path) : path_(std::move(path)) {}
+    ~PrivateFolder() { remove(); }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    // Keeps the folder for the operator and returns where `file` (a name in it) now is.
+    std::u16string keep(const std::u16string& file);
+    void remove();
+
+private:
+    std::u16string path_;
+    bool kept_ = false;
+};
+
+// A notice as a step chose it, shown once the backup has let go of everything it held.
+struct Notice {
+    std::u16string caption;
+    Lines lines;
+};
+
+// One backup's restore as its steps leave it: what each found, for the next, and what the
+// operator will be told.
+struct BackupRun {
+    explicit BackupRun(RestorePlan p) : plan(std::move(p)) {}
+
+    const RestorePlan plan;
+    RestorePipeline::Outcome outcome = RestorePipeline::Outcome::Failed;
+    std::vector<Notice> notices;
+    void fail(std::u16string caption, Lines lines,
+              RestorePipeline::Outcome how = RestorePipeline::Outcome::Failed) {
+        outcome = how;
+        notices.push_back({std::move(caption), std::move(lines)});
+    }
+
+    // Hold: the database's lock, held until the backup is done.
+    platform::FileLock lock;
+    bool databaseExisted = false;
+    bool madeDatabaseFolder = false;  // removed again, if empty, when nothing was restored
+
+    // Restore and verdict.
+    std::optional<PrivateFolder> privateFolder;
+    BesidePlaces beside;
+    RestoreJobOutcome job;
+    Verdict verdict = Verdict::GbakFailed;
+
+    // Probe: the database held from here through the replace, and what a repeat finds.
+    platform::ExclusiveUse held;
+    Repeat repeat = Repeat::No;
+    bool keepEarlier = false;      // certain: the earlier safety copy stays as it is
+    bool setEarlierAside = false;  // uncertain: the earlier safety copy keeps a name of its own
+
+    // Safety copy and replace.
+    bool safetyCopyTaken = false;
+    bool replaced = false;
+    std::u16string previous;      // where the database as it was is now; empty: nowhere
+    std::u16string earlierAside;  // where the earlier safety copy is now, where it moved
+    std::optional<Lines> safetyCopyTrouble;
+
+    // Online.
+    bool online = false;
+    bool gfixTimedOut = false;
+};
+
+}  // namespace restore
