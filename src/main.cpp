@@ -114,5 +114,7 @@ int main(int argc, char* argv[]) {
     prompt::setMainForm(&form);
     form.show();
     const int status = application.exec();
-    return status != 0 ? status : (form.allRestored() ? 0 : 1);
+    if (status != 0) return status;
+    if (!form.allRestored()) return 1;
+    return form.warned() ? restore::kRestoredWithWarningStatus : 0;
 }

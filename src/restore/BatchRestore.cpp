@@ -41,6 +41,8 @@ constexpr const char* kUsage =
     "  2    chybně zadané parametry\n"
     "  3    okno nelze otevřít, protože počítač nemá grafické prostředí\n"
     "       (použijte --batch)\n"
+    "  4    všechny zálohy byly obnoveny, ale některá s upozorněním (například\n"
+    "       bez aktivních indexů); co je třeba udělat, říká hlášení\n"
     "  130  obnova byla přerušena (Ctrl+C; 128 + číslo signálu pro jiný signál);\n"
     "       co se stalo s databází, říká hlášení\n";
 
@@ -145,7 +147,8 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     const bool restored = pipeline.run();
     if (stops) stops->finished();
     if (pipeline.stopped()) return stop.status() != 0 ? stop.status() : kStoppedStatus;
-    return restored ? 0 : 1;
+    if (!restored) return 1;
+    return pipeline.warned() ? kRestoredWithWarningStatus : 0;
 }
 
 }  // namespace restore

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "TempFolder.h"
@@ -15,6 +17,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <aclapi.h>
 #endif
 
 namespace {
@@ -129,6 +132,142 @@ TEST_F(MachineFolders, PathThenFirebirdsOwnFolder) {
                                                u"/usr/bin/", u"/opt/firebird/bin/"};
     EXPECT_EQ(folders, expected);
 }
+
+// Who may have put a program where it stands, or change it: each name on its way is judged where
+// it stands. The temporary folder is sticky (anyone adds names, only their owner changes them).
+struct TrustCase {
+    const char* name;
+    // Builds the case in `root` (this account's, 0755) and returns the program's path.
+    std::function<std::filesystem::path(const std::filesystem::path& root)> make;
+    platform::ProgramTrust trust;
+    // The name others may change, relative to root ("" for none).
+    std::string culprit;
+};
+
+class ProgramTrustTest : public MachineFolders, public ::testing::WithParamInterface<TrustCase> {};
+
+namespace fsx = std::filesystem;
+
+fsx::path tool(const fsx::path& folder, fsx::perms rights = fsx::perms::owner_all |
+                                                             fsx::perms::group_read |
+                                                             fsx::perms::group_exec |
+                                                             fsx::perms::others_read |
+                                                             fsx::perms::others_exec) {
+    fsx::create_directories(folder);
+    std::ofstream(folder / "gfix") << "#!/bin/sh\n";
+    fsx::permissions(folder / "gfix", rights);
+    return folder / "gfix";
+}
+
+void groupMayWrite(const fsx::path& folder) {
+    fsx::permissions(folder, fsx::perms::group_write, fsx::perm_options::add);
+}
+
+TEST_P(ProgramTrustTest, IsJudgedByEveryNameOnItsWay) {
+    const TrustCase& c = GetParam();
+    fsx::permissions(root_, fsx::perms::owner_all | fsx::perms::group_read | fsx::perms::group_exec |
+                                fsx::perms::others_read | fsx::perms::others_exec);
+    const fsx::path program = c.make(root_);
+    const platform::ProgramCheck check = platform::checkProgram(program.u16string());
+    EXPECT_EQ(check.trust, c.trust);
+    EXPECT_EQ(check.culprit, c.culprit.empty() ? std::u16string() : (root_ / c.culprit).u16string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramTrustTest,
+    ::testing::Values(
+        TrustCase{"ownToolInOwnFolder", [](const fsx::path& r) { return tool(r / "bin"); },
+                  platform::ProgramTrust::Trusted, ""},
+        TrustCase{"toolOthersMayWrite",
+                  [](const fsx::path& r) {
+                      return tool(r / "bin", fsx::perms::owner_all | fsx::perms::group_all |
+                                                 fsx::perms::others_read | fsx::perms::others_exec);
+                  },
+                  platform::ProgramTrust::OthersMayChange, "bin/gfix"},
+        TrustCase{"folderTheGroupMayWrite",
+                  [](const fsx::path& r) {
+                      const fsx::path made = tool(r / "bin");
+                      groupMayWrite(r / "bin");
+                      return made;
+                  },
+                  platform::ProgramTrust::OthersMayChange, "bin"},
+        // A folder higher on the way that others may change: they could swap what lies under it.
+        TrustCase{"folderAboveTheGroupMayWrite",
+                  [](const fsx::path& r) {
+                      const fsx::path made = tool(r / "a" / "bin");
+                      groupMayWrite(r / "a");
+                      return made;
+                  },
+                  platform::ProgramTrust::OthersMayChange, "a"},
+        // A link to a system program, in a folder others may write: someone chose where it leads.
+        TrustCase{"linkToTrueInAFolderOthersMayWrite",
+                  [](const fsx::path& r) {
+                      fsx::create_directories(r / "bin");
+                      fsx::create_symlink("/bin/true", r / "bin" / "gfix");
+                      groupMayWrite(r / "bin");
+                      return r / "bin" / "gfix";
+                  },
+                  platform::ProgramTrust::OthersMayChange, "bin"},
+        TrustCase{"linkToTrueInOwnFolder",
+                  [](const fsx::path& r) {
+                      fsx::create_directories(r / "bin");
+                      fsx::create_symlink("/bin/true", r / "bin" / "gfix");
+                      return r / "bin" / "gfix";
+                  },
+                  platform::ProgramTrust::Trusted, ""},
+        // A link in this account's folder leading into a folder others may write.
+        TrustCase{"linkIntoAFolderOthersMayWrite",
+                  [](const fsx::path& r) {
+                      tool(r / "cizi");
+                      groupMayWrite(r / "cizi");
+                      fsx::create_directories(r / "bin");
+                      fsx::create_symlink(r / "cizi" / "gfix", r / "bin" / "gfix");
+                      return r / "bin" / "gfix";
+                  },
+                  platform::ProgramTrust::OthersMayChange, "cizi"},
+        // A folder on the way that is a link: judged where it stands and where it leads.
+        TrustCase{"folderLinkInAFolderOthersMayWrite",
+                  [](const fsx::path& r) {
+                      tool(r / "skutecna");
+                      fsx::create_directories(r / "sdilena");
+                      fsx::create_directory_symlink(r / "skutecna", r / "sdilena" / "bin");
+                      groupMayWrite(r / "sdilena");
+                      return r / "sdilena" / "bin" / "gfix";
+                  },
+                  platform::ProgramTrust::OthersMayChange, "sdilena"},
+        TrustCase{"notRunnable",
+                  [](const fsx::path& r) {
+                      return tool(r / "bin", fsx::perms::owner_read | fsx::perms::owner_write);
+                  },
+                  platform::ProgramTrust::Missing, ""},
+        TrustCase{"missing", [](const fsx::path& r) { return r / "bin" / "gfix"; },
+                  platform::ProgramTrust::Missing, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A tool planted earlier on PATH in a folder others may write, or beside the program in such a
+// folder, is passed over for the one that nobody else can change, and told as passed over.
+TEST_F(MachineFolders, PlantedToolsArePassedOverAndTold) {
+    const std::filesystem::path planted = root_ / "kdokoli";
+    tool(planted);
+    std::filesystem::copy_file(planted / "gfix", planted / "gbak");
+    std::filesystem::permissions(planted / "gbak", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(planted, std::filesystem::perms::all);
+    const std::filesystem::path safe = root_ / "firebird";
+    tool(safe);
+    std::filesystem::copy_file(safe / "gfix", safe / "gbak");
+    const char* before = std::getenv("PATH");
+    const std::string kept = before ? before : "";
+    setenv("PATH", (planted.string() + ":" + safe.string()).c_str(), 1);
+    const ToolPlaces places{planted.u16string() + u"/", planted.u16string() + u"/", {}};
+    const FirebirdTools tools = platform::findFirebirdTools(places);
+    setenv("PATH", kept.c_str(), 1);
+    EXPECT_EQ(tools.gbak, (safe / "gbak").u16string());
+    EXPECT_EQ(tools.gfix, (safe / "gfix").u16string());
+    const std::vector<platform::SkippedTool> skipped{
+        {(planted / "gbak").u16string(), planted.u16string()},
+        {(planted / "gfix").u16string(), planted.u16string()}};
+    EXPECT_EQ(tools.skipped, skipped);
+}
 #else
 // The installation Firebird's installer registered (in the 64-bit and in the 32-bit view of the
 // registry, Firebird 2.5's tools in bin\), then Firebird's default folders, newest first, then
@@ -156,6 +295,45 @@ protected:
     std::vector<REGSAM> views_;
     std::vector<std::filesystem::path> made_;
 };
+
+// A program in a folder of this account's own is trusted; once its folder, or the program
+// itself, lets every user change it, it is not.
+TEST_F(MachineFolders, ProgramEveryUserMayChangeIsNotTrusted) {
+    writeFile(u"gfix.exe", "MZ");
+    EXPECT_EQ(platform::checkProgram(path(u"gfix.exe")).trust, platform::ProgramTrust::Trusted);
+    const auto letEveryoneChange = [](const std::u16string& name) {
+        PSID everyone = nullptr;
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                             &everyone));
+        EXPLICIT_ACCESSW access{};
+        access.grfAccessPermissions = GENERIC_ALL;
+        access.grfAccessMode = GRANT_ACCESS;
+        access.grfInheritance = NO_INHERITANCE;
+        access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        access.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+        PACL old = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_EQ(GetNamedSecurityInfoW(reinterpret_cast<const wchar_t*>(name.c_str()),
+                                        SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, &old, nullptr, &descriptor),
+                  ERROR_SUCCESS);
+        PACL updated = nullptr;
+        ASSERT_EQ(SetEntriesInAclW(1, &access, old, &updated), ERROR_SUCCESS);
+        ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(name.c_str())),
+                                        SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, updated, nullptr),
+                  ERROR_SUCCESS);
+        LocalFree(updated);
+        LocalFree(descriptor);
+        FreeSid(everyone);
+    };
+    letEveryoneChange(path(u"gfix.exe"));
+    const platform::ProgramCheck check = platform::checkProgram(path(u"gfix.exe"));
+    EXPECT_EQ(check.trust, platform::ProgramTrust::OthersMayChange);
+    EXPECT_EQ(check.culprit, path(u"gfix.exe"));
+}
 
 TEST_F(RegisteredFirebird, RegisteredThenDefaultThenPath) {
     const std::u16string fb64 = path(u"Firebird 64") + u"\\";

@@ -66,6 +66,8 @@ setup "backup base.gbk" make_backup "$backups/base.gbk" 5
 
 window_status=0
 notice=""
+# A command run while the notice waits for its OK (the hold must have ended by then).
+while_notice=""
 # restore_in_window ARGS...: starts obnova.exe, confirms with Tab and Enter, answers the notice
 # with Enter; sets $notice to its caption and $window_status to the program's exit status.
 restore_in_window() {
@@ -94,6 +96,7 @@ restore_in_window() {
         fi
         sleep 0.1
     done
+    [ -n "$id" ] && [ -n "$while_notice" ] && eval "$while_notice"
     [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return
     # The program ends once the notice is answered; two minutes at most.
     for _ in $(seq 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -131,12 +134,20 @@ inode() { stat -c %i "$1" 2>/dev/null; }
 leftovers() { find "$1" -maxdepth 1 \( -name '.obnova-*' -o -name '*.obnova-zamek' \) 2>/dev/null | wc -l; }
 
 database="$program/data/Firma/talux.gdb"
+# Password folders the runs left in Windows' temporary folder.
+password_folders() { find "$WINEPREFIX/drive_c" -maxdepth 7 -name 'obnova-heslo-*' 2>/dev/null | wc -l; }
 
 # 1. One backup with a safety copy of the database there: the restored file replaces the
-# database, and the safety copy is the old file itself (a hard link, CreateHardLinkW).
+# database, and the safety copy is the old file itself (a hard link, CreateHardLinkW). While the
+# success notice waits, the lock is gone, the previous database is nobody's and the record is
+# saved.
 setup "database Firma" make_database "$database" 7
 old_inode=$(inode "$database")
+while_notice='waiting_lock=$(leftovers "$program/data/Firma"); waiting_record=$(test -s "$database.obnova-zdroj" && test -s "$program/ob.zdroje" && echo saved)'
 restore_in_window "$(winpath "$backups/Firma.gbk")"
+while_notice=""
+check "one backup: no lock while the notice waits" test "${waiting_lock:-x}" = 0
+check "one backup: the record is saved before the notice" test "${waiting_record:-}" = saved
 check "one backup: success notice" test "$notice" = "V pořádku"
 check "one backup: exit status 0" test "$window_status" -eq 0
 check "one backup: restored rows" test "$(rows "$database")" -eq 3
@@ -145,8 +156,9 @@ check "one backup: safety copy holds the database as it was" \
 check "one backup: the safety copy is the old file itself" \
     test "$(inode "$program/data/Firma/zaltalux.gdb")" = "$old_inode"
 check "one backup: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
-check "one backup: ob.BAT records gbak's line, password masked" \
-    grep -qF -- "-fetch_password ******** -REP" "$program/ob.BAT"
+check "one backup: ob.BAT records gbak's line, the password on its standard input" \
+    grep -qF -- "-fetch_password stdin -REP" "$program/ob.BAT"
+check "one backup: no password folder is left in the temporary folder" test "$(password_folders)" -eq 0
 
 # 2. A folder of two backups, unattended from the console companion.
 setup "database Firma" make_database "$database" 7
@@ -282,6 +294,9 @@ check "no Firebird: the database is the same file" test "$(inode "$database"):$(
 check "no Firebird: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
 # Back as the suites before expect it.
 cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
+
+check "after every run: no password folder is left in the temporary folder" \
+    test "$(password_folders)" -eq 0
 
 echo "windows end to end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

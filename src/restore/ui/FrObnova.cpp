@@ -187,6 +187,7 @@ void TFrObnova::BtnNalistujSlozkuClick() {
 void TFrObnova::BtnOKClick() {
     RestorePipeline pipeline(state_, installation_, *this);
     allRestored_ = pipeline.run();
+    warned_ = pipeline.warned();
 }
 
 void TFrObnova::BtnCancelClick() { close(); }

@@ -44,8 +44,10 @@ public:
     void closeDialog() override;
     platform::StopToken& stopToken() override { return stop_; }
 
-    // Whether the last pipeline run restored everything it took up.
+    // Whether the last pipeline run restored everything it took up, and whether something of it
+    // was told as a warning.
     bool allRestored() const { return allRestored_; }
+    bool warned() const { return warned_; }
 
     QPushButton* btnOK() const { return BtnOK_; }
     QPushButton* btnCancel() const { return BtnCancel_; }
@@ -73,6 +75,7 @@ private:
     bool working_ = false;
     bool closing_ = false;
     bool allRestored_ = true;
+    bool warned_ = false;
     // Given by the progress window's Přerušit.
     platform::StopToken stop_;
 
