@@ -28,6 +28,9 @@ struct RestoreState {
     std::u16string gfixheslo = u"plumvexor";
     // The folder of Firebird's tools the settings name ([NASTROJE]), or empty.
     std::u16string GlCestaNastroje;
+    // The code page of old backups' text that gbak refuses as malformed ([KODOVANI]): Czech
+    // firms' older servers stored Windows-1250 bytes in UNICODE_FSS columns.
+    std::u16string GlKodovani = u"WIN1250";
 };
 
 }  // namespace app

@@ -84,6 +84,9 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
     if (const auto tools = iniEntryNames(content, u"NASTROJE"); !tools.empty()) {
         state.GlCestaNastroje = withSeparator(platform::trimmed(tools.front()));
     }
+    if (const auto codePage = iniEntryNames(content, u"KODOVANI"); !codePage.empty()) {
+        state.GlKodovani = platform::trimmed(codePage.front());
+    }
 }
 
 std::u16string settingsFilePath(const std::u16string& programDirectory) {

@@ -62,6 +62,10 @@ struct BackupRun {
     BesidePlaces beside;
     RestoreJobOutcome job;
     Verdict verdict = Verdict::GbakFailed;
+    // Old text converted from the plan's code page (gbak asked for it), and whether the code page
+    // the settings name could be given to gbak at all.
+    OldTextFix oldText;
+    bool codePageUnusable = false;
 
     // Probe: the database held from here through the replace, and what a repeat finds.
     platform::ExclusiveUse held;

@@ -192,6 +192,8 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         GbakFailure failure;
     };
     static constexpr Sign kSigns[] = {
+        {u"FIX_FSS", GbakFailure::OldText},
+        {u"Malformed string", GbakFailure::OldText},
         {u"Expected backup version", GbakFailure::FormatTooNew},
         {u"Unsupported backup version", GbakFailure::FormatTooNew},
         {u"user name and password are not defined", GbakFailure::LoginRefused},
@@ -220,6 +222,17 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         {u"Read-only file system", GbakFailure::TargetNotWritable},
         {u"Error while trying to create file", GbakFailure::TargetNotWritable},
     };
+    // "Character set NESMYSL not found", "CHARACTER SET NESMYSL is not defined": the code page
+    // the old text was to be converted from.
+    for (const std::u16string_view start : {u"Character set ", u"CHARACTER SET "}) {
+        const size_t at = output.find(start);
+        if (at == std::u16string::npos) continue;
+        const size_t end = std::min(output.find(u'\n', at), output.size());
+        const std::u16string_view line = std::u16string_view(output).substr(at, end - at);
+        if (line.find(u" not found") != line.npos || line.find(u" is not defined") != line.npos) {
+            return GbakFailure::UnknownCodePage;
+        }
+    }
     for (const Sign& sign : kSigns) {
         const size_t at = output.find(sign.words);
         if (at == std::u16string::npos) continue;
@@ -233,6 +246,22 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         return sign.failure;
     }
     return GbakFailure::Unknown;
+}
+
+OldTextFix oldTextNamed(const std::u16string& output) {
+    // "Invalid metadata detected. Use -FIX_FSS_METADATA option.", "… Use -FIX_FSS_DATA option."
+    return {output.find(u"-FIX_FSS_METADATA") != std::u16string::npos,
+            output.find(u"-FIX_FSS_DATA") != std::u16string::npos};
+}
+
+bool isCodePageName(std::u16string_view name) {
+    if (name.empty() || name.size() > 31) return false;
+    for (const char16_t c : name) {
+        const bool allowed = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                             (c >= u'0' && c <= u'9') || c == u'_';
+        if (!allowed) return false;
+    }
+    return true;
 }
 
 bool serviceUnreachable(const std::u16string& output) {

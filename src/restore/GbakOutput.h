@@ -104,6 +104,23 @@ bool isProgressLine(std::u16string_view line);
 // prompt is not one), at most `count`, or the last lines when it wrote none.
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count = 3);
 
+// Text an older Firebird stored in the backup in a code page of its own (Windows-1250 bytes in
+// UNICODE_FSS columns or descriptions), which gbak refuses as malformed and names the switch
+// that converts it: -fix_fss_metadata, -fix_fss_data. gbak names one at a time (the metadata
+// first); each is used only where gbak named it, since it converts every such text, also one
+// that was right.
+struct OldTextFix {
+    bool metadata = false;
+    bool data = false;
+    bool any() const { return metadata || data; }
+    bool operator==(const OldTextFix&) const = default;
+};
+OldTextFix oldTextNamed(const std::u16string& gbakOutput);
+
+// Whether a name can be a Firebird character set (WIN1250, ISO8859_2, DOS852…): letters, digits
+// and underscores, as gbak takes it.
+bool isCodePageName(std::u16string_view name);
+
 // What gbak's words say went wrong, as far as they tell it: the operator's first sentence and
 // next step come from it.
 enum class GbakFailure {
@@ -115,6 +132,8 @@ enum class GbakFailure {
     FormatTooNew,       // a backup version this gbak does not read
     DiskFull,
     TargetNotWritable,  // the database cannot be made or written there
+    OldText,            // text in an old code page that gbak would not convert
+    UnknownCodePage,    // a code page Firebird does not know
 };
 GbakFailure gbakFailureOf(const std::u16string& gbakOutput);
 

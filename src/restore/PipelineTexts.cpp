@@ -369,6 +369,17 @@ Lines restoreFailedLines(const std::u16string& backup, const std::u16string& dat
             cause = u"Do složky databáze nelze zapisovat.";
             next = {u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."};
             break;
+        case GbakFailure::OldText:
+        case GbakFailure::UnknownCodePage:
+            cause = failure == GbakFailure::OldText
+                        ? u"Text v záloze nelze převést do databáze."
+                        : u"Firebird nezná kódovou stránku, ze které měl převést starý text zálohy.";
+            next = Lines{u"Je-li text zálohy v jiné kódové stránce (například slovenské nebo "
+                         u"německé firmy), zapište její název (například WIN1252) do oddílu "
+                         u"[KODOVANI] souboru nastavení a zkuste obnovu znovu. Jinak se obraťte "
+                         u"na správce databáze."} +
+                   inSettings;
+            break;
         case GbakFailure::Unknown:
             next = {gbakWords.empty()
                         ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce "
@@ -434,20 +445,20 @@ Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfi
                              gfixUser + u"."};
 }
 
-Lines repeatLines(const RepeatNotes& repeats) {
+Lines restoredNotesLines(const RestoredNotes& notes) {
     Lines lines;
-    if (!repeats.kept.empty()) {
-        lines = lines + Lines{repeats.kept.size() == 1
+    if (!notes.kept.empty()) {
+        lines = lines + Lines{notes.kept.size() == 1
                                   ? u"Databáze byla obnovena ze stejné zálohy jako minule a od té "
                                     u"doby ji nikdo neotevřel: obsahovala jen data této zálohy."
                                   : u"Tyto databáze byly obnoveny ze stejných záloh jako minule a od "
                                     u"té doby je nikdo neotevřel: obsahovaly jen data těchto záloh.",
-                              repeats.kept.size() == 1
+                              notes.kept.size() == 1
                                   ? u"Bezpečnostní kopie proto zůstala beze změny:"
                                   : u"Jejich bezpečnostní kopie proto zůstaly beze změny:"} +
-                repeats.kept;
+                notes.kept;
     }
-    for (const RepeatNotes::Aside& aside : repeats.aside) {
+    for (const RestoredNotes::Aside& aside : notes.aside) {
         lines = lines + Lines{u"Databáze byla obnovena ze stejné zálohy jako minule, ale od té doby "
                               u"ji někdo otevřel nebo to nelze ověřit.",
                               u"Bezpečnostní kopie je databáze před touto obnovou:", aside.safetyCopy,
@@ -455,11 +466,39 @@ Lines repeatLines(const RepeatNotes& repeats) {
                               aside.earlier,
                               u"Až ji nebudete potřebovat, můžete tento soubor smazat."};
     }
+    for (const RestoredNotes::Converted& converted : notes.converted) {
+        lines = lines + Lines{u"Záloha obsahovala text uložený starší verzí Firebirdu v kódové "
+                              u"stránce, kterou program gbak sám neobnoví:",
+                              converted.backup,
+                              u"Text byl při obnově převeden z kódové stránky " +
+                                  converted.codePage + u".",
+                              u"Zkontrolujte, zda se v databázi správně zobrazují písmena s "
+                              u"diakritikou."};
+    }
     return lines;
 }
 
-Lines successLines(const RepeatNotes& repeats) {
-    return Lines{u"Obnova se podařila"} + repeatLines(repeats);
+Lines successLines(const RestoredNotes& notes) {
+    return Lines{u"Obnova se podařila"} + restoredNotesLines(notes);
+}
+
+Lines oldTextLines(const std::u16string& codePage, bool tried, bool nameUnusable) {
+    if (nameUnusable) {
+        return {u"Záloha obsahuje text uložený ve staré kódové stránce. Kódová stránka, ze které "
+                u"ho program má převést, není v souboru nastavení (oddíl [KODOVANI]) zapsána "
+                u"platným názvem („" +
+                codePage + u"“)."};
+    }
+    if (!tried) return {};
+    return {u"Záloha obsahuje text uložený ve staré kódové stránce. Obnova s převodem textu z "
+            u"kódové stránky " +
+            codePage + u" se také nepodařila."};
+}
+
+std::u16string oldTextLogNote(const std::u16string& codePage, const std::u16string& switches) {
+    return u"obnova: záloha obsahuje text ve staré kódové stránce, obnovuji ji znovu s převodem "
+           u"z kódové stránky " +
+           codePage + u" (" + switches + u").";
 }
 
 Lines verdictLines(Verdict verdict, const std::u16string& why) {

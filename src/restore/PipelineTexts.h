@@ -128,24 +128,43 @@ Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16st
 Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
                        const std::u16string& logPath, bool gfixTimedOut = false);
 
-// A database restored again from the backup it was last restored from. Kept: its safety copy
-// stayed as it was, since the database held only that backup's data and nobody had opened it
-// since. Aside: it had been opened or changed since (or that cannot be told), so the database as
-// it was became the safety copy and the earlier safety copy kept a name of its own.
-struct RepeatNotes {
+// What restores did beside the restore, told with their success. A database restored again from
+// the backup it was last restored from: kept, its safety copy stayed as it was, since the database
+// held only that backup's data and nobody had opened it since; aside, it had been opened or
+// changed since (or that cannot be told), so the database as it was became the safety copy and
+// the earlier safety copy kept a name of its own. And backups whose old text was converted from a
+// code page.
+struct RestoredNotes {
     std::vector<std::u16string> kept;  // the safety copies that stayed
     struct Aside {
         std::u16string safetyCopy;  // the new safety copy
         std::u16string earlier;     // where the earlier one is now
     };
     std::vector<Aside> aside;
-    bool empty() const { return kept.empty() && aside.empty(); }
+    struct Converted {
+        std::u16string backup;
+        std::u16string codePage;
+    };
+    std::vector<Converted> converted;
+    bool empty() const { return kept.empty() && aside.empty() && converted.empty(); }
+    void add(const RestoredNotes& more) {
+        kept.insert(kept.end(), more.kept.begin(), more.kept.end());
+        aside.insert(aside.end(), more.aside.begin(), more.aside.end());
+        converted.insert(converted.end(), more.converted.begin(), more.converted.end());
+    }
 };
 
-// "V pořádku", with what a repeat did to the safety copies.
-Lines successLines(const RepeatNotes& repeats);
+// "V pořádku", with what the restore did beside.
+Lines successLines(const RestoredNotes& notes);
 // "Upozornění" (folder mode, and beside a warning): the same, once for the run.
-Lines repeatLines(const RepeatNotes& repeats);
+Lines restoredNotesLines(const RestoredNotes& notes);
+
+// Old text gbak refused: why a restore with its conversion failed too, or could not be tried
+// (the settings' code page is no name gbak takes), and where the code page is set. Lines for
+// restoreFailedLines' own words.
+Lines oldTextLines(const std::u16string& codePage, bool tried, bool nameUnusable);
+// The first line of ob.log for a restore that converts old text.
+std::u16string oldTextLogNote(const std::u16string& codePage, const std::u16string& switches);
 
 // Why gbak's end is not taken for a good restore although its status says so: its words, the
 // restored file, or both say otherwise. Lines for restoreFailedLines' own words.

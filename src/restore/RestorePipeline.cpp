@@ -44,7 +44,7 @@ bool RestorePipeline::run() {
         } else if (state_.jeden == app::kFolder) {
             runFolder();
         }
-        if (!repeats_.empty()) view_.showNotice(u"Upozornění", repeatLines(repeats_));
+        if (!notes_.empty()) view_.showNotice(u"Upozornění", restoredNotesLines(notes_));
         if (stopped()) {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
@@ -178,9 +178,10 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
     if (run.madeDatabaseFolder && !run.replaced) platform::removeEmptyFolder(plan.databaseFolder);
 
     if (run.replaced) {
-        RepeatNotes repeats;
-        if (run.keepEarlier) repeats.kept.push_back(plan.safetyCopy);
-        if (!run.earlierAside.empty()) repeats.aside.push_back({plan.safetyCopy, run.earlierAside});
+        RestoredNotes notes;
+        if (run.keepEarlier) notes.kept.push_back(plan.safetyCopy);
+        if (!run.earlierAside.empty()) notes.aside.push_back({plan.safetyCopy, run.earlierAside});
+        if (run.oldText.any()) notes.converted.push_back({plan.backup, plan.oldTextCodePage});
         if (run.safetyCopyTrouble) run.notices.push_back({u"Upozornění", *run.safetyCopyTrouble});
         if (stopped()) {
             // The stop's notice says it all: where both databases are, and whether it is online.
@@ -200,10 +201,9 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
                                                                  : Outcome::Restored;
             if (plan.folderMode || run.outcome != Outcome::Restored) {
                 // Told once for the folder, or beside the warning.
-                repeats_.kept.insert(repeats_.kept.end(), repeats.kept.begin(), repeats.kept.end());
-                repeats_.aside.insert(repeats_.aside.end(), repeats.aside.begin(), repeats.aside.end());
+                notes_.add(notes);
             } else {
-                run.notices.push_back({u"V pořádku", successLines(repeats)});
+                run.notices.push_back({u"V pořádku", successLines(notes)});
             }
         }
     }

@@ -141,9 +141,13 @@ private:
     bool anotherRunRestores(const RestorePlan& plan) const;
     // gbak through the server's service manager where a server is named (falling back to the
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
-    RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside);
+    RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside,
+                              OldTextFix oldText);
     RestoreJobOutcome runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
-                                  bool throughService, const std::string& logNote);
+                                  bool throughService, OldTextFix oldText, std::string logNote);
+    // A new folder of this run's own beside the database; false (and the notice) where none can
+    // be made.
+    bool makePrivateFolder(BackupRun& run);
     platform::RunResult runGfix(const RestorePlan& plan);
     // Whether a stop was given (taking one a signal has sent).
     bool stopTaken();
@@ -160,8 +164,9 @@ private:
     // it.
     StoppedAt stop_;
     std::vector<std::u16string> notRestored_;
-    // What a folder run says once, at its end, of databases restored again from the same backup.
-    RepeatNotes repeats_;
+    // What a folder run says once, at its end, of what its restores did beside the restore (the
+    // same backup restored again, old text converted).
+    RestoredNotes notes_;
     std::function<void(Step)> onStep_;
     std::int64_t gfixLimitMs_ = kGfixLimitMs;
     // Databases this run has restored, with the backup each came from.

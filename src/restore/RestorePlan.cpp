@@ -51,6 +51,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.gbakPassword = s.heslo;
     plan.gfixUser = s.gfixjmeno;
     plan.gfixPassword = s.gfixheslo;
+    plan.oldTextCodePage = s.GlKodovani;
     plan.sharedData = installation.places.shared;
     return plan;
 }

@@ -42,6 +42,8 @@ struct RestorePlan {
     std::u16string gbakPassword;
     std::u16string gfixUser;
     std::u16string gfixPassword;
+    // The code page old text is converted from where gbak refuses it (the settings' [KODOVANI]).
+    std::u16string oldTextCodePage;
     // Several operators share the installation: the database folder is theirs together.
     bool sharedData = false;
 };

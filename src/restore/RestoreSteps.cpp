@@ -244,8 +244,7 @@ bool RestorePipeline::hold(BackupRun& run) {
     return true;
 }
 
-// Restore: gbak into a folder of this run's own beside the database.
-bool RestorePipeline::restoreBeside(BackupRun& run) {
+bool RestorePipeline::makePrivateFolder(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     std::u16string made;
     if (const int error = platform::makePrivateFolder(
@@ -257,7 +256,32 @@ bool RestorePipeline::restoreBeside(BackupRun& run) {
     }
     run.beside = besidePlaces(plan, made);
     run.privateFolder.emplace(run.beside.folder);
-    run.job = runGbak(plan, run.beside);
+    return true;
+}
+
+// Restore: gbak into a folder of this run's own beside the database. Old backups often hold text
+// an older Firebird stored in a code page of its own, which gbak refuses and names the switch
+// that converts it: the restore starts again with that switch, from the settings' code page (by
+// default Windows-1250), without asking. gbak names one at a time (the metadata first), so a
+// backup may take three attempts; a backup that restores as it is never gets a switch.
+bool RestorePipeline::restoreBeside(BackupRun& run) {
+    const RestorePlan& plan = run.plan;
+    if (!makePrivateFolder(run)) return false;
+    run.job = runGbak(plan, run.beside, {});
+    for (int again = 0; again < 2; ++again) {
+        const OldTextFix named = oldTextNamed(platform::decodeToolOutput(run.job.run.outputTail));
+        const OldTextFix next{run.oldText.metadata || named.metadata, run.oldText.data || named.data};
+        if (next == run.oldText || stopTaken()) break;
+        if (!isCodePageName(plan.oldTextCodePage)) {
+            run.codePageUnusable = true;
+            break;
+        }
+        run.oldText = next;
+        // The attempt's folder goes before the next begins: it holds half a database.
+        run.privateFolder.reset();
+        if (!makePrivateFolder(run)) return false;
+        run.job = runGbak(plan, run.beside, run.oldText);
+    }
     return true;
 }
 
@@ -278,8 +302,11 @@ bool RestorePipeline::judge(BackupRun& run) {
     const std::u16string said = platform::decodeToolOutput(run.job.run.outputTail);
     const bool logWritten = run.job.run.started && run.job.run.outputFileError == 0;
     Lines ownWords = run.job.error;
-    const Lines verdict = verdictLines(run.verdict, platform::reasonText(signs.headerError));
-    ownWords.insert(ownWords.end(), verdict.begin(), verdict.end());
+    for (const Lines& more :
+         {oldTextLines(plan.oldTextCodePage, run.oldText.any(), run.codePageUnusable),
+          verdictLines(run.verdict, platform::reasonText(signs.headerError))}) {
+        ownWords.insert(ownWords.end(), more.begin(), more.end());
+    }
     // What gbak made is of no use: the backup itself holds all of it. Gone before the notice,
     // which may wait long for the operator.
     run.privateFolder->remove();
@@ -507,22 +534,24 @@ RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
     return check;
 }
 
-RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside) {
-    if (plan.serviceManager.empty()) return runGbakOnce(plan, beside, false, {});
+RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside,
+                                           OldTextFix oldText) {
+    if (plan.serviceManager.empty()) return runGbakOnce(plan, beside, false, oldText, {});
     // The server restores at its own speed; gbak here only streams it the backup.
-    RestoreJobOutcome job = runGbakOnce(plan, beside, true, {});
+    RestoreJobOutcome job = runGbakOnce(plan, beside, true, oldText, {});
     const bool failedToReachTheService =
         job.run.started && job.run.exitCode != 0 &&
         platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
         serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
     if (!failedToReachTheService || stopped()) return job;
     // Said first in the log, where whoever reads it looks first.
-    return runGbakOnce(plan, beside, false,
+    return runGbakOnce(plan, beside, false, oldText,
                        platform::toUtf8Lossy(serviceFallbackNote(plan.serviceManager) + u"\n"));
 }
 
 RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
-                                               bool throughService, const std::string& logNote) {
+                                               bool throughService, OldTextFix oldText,
+                                               std::string logNote) {
     // The password never stands on a command line. gbak reads it on its standard input where
     // that is free, so that it stands in no file either; through a server standard input carries
     // the backup, and the password goes in a file of this account's alone, removed the moment
@@ -540,8 +569,18 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
         }
     }
     const platform::Command gbak =
-        throughService ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile)
-                       : gbakCommand(plan, beside.restoredLogical, passwordFile);
+        throughService ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile, oldText)
+                       : gbakCommand(plan, beside.restoredLogical, passwordFile, oldText);
+    if (oldText.any()) {
+        // Said first in the log: whoever reads it learns why the text may differ from the backup.
+        std::u16string switches;
+        for (const platform::Argument& argument : gbak.arguments) {
+            if (argument.text.rfind(u"-fix_fss_", 0) == 0) {
+                switches += (switches.empty() ? u"" : u" ") + argument.text + u" " + plan.oldTextCodePage;
+            }
+        }
+        logNote = platform::toUtf8Lossy(oldTextLogNote(plan.oldTextCodePage, switches) + u"\n") + logNote;
+    }
     // Through a server the record runs by hand as it stands: the backup comes on standard input.
     const std::u16string input = throughService ? plan.backup : std::u16string();
     // One that cannot be written ends this backup (OsError) with the database untouched. It is

@@ -34,29 +34,35 @@ namespace {
 // What every restore by gbak starts with: the switch, its reports of progress (which name the
 // phase the window shows), whose credentials, and that the target may be replaced.
 std::vector<Argument> gbakRestoreArguments(const RestorePlan& plan,
-                                           const std::u16string& passwordFile) {
+                                           const std::u16string& passwordFile, OldTextFix oldText) {
     std::vector<Argument> arguments{Argument::plain(u"-r"), Argument::plain(u"-v"),
                                     Argument::plain(u"-user"), Argument::plain(plan.gbakUser)};
     for (Argument& argument : passwordArguments(plan.gbakPassword, passwordFile)) {
         arguments.push_back(std::move(argument));
     }
     arguments.push_back(Argument::plain(u"-REP"));
+    for (const auto& [named, option] : {std::pair{oldText.metadata, u"-fix_fss_metadata"},
+                                        std::pair{oldText.data, u"-fix_fss_data"}}) {
+        if (!named) continue;
+        arguments.push_back(Argument::plain(option));
+        arguments.push_back(Argument::plain(plan.oldTextCodePage));
+    }
     return arguments;
 }
 
 }  // namespace
 
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
-                              const std::u16string& passwordFile) {
-    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile);
+                              const std::u16string& passwordFile, OldTextFix oldText) {
+    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile, oldText);
     arguments.push_back(Argument::path(plan.backup));
     arguments.push_back(Argument::path(target));
     return {plan.gbakProgram, std::move(arguments)};
 }
 
 platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
-                                     const std::u16string& passwordFile) {
-    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile);
+                                     const std::u16string& passwordFile, OldTextFix oldText) {
+    std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile, oldText);
     for (Argument argument : {Argument::plain(u"-se"), Argument::plain(plan.serviceManager),
                               Argument::plain(u"stdin"), Argument::path(serverPath)}) {
         arguments.push_back(std::move(argument));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Command.h"
+#include "restore/GbakOutput.h"
 
 namespace restore {
 
@@ -28,16 +29,17 @@ std::string passwordInput(const std::u16string& password);
 
 struct RestorePlan;
 
-// gbak -r -v -user U -fetch_password F -REP "backup" "target".
+// gbak -r -v -user U -fetch_password F -REP [-fix_fss_metadata CP] [-fix_fss_data CP] "backup"
+// "target": the conversion of old text from the plan's code page, where gbak named it.
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
-                              const std::u16string& passwordFile = {});
+                              const std::u16string& passwordFile, OldTextFix oldText);
 // Through a server's service manager, the backup streamed on gbak's standard input:
 // gbak -r -v -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
 // it". The server restores at its own speed instead of taking every record over the network.
 platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
-                                     const std::u16string& passwordFile = {});
+                                     const std::u16string& passwordFile, OldTextFix oldText);
 // gfix -online -user U -fetch_password F "physical database path".
-platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile = {});
+platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile);
 // gbak -z: gbak says its version, and does nothing else.
 platform::Command gbakVersionCommand(const std::u16string& gbakProgram);
 

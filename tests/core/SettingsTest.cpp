@@ -224,6 +224,23 @@ TEST(ToolsFolderSetting, FirstEntryOfItsSection) {
     }
 }
 
+// The code page of old backups' text: the first entry of [KODOVANI], trimmed; Windows-1250
+// without it, as Czech firms' older servers stored it.
+TEST(OldTextSetting, FirstEntryOfItsSectionElseWindows1250) {
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"[IB]\nSYSDBA=\n", u"WIN1250"},
+        {u"[KODOVANI]\n", u"WIN1250"},
+        {u"[kodovani]\n  WIN1252 =\nDOS852=\n", u"WIN1252"},
+        {u"[KODOVANI]\nISO8859_2=\n", u"ISO8859_2"},
+    };
+    for (const auto& [text, codePage] : cases) {
+        SCOPED_TRACE(platform::toUtf8Lossy(text));
+        app::RestoreState state;
+        app::applySettings(state, text, kProgramDir);
+        EXPECT_EQ(state.GlKodovani, codePage);
+    }
+}
+
 TEST_F(SettingsOnDisk, FolderInPlaceOfTheFileYieldsNothing) {
     const auto folder = dir_ / "Vorn.set";
     std::filesystem::create_directories(folder);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -136,7 +138,7 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();
     const restore::RestorePlan plan = restore::planRestore(s, {}, S, {}, true);
     const std::u16string target = plan.databaseLogical;
-    const platform::Command gbak = restore::gbakCommand(plan, target);
+    const platform::Command gbak = restore::gbakCommand(plan, target, {}, {});
     ASSERT_EQ(gbak.arguments.size(), 9u);
     const std::u16string expected[] = {u"-r",        u"-v",   u"-user",
                                        u"SYSDBA",    u"-password", u"masterkey",
@@ -146,11 +148,35 @@ TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     EXPECT_TRUE(gbak.arguments[8].isPath);
 
     const std::u16string database = plan.database;
-    const platform::Command gfix = restore::gfixCommand(plan);
+    const platform::Command gfix = restore::gfixCommand(plan, {});
     const std::u16string gfixExpected[] = {u"-online",   u"-user", u"GFIXU",
                                            u"-password", u"gfixp", database};
     ASSERT_EQ(gfix.arguments.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(gfix.arguments[i].text, gfixExpected[i]);
+}
+
+// Old text gbak refuses is converted from the settings' code page, each switch only where gbak
+// named it, before the paths; the same through a server.
+TEST(Commands, OldTextSwitchesOnlyWhereNamed) {
+    restore::RestorePlan plan = restore::planRestore(firmaState(), {}, S, {}, true);
+    plan.oldTextCodePage = u"WIN1250";
+    const auto words = [](const platform::Command& command) {
+        std::vector<std::u16string> texts;
+        for (const platform::Argument& argument : command.arguments) texts.push_back(argument.text);
+        return texts;
+    };
+    const std::vector<std::u16string> both = words(restore::gbakCommand(plan, u"cil.gdb", {}, {true, true}));
+    const std::vector<std::u16string> expected{u"-r", u"-v", u"-user", u"SYSDBA", u"-password",
+                                               u"masterkey", u"-REP", u"-fix_fss_metadata",
+                                               u"WIN1250", u"-fix_fss_data", u"WIN1250",
+                                               plan.backup, u"cil.gdb"};
+    EXPECT_EQ(both, expected);
+    const std::vector<std::u16string> data =
+        words(restore::gbakServiceCommand(plan, u"/srv/cil.gdb", {}, {false, true}));
+    EXPECT_EQ(std::count(data.begin(), data.end(), u"-fix_fss_data"), 1);
+    EXPECT_EQ(std::count(data.begin(), data.end(), u"-fix_fss_metadata"), 0);
+    const std::vector<std::u16string> none = words(restore::gbakCommand(plan, u"cil.gdb", {}, {}));
+    EXPECT_EQ(std::count(none.begin(), none.end(), u"WIN1250"), 0);
 }
 
 // With a password file the password itself is on no command line; the file is a path argument.
@@ -158,8 +184,8 @@ TEST(Commands, PasswordHandedOverInAFile) {
     restore::RestorePlan plan = restore::planRestore(firmaState(), {}, S, {}, true);
     plan.serviceManager = u"localhost:service_mgr";
     const std::u16string file = S + u"tmp" + S + u"obnova-x" + S + u"heslo";
-    const platform::Command gbak = restore::gbakCommand(plan, u"cil.gdb", file);
-    const platform::Command service = restore::gbakServiceCommand(plan, u"/srv/cil.gdb", file);
+    const platform::Command gbak = restore::gbakCommand(plan, u"cil.gdb", file, {});
+    const platform::Command service = restore::gbakServiceCommand(plan, u"/srv/cil.gdb", file, {});
     const platform::Command gfix = restore::gfixCommand(plan, file);
     for (const platform::Command* command : {&gbak, &service, &gfix}) {
         const std::u16string line = platform::renderWindowsCommandLine(*command);

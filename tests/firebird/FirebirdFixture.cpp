@@ -226,6 +226,38 @@ void FirebirdTest::SetUpTestSuite() {
     ASSERT_EQ(made.status, 0) << made.output;
     fs::remove(db);
     fs::remove(script);
+    makeOldTextBackup();
+}
+
+// A backup an older Firebird could have made: a UNICODE_FSS column and a table description
+// holding Windows-1250 bytes. Made from a real backup whose ASCII markers are replaced with as
+// many Windows-1250 bytes: "ČčšáCKAX" (C8 E8 9A E1 …) in the data, "PČčISXY" in the description.
+void FirebirdTest::makeOldTextBackup() {
+    const fs::path db = samples_ / "Stary.fdb";
+    const fs::path script = samples_ / "Stary.sql";
+    std::ofstream(script)
+        << "create database '" << db.string() << "' default character set UNICODE_FSS;\n"
+        << "create table firma (id integer not null primary key, nazev varchar(60) character set "
+           "UNICODE_FSS);\n"
+        << "insert into firma values (1, 'ZNACKAXY');\ninsert into firma values (2, 'Praha');\n"
+        << "commit;\ncomment on table firma is 'POPISXY';\ncommit;\n";
+    const fs::path made = samples_ / "Stary-ascii.gbk";
+    const auto r = shell("isql-fb -q -i " + quoted(script) + " 2>&1 && gbak -b " + quoted(db) + " " +
+                         quoted(made) + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string bytes = bytesOf(made);
+    for (const auto& [marker, old] :
+         {std::pair<std::string, std::string>{"ZNACKAXY", "\xC8\xE8\x9A\xE1" "CKAX"},
+          {"POPISXY", "P\xC8\xE8" "ISXY"}}) {
+        const size_t at = bytes.find(marker);
+        ASSERT_NE(at, std::string::npos) << marker;
+        ASSERT_EQ(bytes.find(marker, at + 1), std::string::npos) << marker;
+        bytes.replace(at, marker.size(), old);
+    }
+    std::ofstream(samples_ / "Stary.gbk", std::ios::binary) << bytes;
+    fs::remove(made);
+    fs::remove(db);
+    fs::remove(script);
 }
 
 void FirebirdTest::TearDownTestSuite() {

@@ -58,6 +58,7 @@ bool waitFor(const std::function<bool()>& ready, int seconds);
 class FirebirdTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();  // makes the sample backups once
+    static void makeOldTextBackup();
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -105,7 +106,9 @@ protected:
         return program_ / "data" / soubor / file;
     }
 
-    // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows), each of its own database.
+    // Firma.gbk (3 rows), base.gbk (5 rows), big.gbk (20000 rows), each of its own database;
+    // Index.gbk, whose unique index cannot be activated; Stary.gbk, with Windows-1250 bytes in a
+    // UNICODE_FSS column (row 1) and in the table's description.
     static fs::path samples_;
     // Firebird's lock folder of this run, where it made one.
     static fs::path lockFolder_;

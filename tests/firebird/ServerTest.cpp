@@ -264,6 +264,20 @@ TEST_F(ServerTest, StopWhileTheServerRestoresLeavesTheDatabase) {
     EXPECT_TRUE(privateFolders(folder).empty());
 }
 
+// Old text the server's gbak refuses is converted there too: the service takes the switches.
+TEST_F(ServerTest, OldTextIsConvertedThroughTheService) {
+    fs::copy_file(samples_ / "Stary.gbk", backups_ / "Stary.gbk");
+    EXPECT_TRUE(restoreFile(backups_ / "Stary.gbk"));
+    const std::string line = platform::toUtf8Lossy(lastGbakLine());
+    EXPECT_THAT(line, HasSubstr(" -se "));
+    EXPECT_THAT(line, HasSubstr("-fix_fss_metadata WIN1250 -fix_fss_data WIN1250"));
+    const auto read = shell("echo 'select nazev from firma where id = 1;' | isql-fb -q -ch UTF8 "
+                            "-user SYSDBA -password " + ::quoted(fs::path(password_)) + " " +
+                            ::quoted(fs::path("localhost:" + database("Stary", "talux.gdb").string())) +
+                            " 2>&1");
+    EXPECT_THAT(read.output, HasSubstr("ČčšáCKAX"));
+}
+
 // A server whose service manager cannot be reached: the plain way, said in ob.log.
 TEST_F(ServerTest, ServiceManagerOutOfReachFallsBackAndSaysSo) {
     std::ofstream(program_ / "gbak")

@@ -295,6 +295,29 @@ check "no Firebird: nothing left beside the database" test "$(leftovers "$progra
 # Back as the suites before expect it.
 cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
 
+# 10. An old backup: Windows-1250 bytes in a UNICODE_FSS column, which gbak refuses and names the
+# switch for; restored again with it through the bridge, the letters right.
+old_text_backup() {  # old_text_backup PATH
+    rm -f "$work/stary.fdb"
+    isql-fb -q -bail <<SQL >/dev/null || return 1
+create database '$work/stary.fdb' default character set UNICODE_FSS;
+create table firma (id integer not null primary key, nazev varchar(60) character set UNICODE_FSS);
+insert into firma values (1, 'ZNACKAXY');
+commit;
+SQL
+    gbak -b "$work/stary.fdb" "$1" && rm -f "$work/stary.fdb" &&
+        perl -0777 -pi -e 's/ZNACKAXY/\xC8\xE8\x9A\xE1CKAX/' "$1"
+}
+setup "backup Stary.gbk" old_text_backup "$backups/Stary.gbk"
+old_output=$(bounded 300 "obnova.com --batch to restore an old backup" \
+    wine "$program/obnova.com" --batch "$(winpath "$backups/Stary.gbk")" 2>&1)
+old_status=$?
+check "old text: restored ($old_output)" test "$old_status" -eq 0
+check "old text: the letters read back right" \
+    grep -q "ČčšáCKAX" <<<"$(echo 'select nazev from firma;' | isql-fb -q -ch UTF8 "$program/data/Stary/talux.gdb" 2>&1)"
+check "old text: the record names the conversion" grep -qF -- "-fix_fss_data WIN1250" "$program/ob.BAT"
+check "old text: the notice says it was converted" grep -qF "převeden z kódové stránky WIN1250" <<<"$old_output"
+
 check "after every run: no password folder is left in the temporary folder" \
     test "$(password_folders)" -eq 0
 
