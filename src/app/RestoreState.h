@@ -31,6 +31,9 @@ struct RestoreState {
     // The code page of old backups' text that gbak refuses as malformed ([KODOVANI]): Czech
     // firms' older servers stored Windows-1250 bytes in UNICODE_FSS columns.
     std::u16string GlKodovani = u"WIN1250";
+    // Where a backup's verification restores it ([OVERENI]), for machines whose temporary folder
+    // is too small; empty: the system's temporary folder.
+    std::u16string GlCestaOvereni;
 };
 
 }  // namespace app

@@ -87,6 +87,9 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
     if (const auto codePage = iniEntryNames(content, u"KODOVANI"); !codePage.empty()) {
         state.GlKodovani = platform::trimmed(codePage.front());
     }
+    if (const auto verify = iniEntryNames(content, u"OVERENI"); !verify.empty()) {
+        state.GlCestaOvereni = withSeparator(platform::trimmed(verify.front()));
+    }
 }
 
 std::u16string settingsFilePath(const std::u16string& programDirectory) {

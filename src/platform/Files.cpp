@@ -39,7 +39,7 @@ void SecretFile::remove() {
     folderLeft_ = removePrivateFolder(folder_) != 0;
 }
 
-void SecretFile::removeLeftovers() { removeSecretsOfEndedRuns(temporaryBase()); }
+void SecretFile::removeLeftovers() { removeSecretsOfEndedRuns(temporaryFolder()); }
 
 void SecretFile::removeSecretsOfEndedRuns(const std::u16string& base) {
     for (const std::u16string& folder : ownFoldersStartingWith(base, kSecretPrefix)) {

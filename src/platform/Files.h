@@ -94,8 +94,6 @@ public:
 
 private:
     struct Watch;
-    // The system's temporary place, where the secrets' folders are made.
-    static std::u16string temporaryBase();
     static std::u16string secretFolderPrefix();
     static void removeSecretsOfEndedRuns(const std::u16string& base);
     std::u16string folder_;
@@ -109,6 +107,9 @@ private:
 
 // True for an existing plain file (links followed): a FIFO or a device is no backup.
 bool isPlainFile(const std::u16string& path);
+// The room left for this account on the file system that holds the folder; nullopt where it
+// cannot be told.
+std::optional<std::uint64_t> freeSpace(const std::u16string& folder);
 // The size of a file in bytes; nullopt where it cannot be seen.
 std::optional<std::uint64_t> fileSize(const std::u16string& path);
 

@@ -76,6 +76,10 @@ bool isSystemProgramFolder(const std::u16string& programDirectory);
 std::u16string systemSettingsFile(std::u16string_view program);
 std::u16string systemDataFolder(std::u16string_view program);
 
+// The system's place for temporary files (TMPDIR or /tmp; Windows' %TEMP%), without a trailing
+// separator on POSIX and with one on Windows, as each system gives it.
+std::u16string temporaryFolder();
+
 // Longest path the command-file writer accepts (259 on Windows, PATH_MAX - 1 on POSIX).
 std::size_t maxPathLength();
 

@@ -11,6 +11,7 @@
 #include "restore/RestorePipeline.h"
 #include "restore/RestorePlan.h"
 #include "restore/RestoreVerdict.h"
+#include "restore/Verification.h"
 
 namespace restore {
 
@@ -83,6 +84,10 @@ struct BackupRun {
     // Online.
     bool online = false;
     bool gfixTimedOut = false;
+
+    // A verification: what it finds, step by step.
+    VerifyReport report;
+    bool validated = false;  // Firebird's validation found nothing
 };
 
 }  // namespace restore

@@ -22,22 +22,28 @@ namespace {
 constexpr const char* kUsage =
     "Použití: obnova [ZÁLOHA.gbk]\n"
     "         obnova --batch CESTA [--no-safety-copy]\n"
+    "         obnova --verify CESTA\n"
     "\n"
     "Bez přepínače --batch otevře okno obnovy. Zálohu zadanou za názvem programu\n"
     "v něm předvybere, obnovu pak stačí potvrdit.\n"
     "S přepínačem --batch obnoví bez okna jednu zálohu (CESTA je soubor .gbk)\n"
     "nebo všechny zálohy ve složce (CESTA je složka). Hlášení vypíše\n"
     "na standardní chybový výstup.\n"
+    "S přepínačem --verify zálohu nebo zálohy ve složce jen ověří: obnoví je\n"
+    "do dočasné složky, zkontroluje a smaže. Žádné databáze se nedotkne.\n"
     "\n"
     "Přepínače:\n"
+    "  --verify CESTA    ověří zálohu nebo všechny zálohy ve složce\n"
+    "  --verify-window CESTA\n"
+    "                    totéž v okně (nabídka „Ověřit zálohu“ u souboru .gbk)\n"
     "  --no-safety-copy  před obnovou nevytvářet bezpečnostní kopii stávající\n"
     "                    databáze\n"
     "  --help, /?        vypíše tuto nápovědu\n"
     "  --version         vypíše verzi programu\n"
     "\n"
     "Návratový kód:\n"
-    "  0    všechny zálohy byly obnoveny\n"
-    "  1    některou zálohu se nepodařilo obnovit\n"
+    "  0    všechny zálohy byly obnoveny (s --verify: všechny se dají obnovit)\n"
+    "  1    některou zálohu se nepodařilo obnovit (s --verify: nedá se obnovit)\n"
     "  2    chybně zadané parametry\n"
     "  3    okno nelze otevřít, protože počítač nemá grafické prostředí\n"
     "       (použijte --batch)\n"
@@ -87,13 +93,16 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         out << "obnova " << app::kVersion << '\n';
         return 0;
     }
-    if (arguments.size() < 2 || arguments[1] != u"--batch") return std::nullopt;
+    if (arguments.size() < 2 || (arguments[1] != u"--batch" && arguments[1] != u"--verify")) {
+        return std::nullopt;
+    }
+    const bool verify = arguments[1] == u"--verify";
 
     std::u16string given;
     bool safetyCopy = true;
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::u16string& a = arguments[i];
-        if (a == u"--no-safety-copy") {
+        if (a == u"--no-safety-copy" && !verify) {
             safetyCopy = false;
         } else if (a == u"--help" || a == u"/?") {
             out << usage();
@@ -140,11 +149,12 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         return 1;
     }
     ConsoleView view(err, safetyCopy, console && platform::standardErrorIsTerminal());
+    view.setFolder(state.jeden == app::kFolder);
     platform::StopToken& stop = view.stopToken();
     std::optional<platform::StopRequests> stops;
     if (console) stops.emplace([&stop](int status) { stop.request(status); });
     RestorePipeline pipeline(state, installation, view);
-    const bool restored = pipeline.run();
+    const bool restored = verify ? pipeline.verify() : pipeline.run();
     if (stops) stops->finished();
     if (pipeline.stopped()) return stop.status() != 0 ? stop.status() : kStoppedStatus;
     if (!restored) return 1;

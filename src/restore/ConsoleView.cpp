@@ -6,7 +6,9 @@
 #include "platform/RunControl.h"
 #include "platform/Text.h"
 #include "restore/ProgressLine.h"
+#include "restore/PipelineTexts.h"
 #include "restore/RestoreProgress.h"
+#include "restore/Verification.h"
 
 namespace restore {
 
@@ -45,6 +47,20 @@ void ConsoleView::showNotice(const std::u16string& caption,
         }
     }
     err_ << platform::toUtf8Lossy(text) << '\n' << std::flush;
+}
+
+void ConsoleView::verified(const VerifyReport& report) {
+    if (!folder_) {
+        showNotice(verifyCaption({report}, false), verifyReportLines(report));
+        return;
+    }
+    std::u16string text = verifyLine(report);
+    for (const std::u16string& line : report.why) text += u"\n  " + platform::trimmed(line);
+    err_ << platform::toUtf8Lossy(text) << '\n' << std::flush;
+}
+
+void ConsoleView::verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) {
+    if (folder_) err_ << platform::toUtf8Lossy(verifySummaryLine(reports, stopped)) << '\n' << std::flush;
 }
 
 void ConsoleView::restored(const std::u16string& source, const std::u16string& database) {

@@ -23,6 +23,11 @@ public:
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
     void restored(const std::u16string& source, const std::u16string& database) override;
+    // A verification: each backup's report as it ends (in a folder run one line, and why where it
+    // is not whole), then the summary.
+    void verified(const VerifyReport& report) override;
+    void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) override;
+    void setFolder(bool folder) { folder_ = folder; }
     void closeDialog() override {}
     std::u16string safetyCopyOff() const override {
         return u"spusťte obnovu s přepínačem --no-safety-copy";
@@ -34,6 +39,7 @@ private:
     std::ostream& err_;
     bool safetyCopy_;
     bool progressLine_;
+    bool folder_ = false;
     platform::StopToken stop_;
 };
 

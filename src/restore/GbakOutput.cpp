@@ -118,6 +118,12 @@ GbakEnd GbakEnding::end() const {
     return closed_ ? GbakEnd::Finished : GbakEnd::Unsaid;
 }
 
+std::uint64_t GbakOutput::allRecords() const {
+    std::uint64_t all = 0;
+    for (const auto& table : tables_) all += table.second;
+    return all;
+}
+
 bool isProgressLine(std::u16string_view line) {
     const std::string text = platform::toUtf8Lossy(line);
     const std::string_view words = said(text);

@@ -31,8 +31,11 @@ public:
     // Indexes begun so far ("activating and creating deferred index"), and when the last began.
     int indexesBegun() const { return indexesBegun_; }
     std::optional<std::int64_t> lastIndexBegan() const { return lastIndexBegan_; }
-    // The records gbak has said it restored into a table.
+    // The records gbak has said it restored into a table; the tables it restored data of, and
+    // their records together.
     std::uint64_t records(std::string_view table) const;
+    std::uint64_t tables() const { return tables_.size(); }
+    std::uint64_t allRecords() const;
     // When each phase began, as far as it has.
     std::optional<std::int64_t> dataBegan() const { return dataBegan_; }
     std::optional<std::int64_t> indexesBegan() const { return indexesBegan_; }

@@ -2,7 +2,9 @@
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "restore/RestoreProgress.h"
 #include "restore/RestoreVerdict.h"
+#include "restore/Verification.h"
 
 namespace restore {
 namespace {
@@ -324,77 +326,225 @@ Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
             u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
+namespace {
+
+// What gbak's words say went wrong, in the operator's words, and what to do next.
+struct CauseAndStep {
+    std::u16string cause;  // empty: the words tell nothing known
+    Lines next;
+};
+
+CauseAndStep causeAndStep(GbakFailure failure, bool gbakSaidSomething,
+                          const std::u16string& settingsFile) {
+    const Lines inSettings =
+        settingsFile.empty() ? Lines{} : Lines{u"Nastavení je v souboru:", settingsFile};
+    switch (failure) {
+        case GbakFailure::ServerUnreachable:
+            return {u"Server databáze není dostupný.",
+                    Lines{u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po "
+                          u"síti, a zkuste obnovu znovu."} +
+                        inSettings};
+        case GbakFailure::LoginRefused:
+            return {u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.",
+                    Lines{u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru "
+                          u"nastavení (oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."} +
+                        inSettings};
+        case GbakFailure::NotABackup:
+            return {u"Soubor není záloha, kterou program gbak umí obnovit.",
+                    {u"Vyberte soubor zálohy vytvořený programem gbak."}};
+        case GbakFailure::BackupCut:
+            return {u"Soubor zálohy je neúplný nebo poškozený.",
+                    {u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
+                     u"obnovu znovu."}};
+        case GbakFailure::FormatTooNew:
+            return {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.",
+                    {u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
+                     u"nainstalujte i sem."}};
+        case GbakFailure::DiskFull:
+            return {u"Na disku s databází došlo místo.",
+                    {u"Uvolněte místo na disku a zkuste obnovu znovu."}};
+        case GbakFailure::TargetNotWritable:
+            return {u"Do složky databáze nelze zapisovat.",
+                    {u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."}};
+        case GbakFailure::OldText:
+        case GbakFailure::UnknownCodePage:
+            return {failure == GbakFailure::OldText
+                        ? u"Text v záloze nelze převést do databáze."
+                        : u"Firebird nezná kódovou stránku, ze které měl převést starý text zálohy.",
+                    Lines{u"Je-li text zálohy v jiné kódové stránce (například slovenské nebo "
+                          u"německé firmy), zapište její název (například WIN1252) do oddílu "
+                          u"[KODOVANI] souboru nastavení a zkuste obnovu znovu. Jinak se obraťte "
+                          u"na správce databáze."} +
+                        inSettings};
+        case GbakFailure::Unknown:
+            break;
+    }
+    return {{},
+            {gbakSaidSomething
+                 ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
+                   u"počítače."
+                 : u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce počítače."}};
+}
+
+Lines whatGbakSaid(const std::vector<std::u16string>& gbakWords, const std::u16string& logPath) {
+    Lines lines;
+    if (!gbakWords.empty()) lines = Lines{u"Hlášení programu gbak:"} + gbakWords;
+    if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
+    return lines;
+}
+
+}  // namespace
+
 Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
                          bool databaseExisted, const Lines& ownWords,
                          const std::vector<std::u16string>& gbakWords,
                          const std::u16string& logPath, GbakFailure failure,
                          const std::u16string& settingsFile) {
     // What happened, in the operator's words, and what to do: by what gbak said.
-    std::u16string cause;
-    Lines next;
-    const Lines inSettings =
-        settingsFile.empty() ? Lines{} : Lines{u"Nastavení je v souboru:", settingsFile};
-    switch (failure) {
-        case GbakFailure::ServerUnreachable:
-            cause = u"Server databáze není dostupný.";
-            next = Lines{u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po "
-                         u"síti, a zkuste obnovu znovu."} +
-                   inSettings;
-            break;
-        case GbakFailure::LoginRefused:
-            cause = u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.";
-            next = Lines{u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru "
-                         u"nastavení (oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."} +
-                   inSettings;
-            break;
-        case GbakFailure::NotABackup:
-            cause = u"Soubor není záloha, kterou program gbak umí obnovit.";
-            next = {u"Vyberte soubor zálohy vytvořený programem gbak."};
-            break;
-        case GbakFailure::BackupCut:
-            cause = u"Soubor zálohy je neúplný nebo poškozený.";
-            next = {u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
-                    u"obnovu znovu."};
-            break;
-        case GbakFailure::FormatTooNew:
-            cause = u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.";
-            next = {u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
-                    u"nainstalujte i sem."};
-            break;
-        case GbakFailure::DiskFull:
-            cause = u"Na disku s databází došlo místo.";
-            next = {u"Uvolněte místo na disku a zkuste obnovu znovu."};
-            break;
-        case GbakFailure::TargetNotWritable:
-            cause = u"Do složky databáze nelze zapisovat.";
-            next = {u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."};
-            break;
-        case GbakFailure::OldText:
-        case GbakFailure::UnknownCodePage:
-            cause = failure == GbakFailure::OldText
-                        ? u"Text v záloze nelze převést do databáze."
-                        : u"Firebird nezná kódovou stránku, ze které měl převést starý text zálohy.";
-            next = Lines{u"Je-li text zálohy v jiné kódové stránce (například slovenské nebo "
-                         u"německé firmy), zapište její název (například WIN1252) do oddílu "
-                         u"[KODOVANI] souboru nastavení a zkuste obnovu znovu. Jinak se obraťte "
-                         u"na správce databáze."} +
-                   inSettings;
-            break;
-        case GbakFailure::Unknown:
-            next = {gbakWords.empty()
-                        ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce "
-                          u"počítače."
-                        : u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti "
-                          u"správci počítače."};
-            break;
-    }
+    const CauseAndStep said = causeAndStep(failure, !gbakWords.empty(), settingsFile);
     Lines lines{u"Obnova se nepodařila"};
-    if (!cause.empty()) lines.push_back(cause);
+    if (!said.cause.empty()) lines.push_back(said.cause);
     lines = lines + Lines{u"Soubor zálohy:", backup} + unchanged(database, databaseExisted) +
-            ownWords;
-    if (!gbakWords.empty()) lines = lines + Lines{u"Hlášení programu gbak:"} + gbakWords;
-    if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
-    return lines + next;
+            ownWords + whatGbakSaid(gbakWords, logPath);
+    return lines + said.next;
+}
+
+Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>& gbakWords,
+                        const std::u16string& logPath, GbakFailure failure,
+                        const std::u16string& settingsFile) {
+    const CauseAndStep said = causeAndStep(failure, !gbakWords.empty(), settingsFile);
+    Lines lines;
+    if (!said.cause.empty()) lines.push_back(said.cause);
+    return lines + ownWords + whatGbakSaid(gbakWords, logPath) + said.next;
+}
+
+Lines indexesNotActivatedLines() {
+    return {u"Některé indexy databáze se při obnově nepodařilo vytvořit: obnovená databáze by "
+            u"zůstala nepřístupná, dokud je správce databáze neopraví.",
+            u"Pošlete záznamy ověření správci databáze, aby indexy v databázi opravil dřív, než "
+            u"bude obnova potřeba."};
+}
+
+Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut) {
+    const std::u16string next =
+        u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete záznamy ověření "
+        u"správci databáze.";
+    if (timedOut) {
+        return {u"Kontrola obnovené databáze programem gfix trvala příliš dlouho a byla ukončena.",
+                next};
+    }
+    return Lines{u"Kontrola obnovené databáze programem gfix v ní našla chyby.",
+                 u"Hlášení programu gfix:"} +
+           gfixWords + Lines{next};
+}
+
+Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::uint64_t free,
+                      const std::u16string& settingsFile) {
+    const auto megabytes = [](std::uint64_t bytes) {
+        return number(static_cast<long long>((bytes + (1 << 20) - 1) >> 20)) + u" MB";
+    };
+    Lines lines{u"Ve složce pro ověření není dost místa pro obnovenou databázi:", folder,
+                u"Ověření potřebuje asi " + megabytes(needed) + u", volných je " + megabytes(free) +
+                    u".",
+                u"Uvolněte místo, nebo zapište jinou složku s dostatkem místa do oddílu [OVERENI] "
+                u"souboru nastavení a zkuste ověření znovu."};
+    if (!settingsFile.empty()) lines = lines + Lines{u"Nastavení je v souboru:", settingsFile};
+    return lines;
+}
+
+std::u16string verifyStoppedLine() { return u"Ověření bylo přerušeno."; }
+
+namespace {
+
+std::u16string withThousands(std::uint64_t value) {
+    std::u16string digits = number(static_cast<long long>(value));
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, u"\u00A0");
+    return digits;
+}
+
+// A count with its noun in the Czech form for it: 1 záznam, 2 záznamy, 5 záznamů.
+std::u16string counted(std::uint64_t n, std::u16string_view one, std::u16string_view few,
+                       std::u16string_view many) {
+    return withThousands(n) + u"\u00A0" +
+           std::u16string(n == 1 ? one : (n >= 2 && n <= 4) ? few : many);
+}
+
+std::u16string megabytesText(std::uint64_t bytes) {
+    if (bytes < (1 << 20)) return u"méně než 1 MB";
+    return withThousands((bytes + (1 << 19)) >> 20) + u" MB";
+}
+
+}  // namespace
+
+Lines verifyReportLines(const VerifyReport& report) {
+    Lines lines{u"Soubor zálohy:", report.backup};
+    if (!report.whole) {
+        return lines + Lines{u"Zálohu nelze obnovit celou."} + report.why;
+    }
+    lines = lines + Lines{u"Záloha se dá obnovit celá: program gbak ji obnovil bez chyby, všechny "
+                          u"indexy se vytvořily a kontrola databáze programem gfix nenašla chyby.",
+                          u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
+                              u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") +
+                              u".",
+                          u"Obnova trvala " + durationText(report.restoreMs) +
+                              u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
+                          u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
+                              u"; tolik místa obnova potřebuje."};
+    if (!report.convertedFrom.empty()) {
+        lines.push_back(u"Starý text zálohy byl převeden z kódové stránky " + report.convertedFrom +
+                        u".");
+    }
+    return lines;
+}
+
+std::u16string verifyLine(const VerifyReport& report) {
+    if (!report.whole) {
+        return u"Nelze obnovit: " + report.backup;
+    }
+    std::u16string details = durationText(report.restoreMs) + u", " +
+                             counted(report.records, u"záznam", u"záznamy", u"záznamů");
+    if (!report.convertedFrom.empty()) {
+        details += u", starý text převeden z " + report.convertedFrom;
+    }
+    return u"V pořádku (" + details + u"): " + report.backup;
+}
+
+std::u16string verifySummaryLine(const std::vector<VerifyReport>& reports, bool stopped) {
+    size_t whole = 0;
+    for (const VerifyReport& report : reports) whole += report.whole ? 1 : 0;
+    std::u16string line = u"Ověřeno záloh: " + number(static_cast<long long>(reports.size())) +
+                          u", celých: " + number(static_cast<long long>(whole)) +
+                          u", nelze obnovit: " +
+                          number(static_cast<long long>(reports.size() - whole)) + u".";
+    if (stopped) line += u" Ověření bylo přerušeno, další zálohy nebyly ověřeny.";
+    return line;
+}
+
+Lines verifyNoticeLines(const std::vector<VerifyReport>& reports, bool stopped) {
+    if (reports.size() == 1) return verifyReportLines(reports.front());
+    Lines lines;
+    for (const VerifyReport& report : reports) {
+        const std::u16string line = verifyLine(report);
+        // "V pořádku (…): path" splits into the sentence and the path on its own line.
+        const size_t colon = line.find(u": ");
+        lines.push_back(line.substr(0, colon + 1));
+        lines.push_back(line.substr(colon + 2));
+    }
+    lines.push_back(verifySummaryLine(reports, stopped));
+    bool allWhole = true;
+    for (const VerifyReport& report : reports) allWhole = allWhole && report.whole;
+    if (!allWhole) {
+        lines.push_back(u"Vyberte každou zálohu, kterou nelze obnovit, samostatně a ověřte ji "
+                        u"znovu: hlášení pak řekne proč a co dělat.");
+    }
+    if (stopped) lines.push_back(u"Ověření můžete kdykoli spustit znovu.");
+    return lines;
+}
+
+std::u16string verifyCaption(const std::vector<VerifyReport>& reports, bool stopped) {
+    bool whole = !stopped;
+    for (const VerifyReport& report : reports) whole = whole && report.whole;
+    return whole ? u"Záloha ověřena" : u"Ověření zálohy";
 }
 
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,

@@ -1,5 +1,6 @@
 #include "restore/RestoreJob.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <new>
@@ -29,16 +30,26 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         bool heardAny = false;
         LineAssembler lines;
         GbakEnding ending;
-        const auto hear = [&ending](std::string_view line) { ending.line(line); };
+        GbakOutput said;
+        const auto hear = [&ending, &said](std::string_view line) {
+            ending.line(line);
+            said.line(line, 0);
+        };
         options.onOutput = [&](std::string_view output) {
             if (!heardAny && input.onFirstOutput) input.onFirstOutput();
             heardAny = true;
             lines.feed(output, hear);
             if (progress) progress->heard(output);
         };
+        const auto started = std::chrono::steady_clock::now();
         outcome.run = prompt::SpustACekej(input.command, options);
+        outcome.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - started)
+                                .count();
         lines.finish(hear);
         outcome.end = ending.end();
+        outcome.tables = said.tables();
+        outcome.records = said.allRecords();
         if (progress) outcome.times = progress->measured();
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {

@@ -39,8 +39,12 @@ struct RestoreJobOutcome {
     std::vector<std::u16string> error;
     // What this restore took, phase by phase, where gbak's words told every phase.
     std::optional<PhaseTimes> times;
-    // What gbak's words, all of them, say of how it ended.
+    // What gbak's words, all of them, say of how it ended; the tables and records it said it
+    // restored; how long it ran.
     GbakEnd end = GbakEnd::Unsaid;
+    std::uint64_t tables = 0;
+    std::uint64_t records = 0;
+    std::int64_t elapsedMs = 0;
 };
 
 // Requests of the worker to its window. They are carried out on the UI thread in the order

@@ -24,18 +24,22 @@ std::u16string joinFolder(const std::u16string& folder, const std::u16string& en
 
 RestorePipeline::RestorePipeline(app::RestoreState& state, const app::Installation& installation,
                                  RestoreView& view)
-    : state_(state), installation_(installation), view_(view) {}
+    : state_(state), installation_(installation), ask_(&view), show_(view), job_(view) {}
+
+RestorePipeline::RestorePipeline(app::RestoreState& state, const app::Installation& installation,
+                                 RunDisplay& display, JobRunner& runner)
+    : state_(state), installation_(installation), ask_(nullptr), show_(display), job_(runner) {}
 
 RestorePipeline::~RestorePipeline() = default;
 
 bool RestorePipeline::run() {
-    view_.enterWorkingState();
+    show_.enterWorkingState();
     state_.cilsoub.clear();
     try {
         if (!installation_.settingsProblem.empty()) {
             // Restoring on guesses would put the database elsewhere, with other credentials.
             allRestored_ = false;
-            view_.showNotice(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
+            show_.showNotice(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
                                                                installation_.settingsProblem));
         } else if (state_.jeden == app::kOneFile) {
             if (restoreOne(platform::currentDirectory()) == Outcome::Stopped) {
@@ -44,42 +48,48 @@ bool RestorePipeline::run() {
         } else if (state_.jeden == app::kFolder) {
             runFolder();
         }
-        if (!notes_.empty()) view_.showNotice(u"Upozornění", restoredNotesLines(notes_));
+        if (!notes_.empty()) show_.showNotice(u"Upozornění", restoredNotesLines(notes_));
         if (stopped()) {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
-            view_.showNotice(u"Upozornění", stoppedLines(stop_, restored, notRestored_,
+            show_.showNotice(u"Upozornění", stoppedLines(stop_, restored, notRestored_,
                                                          state_.jeden == app::kFolder));
         }
     } catch (const platform::OsError& error) {
         // The dialog has no way back to choosing: show why and close, rather than leave the
         // operator in a window whose every button is disabled.
         allRestored_ = false;
-        view_.showNotice(u"Chyba", notRestoredLines(error.lines()));
+        show_.showNotice(u"Chyba", notRestoredLines(error.lines()));
     } catch (const std::bad_alloc&) {
         allRestored_ = false;
-        view_.showNotice(u"Chyba", unexpectedErrorLines({}, true));
+        show_.showNotice(u"Chyba", unexpectedErrorLines({}, true));
     } catch (const std::exception& error) {
         // Anything else (a window that could not be made) ends it the same way.
         allRestored_ = false;
-        view_.showNotice(u"Chyba",
+        show_.showNotice(u"Chyba",
                          unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
     }
-    view_.closeDialog();
+    show_.closeDialog();
     return allRestored_;
 }
 
-void RestorePipeline::runFolder() {
+std::vector<std::u16string> RestorePipeline::folderBackups(std::u16string& folder) {
     // The tools run in the source folder, and a relative data root leads from there; the
     // backups are listed and named from the same absolute folder.
-    const std::u16string folder = platform::absolutePath(state_.Adresar);
+    folder = platform::absolutePath(state_.Adresar);
     const std::vector<std::u16string> entries = platform::listEntries(folder, u".gbk");
-    if (entries.empty()) return;
+    if (entries.empty()) return {};
     if (const int error = platform::folderEntryError(folder)) {
         allRestored_ = false;
-        view_.showNotice(u"Chyba", workingFolderLines(folder, platform::reasonText(error)));
-        return;
+        show_.showNotice(u"Chyba", workingFolderLines(folder, platform::reasonText(error)));
+        return {};
     }
+    return entries;
+}
+
+void RestorePipeline::runFolder() {
+    std::u16string folder;
+    const std::vector<std::u16string> entries = folderBackups(folder);
     for (size_t i = 0; i < entries.size(); ++i) {
         state_.ZdrojCestaSoubor = joinFolder(folder, entries[i]);
         RozeberZdroj(state_, state_.ZdrojCestaSoubor);
@@ -95,6 +105,93 @@ void RestorePipeline::runFolder() {
     }
 }
 
+bool RestorePipeline::verify() {
+    state_.cilsoub.clear();
+    try {
+        if (!installation_.settingsProblem.empty()) {
+            allRestored_ = false;
+            show_.showNotice(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
+                                                               installation_.settingsProblem));
+            return false;
+        }
+        if (state_.jeden == app::kOneFile) {
+            verifyOne(platform::currentDirectory());
+        } else if (state_.jeden == app::kFolder) {
+            std::u16string folder;
+            for (const std::u16string& entry : folderBackups(folder)) {
+                state_.ZdrojCestaSoubor = joinFolder(folder, entry);
+                RozeberZdroj(state_, state_.ZdrojCestaSoubor);
+                const Outcome outcome = verifyOne(folder);
+                // One bad backup does not stop the others; the operator's stop does.
+                if (outcome == Outcome::Stopped || outcome == Outcome::AbortAll) break;
+            }
+        }
+    } catch (const platform::OsError& error) {
+        allRestored_ = false;
+        show_.showNotice(u"Chyba", notRestoredLines(error.lines()));
+        return false;
+    } catch (const std::bad_alloc&) {
+        allRestored_ = false;
+        show_.showNotice(u"Chyba", unexpectedErrorLines({}, true));
+        return false;
+    } catch (const std::exception& error) {
+        allRestored_ = false;
+        show_.showNotice(u"Chyba",
+                         unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
+        return false;
+    }
+    if (!reports_.empty()) show_.verifiedAll(reports_, stopped());
+    return allRestored_ && !stopped();
+}
+
+RestorePipeline::Outcome RestorePipeline::verifyOne(const std::u16string& workingFolder) {
+    if (stopped()) {
+        allRestored_ = false;
+        return Outcome::Stopped;
+    }
+    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
+    BackupRun run(planVerification(state_, installation_, workingFolder, *tools_));
+    static constexpr StepEntry kVerifySteps[] = {
+        {Step::Check, &RestorePipeline::check},
+        {Step::Room, &RestorePipeline::checkRoom},
+        {Step::Restore, &RestorePipeline::restoreBeside},
+        {Step::Verdict, &RestorePipeline::judge},
+        {Step::Validate, &RestorePipeline::validate},
+        {Step::Report, &RestorePipeline::report},
+    };
+    try {
+        for (const StepEntry& step : kVerifySteps) {
+            if (stopTaken()) {
+                run.outcome = Outcome::Stopped;
+                break;
+            }
+            const bool goOn = (this->*step.run)(run);
+            if (onStep_) onStep_(step.step);
+            if (!goOn) break;
+        }
+    } catch (const platform::OsError& error) {
+        run.fail(u"Chyba", notStartedLines(run.plan.backup, error.lines()));
+    }
+    // Whatever the outcome, nothing it made stays.
+    run.privateFolder.reset();
+    VerifyReport report = run.report;
+    report.backup = run.plan.backup;
+    if (run.outcome != Outcome::Restored) {
+        allRestored_ = false;
+        report.whole = false;
+        if (report.why.empty() && run.outcome == Outcome::Stopped) report.why = {verifyStoppedLine()};
+        for (const Notice& notice : run.notices) {
+            for (const std::u16string& line : notice.lines) {
+                // A refusal's words are a restore's; here nothing was to be restored.
+                report.why.push_back(line == u"Obnova neproběhla" ? u"Záloha nebyla ověřena." : line);
+            }
+        }
+    }
+    show_.verified(report);
+    reports_.push_back(std::move(report));
+    return run.outcome;
+}
+
 bool RestorePipeline::stopTaken() {
     platform::takeStopsAlreadySent();
     return stopped();
@@ -105,17 +202,17 @@ RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& worki
         allRestored_ = false;
         return Outcome::Stopped;
     }
-    view_.repaintNow();
+    show_.repaintNow();
     state_.cilsoub = cilsoubFor(state_.Soubor);
     if (state_.jeden != app::kFolder && !isBackupExtension(state_.pripona)) {
         allRestored_ = false;
-        view_.showNotice(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
+        show_.showNotice(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
         return Outcome::Failed;
     }
     // Once a run: the tools do not move between the backups of a folder.
     if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
     BackupRun run(planRestore(state_, installation_, workingFolder, *tools_,
-                              view_.safetyCopyWanted()));
+                              (ask_ && ask_->safetyCopyWanted())));
 
     // The order of a restore.
     static constexpr StepEntry kBeforeReplace[] = {
@@ -192,7 +289,7 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
             run.fail(u"Chyba", leftOfflineLines(plan.database, plan.gfixUser, plan.log,
                                                 run.gfixTimedOut));
         } else {
-            view_.restored(plan.backup, plan.database);
+            show_.restored(plan.backup, plan.database);
             const bool indexesFailed = run.verdict == Verdict::GoodOffline;
             if (indexesFailed) {
                 run.notices.push_back({u"Upozornění", onlineWithoutIndexesLines(plan.database, plan.log)});
@@ -211,7 +308,7 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
     if (run.outcome != Outcome::Restored && run.outcome != Outcome::RestoredWithWarning) {
         allRestored_ = false;
     }
-    for (const Notice& notice : run.notices) view_.showNotice(notice.caption, notice.lines);
+    for (const Notice& notice : run.notices) show_.showNotice(notice.caption, notice.lines);
     return run.outcome;
 }
 

@@ -16,36 +16,10 @@
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreJob.h"
 #include "restore/RestorePlan.h"
+#include "restore/Verification.h"
+#include "restore/Views.h"
 
 namespace restore {
-
-// What the pipeline needs of the restore dialog.
-class RestoreView {
-public:
-    virtual ~RestoreView() = default;
-    // Hides the choosing controls, shows "Obnovuji", repaints at once, disables both buttons.
-    virtual void enterWorkingState() = 0;
-    virtual void repaintNow() = 0;
-    virtual bool safetyCopyWanted() const = 0;
-    // Shows the progress window modally while its worker runs the job; returns when it closed.
-    virtual RestoreJobOutcome runProgress(const RestoreJobInput& input) = 0;
-    // A notice: centred over the dialog, one OK button.
-    virtual void showNotice(const std::u16string& caption,
-                            const std::vector<std::u16string>& lines) = 0;
-    // A backup restored, for whoever keeps a log (folder mode shows no notice for it).
-    virtual void restored(const std::u16string& source, const std::u16string& database) {
-        (void)source;
-        (void)database;
-    }
-    // How the operator asks for a restore without a safety copy, in a notice's words.
-    virtual std::u16string safetyCopyOff() const {
-        return u"vypněte volbu „Před obnovou zálohovat stávající databázi“";
-    }
-    virtual void closeDialog() = 0;
-    // The run's stop, which the view gives on the operator's word (Přerušit, Ctrl+C, a signal):
-    // no further backup is begun, and a restored one not yet put in place is not put there.
-    virtual platform::StopToken& stopToken() = 0;
-};
 
 struct BackupRun;
 
@@ -63,13 +37,23 @@ class RestorePipeline {
 public:
     RestorePipeline(app::RestoreState& state, const app::Installation& installation,
                     RestoreView& view);
+    // For a verification, which asks the operator nothing.
+    RestorePipeline(app::RestoreState& state, const app::Installation& installation,
+                    RunDisplay& display, JobRunner& runner);
     ~RestorePipeline();
 
     // BtnOKClick. Returns true when every backup that was taken up was restored (some perhaps
     // with a warning, told by warned()).
     bool run();
+    // Verifies the backup or every backup of the folder (jeden 1 or 2) instead: each restored
+    // with the installed gbak into a folder of this run's own in the system's temporary folder
+    // (or the one the settings name), never near a database, checked (gbak's status and words,
+    // the file, every index active, Firebird's own validation), reported and removed. Returns
+    // true when every backup restores whole. The dialog is not closed.
+    bool verify();
+    const std::vector<VerifyReport>& reports() const { return reports_; }
     // Whether the operator stopped the run.
-    bool stopped() const { return view_.stopToken().requested(); }
+    bool stopped() const { return job_.stopToken().requested(); }
     // Whether a backup was restored but something of it needs the operator's attention (indexes
     // not activated, the previous database not under the safety copy's name).
     bool warned() const { return warned_; }
@@ -83,6 +67,7 @@ public:
     // kept), so that the notice can say truthfully where the databases are.
     enum class Step {
         Check,            // the backup, its name, the tools: nothing touched
+        Room,             // a verification: room for the restored database
         Hold,             // the folder, the lock, what interrupted runs left, nobody in the database
         Restore,          // gbak into a folder of this run's own beside the database
         Verdict,          // gbak's status, its words and the restored file agree
@@ -92,6 +77,8 @@ public:
         StoreSafetyCopy,  // the second name becomes the safety copy
         Online,           // gfix where the database is shut down (and in single-file mode)
         Record,           // what the database was restored from, and how long it took
+        Validate,         // a verification: Firebird's own validation of the restored file
+        Report,           // a verification: what it found, kept for the next restore
     };
     // Hears each step as it ends (a test stops the run there).
     void setStepObserver(std::function<void(Step)> observer) { onStep_ = std::move(observer); }
@@ -117,6 +104,10 @@ private:
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
+    // The backups of the chosen folder, each with the folder the tools run in; empty (and told)
+    // where the folder cannot be used.
+    std::vector<std::u16string> folderBackups(std::u16string& folder);
+    Outcome verifyOne(const std::u16string& workingFolder);
 
     // The steps; each returns whether the next one follows.
     bool check(BackupRun& run);
@@ -129,6 +120,9 @@ private:
     bool storeSafetyCopy(BackupRun& run);
     bool bringOnline(BackupRun& run);
     bool keepRecord(BackupRun& run);
+    bool checkRoom(BackupRun& run);
+    bool validate(BackupRun& run);
+    bool report(BackupRun& run);
     // A stop taken before the replace: what this backup made goes, the database is as it was.
     void stoppedBeforeReplace(BackupRun& run);
     // Lets go of what the backup held and says what became of it.
@@ -154,7 +148,10 @@ private:
 
     app::RestoreState& state_;
     const app::Installation installation_;
-    RestoreView& view_;
+    // What asks the operator (none for a verification), what shows the run, what runs gbak.
+    OperatorChoices* const ask_;
+    RunDisplay& show_;
+    JobRunner& job_;
     // Found once, for the first backup of the run, and asked once.
     std::optional<platform::FirebirdTools> tools_;
     std::optional<GbakCheck> gbak_;
@@ -169,6 +166,8 @@ private:
     RestoredNotes notes_;
     std::function<void(Step)> onStep_;
     std::int64_t gfixLimitMs_ = kGfixLimitMs;
+    // What each verified backup came to, in order.
+    std::vector<VerifyReport> reports_;
     // Databases this run has restored, with the backup each came from.
     std::vector<std::pair<std::u16string, std::u16string>> restoredDatabases_;
 };

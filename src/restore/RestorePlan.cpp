@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 #include "restore/ConnectionString.h"
 #include "restore/LastRestore.h"
+#include "restore/Verification.h"
 
 namespace restore {
 
@@ -53,6 +54,33 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.gfixPassword = s.gfixheslo;
     plan.oldTextCodePage = s.GlKodovani;
     plan.sharedData = installation.places.shared;
+    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
+    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
+    return plan;
+}
+
+RestorePlan planVerification(const app::RestoreState& s, const app::Installation& installation,
+                             const std::u16string& workingFolder,
+                             const platform::FirebirdTools& tools) {
+    RestorePlan plan = planRestore(s, installation, workingFolder, tools, false);
+    plan.verifyOnly = true;
+    std::u16string place = s.GlCestaOvereni.empty()
+                               ? platform::temporaryFolder()
+                               : platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaOvereni);
+    while (place.size() > 1 && (place.back() == kSeparator || place.back() == u'/')) place.pop_back();
+    plan.databaseFolder = place;
+    plan.database = place + kSeparator + u"overeni.fdb";
+    plan.safetyCopy.clear();
+    plan.logicalFolder = place;
+    plan.databaseLogical = plan.database;
+    plan.lockFile.clear();
+    // gbak restores it here, on this machine: a server has nothing to do with it.
+    plan.serverAccount.clear();
+    plan.serviceManager.clear();
+    plan.record = plan.stateFolder + u"ob.overeni.BAT";
+    plan.log = plan.stateFolder + (plan.folderMode ? u"ob.overeni." + s.Soubor + u".log" : u"ob.overeni.log");
+    plan.sharedData = false;
+    plan.privatePrefix = std::u16string(kVerifyFolderPrefix);
     return plan;
 }
 

@@ -46,6 +46,13 @@ struct RestorePlan {
     std::u16string oldTextCodePage;
     // Several operators share the installation: the database folder is theirs together.
     bool sharedData = false;
+    // A verification: restored where no database lives (databaseFolder is the verification's
+    // place), checked and removed; nothing is held, replaced or brought online.
+    bool verifyOnly = false;
+    // How this run's own folders in databaseFolder begin (kPrivateFolderPrefix for a restore).
+    std::u16string privatePrefix;
+    // The operator's verifications (ob.overeni).
+    std::u16string verifications;
 };
 
 // The plan for the current Soubor and cilsoub of the state. Relative data roots are taken from
@@ -54,6 +61,14 @@ struct RestorePlan {
 RestorePlan planRestore(const app::RestoreState& state, const app::Installation& installation,
                         const std::u16string& workingFolder,
                         const platform::FirebirdTools& tools, bool safetyCopyWanted);
+
+// The plan for verifying the current backup of the state: restored into a folder of the run's
+// own in `verifyFolder` (the settings' [OVERENI], else the system's temporary folder), its gbak
+// log and record (ob.overeni.log, ob.overeni.BAT) beside the restore's, never over them.
+RestorePlan planVerification(const app::RestoreState& state,
+                             const app::Installation& installation,
+                             const std::u16string& workingFolder,
+                             const platform::FirebirdTools& tools);
 
 // Where a run looks for Firebird's tools first: gbak in the program folder, gfix in the
 // physical data root (a relative root taken from `workingFolder`), then the folder the
@@ -65,6 +80,9 @@ platform::ToolPlaces toolPlaces(const app::RestoreState& state,
 // account can create a name (so nothing planted can redirect a write), under the database's
 // own file name; the database leaves its name only when that file replaces it.
 inline constexpr std::u16string_view kPrivateFolderPrefix = u".obnova-";
+// A verification's own folder in the temporary folder, visible there: what a killed one left is
+// removed by the next.
+inline constexpr std::u16string_view kVerifyFolderPrefix = u"obnova-overeni-";
 // A private folder kept for the operator (it holds restored data a notice named) is renamed to
 // this visible prefix and the same random part; later runs leave it alone.
 inline constexpr std::u16string_view kKeptFolderPrefix = u"obnovena-data-";

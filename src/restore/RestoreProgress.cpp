@@ -255,6 +255,14 @@ std::u16string progressLine(const ProgressSnapshot& s) {
     return text;
 }
 
+std::u16string durationText(std::int64_t ms) {
+    const std::int64_t seconds = std::max<std::int64_t>(1, (ms + 500) / 1000);
+    if (seconds < 60) return number(seconds) + u" s";
+    const std::int64_t minutes = (seconds + 30) / 60;
+    if (minutes < 60) return number(minutes) + u" min";
+    return number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
+}
+
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& s) {
     if (!s.percent) return caption;
     return caption + u" – " + number(*s.percent) + u" %";

@@ -95,6 +95,9 @@ inline constexpr std::int64_t kSampleMs = 500;
 // the time so far and the time left ("Načítám data · 45 % · uplynulo 2:10 · zbývá asi 3 min",
 // "Vytvářím indexy: 3 z 12 · 80 % · …").
 std::u16string progressLine(const ProgressSnapshot& snapshot);
+// How long something took, as an operator reads it: "45 s", "3 min", "1 h 20 min".
+std::u16string durationText(std::int64_t ms);
+
 // The window's caption with the part done, where it is known: "Obnova dat – 45 %".
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& snapshot);
 

@@ -1,6 +1,7 @@
 // The steps of one backup's restore, in their order (RestorePipeline::Step). Each returns
 // whether the next one follows; what it found stays in the BackupRun, and the notices it chose
 // are shown once the backup has let go of everything it held.
+#include <algorithm>
 #include <ctime>
 
 #include "platform/CommandFile.h"
@@ -28,6 +29,9 @@ namespace {
 
 // How long gbak may take to say its version.
 constexpr std::int64_t kToolAnswerMs = 30 * 1000;
+// How long Firebird's validation of a verified backup may take at least (it may take twice as
+// long as the restore).
+constexpr std::int64_t kValidateLimitMs = 5 * 60 * 1000;
 
 std::u16string fileName(const std::u16string& path) {
     return std::u16string(platform::lastName(path));
@@ -118,7 +122,7 @@ bool RestorePipeline::check(BackupRun& run) {
     }
     // The database itself under another name: restoring it would read the file it replaces.
     if (const auto backup = platform::fileIdentity(plan.backup);
-        backup && backup == platform::fileIdentity(plan.database)) {
+        !plan.verifyOnly && backup && backup == platform::fileIdentity(plan.database)) {
         return refuse(backupIsTheDatabaseLines(plan.backup, plan.database));
     }
     // Read here already: through a server the backup becomes gbak's standard input. Its first
@@ -140,7 +144,10 @@ bool RestorePipeline::check(BackupRun& run) {
         case FileKind::Other:
             return refuse(notABackupLines(plan.backup));
     }
-    if (!isUsableFolderName(plan.name)) return refuse(unusableNameLines(plan.backup));
+    // A verification names no database folder after the backup.
+    if (!plan.verifyOnly && !isUsableFolderName(plan.name)) {
+        return refuse(unusableNameLines(plan.backup));
+    }
     for (const auto& [database, backup] : restoredDatabases_) {
         if (platform::sameFileName(database, plan.database)) {
             // Its safety copy would now take the database this run has just restored, and the
@@ -248,7 +255,7 @@ bool RestorePipeline::makePrivateFolder(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     std::u16string made;
     if (const int error = platform::makePrivateFolder(
-            plan.databaseFolder, platform::processFolderPrefix(kPrivateFolderPrefix),
+            plan.databaseFolder, platform::processFolderPrefix(plan.privatePrefix),
             plan.serverAccount, made)) {
         run.fail(u"Chyba",
                  privateFolderNotMadeLines(plan.databaseFolder, platform::reasonText(error)));
@@ -297,6 +304,12 @@ bool RestorePipeline::judge(BackupRun& run) {
     signs.fileThere = platform::entryKind(run.beside.restored) == platform::EntryKind::File;
     if (signs.fileThere) signs.header = readDatabaseHeader(run.beside.restored, signs.headerError);
     run.verdict = judgeRestore(signs);
+    if (plan.verifyOnly && run.verdict == Verdict::GoodOffline) {
+        // Restored, but a real restore would leave the database shut down: told, and the file is
+        // still validated.
+        run.report.why = indexesNotActivatedLines();
+        return true;
+    }
     if (replaces(run.verdict)) return true;
 
     const std::u16string said = platform::decodeToolOutput(run.job.run.outputTail);
@@ -310,11 +323,97 @@ bool RestorePipeline::judge(BackupRun& run) {
     // What gbak made is of no use: the backup itself holds all of it. Gone before the notice,
     // which may wait long for the operator.
     run.privateFolder->remove();
+    const std::u16string log = logWritten ? plan.log : std::u16string();
+    if (plan.verifyOnly) {
+        run.report.restored = run.job.run.started;
+        run.report.why = verifyFailedLines(ownWords, gbakWords(said), log, gbakFailureOf(said),
+                                           installation_.places.settingsFile);
+        return false;
+    }
     run.fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database, run.databaseExisted,
-                                          ownWords, gbakWords(said),
-                                          logWritten ? plan.log : std::u16string(),
-                                          gbakFailureOf(said), installation_.places.settingsFile));
+                                          ownWords, gbakWords(said), log, gbakFailureOf(said),
+                                          installation_.places.settingsFile));
     return false;
+}
+
+// Room (a verification): the restored database takes room where the verification restores it,
+// estimated from the backup; a restore that would fill the disk after an hour is not begun.
+bool RestorePipeline::checkRoom(BackupRun& run) {
+    const RestorePlan& plan = run.plan;
+    if (const int error = platform::folderEntryError(plan.databaseFolder)) {
+        run.fail(u"Chyba", privateFolderNotMadeLines(plan.databaseFolder, platform::reasonText(error)));
+        return false;
+    }
+    // What a killed verification left there goes first: it takes room too.
+    for (const std::u16string& folder :
+         platform::ownFoldersStartingWith(plan.databaseFolder, kVerifyFolderPrefix)) {
+        if (platform::leftByAnEndedProcess(folder, kVerifyFolderPrefix)) {
+            platform::removePrivateFolder(folder);
+        }
+    }
+    const std::uint64_t needed = roomNeededFor(platform::fileSize(plan.backup).value_or(0));
+    const std::optional<std::uint64_t> free = platform::freeSpace(plan.databaseFolder);
+    if (free && *free < needed) {
+        run.report.why = verifyRoomLines(plan.databaseFolder, needed, *free,
+                                         installation_.places.settingsFile);
+        return false;
+    }
+    return true;
+}
+
+// Validate (a verification): Firebird's own check of the restored file, read-only (gfix
+// -validate -full -no_update), under a time limit. gfix ends with 0 also where it finds errors:
+// its words tell.
+bool RestorePipeline::validate(BackupRun& run) {
+    const RestorePlan& plan = run.plan;
+    platform::RunControl control(&job_.stopToken());
+    platform::RunOptions options;
+    options.workingDirectory = plan.workingFolder;
+    options.control = &control;
+    options.keepOutput = true;
+    options.timeLimitMs = std::max<std::int64_t>(kValidateLimitMs, 2 * run.job.elapsedMs);
+    const std::u16string via = plan.gfixPassword.empty() ? std::u16string()
+                                                         : std::u16string(kPasswordOnInput);
+    if (!via.empty()) options.inputBytes = passwordInput(plan.gfixPassword);
+    const platform::RunResult gfix =
+        prompt::SpustACekej(gfixValidateCommand(plan, run.beside.restored, via), options);
+    if (stopTaken()) {
+        run.outcome = Outcome::Stopped;
+        return false;
+    }
+    const std::u16string said = platform::decodeToolOutput(gfix.outputTail);
+    const bool foundErrors = said.find(u"validation error") != std::u16string::npos ||
+                             said.find(u"ERROR") != std::u16string::npos;
+    run.validated = gfix.started && gfix.exitCode == 0 && !gfix.timedOut && !foundErrors;
+    if (!run.validated) {
+        Lines why = validationFailedLines(gbakWords(said, 6), gfix.timedOut);
+        if (!gfix.started) why = toolNotStartedLines(plan.gfixProgram);
+        run.report.why.insert(run.report.why.end(), why.begin(), why.end());
+    }
+    return true;
+}
+
+// Report (a verification): what was found, kept for the next restore of this backup (its
+// dialog says when it was verified, and its time left starts from what the restore took).
+bool RestorePipeline::report(BackupRun& run) {
+    const RestorePlan& plan = run.plan;
+    VerifyReport& report = run.report;
+    report.restored = true;
+    report.whole = run.verdict == Verdict::Good && run.validated;
+    report.tables = run.job.tables;
+    report.records = run.job.records;
+    report.restoreMs = run.job.elapsedMs;
+    report.databaseBytes = platform::fileSize(run.beside.restored).value_or(0);
+    report.times = run.job.times;
+    if (run.oldText.any()) report.convertedFrom = plan.oldTextCodePage;
+    if (const auto stamp = platform::fileStamp(plan.backup)) {
+        rememberVerification(plan.verifications,
+                             {plan.backup, *stamp, report.whole,
+                              static_cast<std::int64_t>(std::time(nullptr)), report.restoreMs,
+                              report.databaseBytes, report.times});
+    }
+    run.outcome = report.whole ? Outcome::Restored : Outcome::Failed;
+    return true;
 }
 
 // Probe: on POSIX a rename over a file that a server has open succeeds, and the server's later
@@ -360,7 +459,7 @@ bool RestorePipeline::takeSafetyCopy(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     if (!plan.safetyCopyWanted || !run.held.held() || run.keepEarlier) return true;
     if (const int error =
-            platform::linkOrCopy(plan.database, run.beside.safetyCopy, &view_.stopToken())) {
+            platform::linkOrCopy(plan.database, run.beside.safetyCopy, &job_.stopToken())) {
         // A copy stopped on request is gone, and so is what gbak made.
         if (stopTaken()) {
             stoppedBeforeReplace(run);
@@ -369,7 +468,7 @@ bool RestorePipeline::takeSafetyCopy(BackupRun& run) {
         run.fail(u"CHYBA", safetyCopyFailedLines(plan.safetyCopy, plan.database,
                                                  platform::reasonText(error),
                                                  run.privateFolder->keep(fileName(plan.database)),
-                                                 view_.safetyCopyOff()));
+                                                 (ask_ ? ask_->safetyCopyOff() : std::u16string())));
         return false;
     }
     run.safetyCopyTaken = true;
@@ -478,12 +577,12 @@ void RestorePipeline::finishInterruptedRuns(BackupRun& run) {
                 if (const int error = moveToRecoveredName(previous, plan.database, recovered)) {
                     PrivateFolder kept(folder);
                     const std::u16string at = kept.keep(safetyCopy);
-                    view_.showNotice(u"Upozornění",
+                    show_.showNotice(u"Upozornění",
                                      interruptedSafetyCopyKeptLines(
                                          plan.database, at, platform::reasonText(error)));
                     continue;
                 }
-                view_.showNotice(u"Upozornění",
+                show_.showNotice(u"Upozornění",
                                  interruptedPreviousRecoveredLines(plan.database, recovered));
             }
         }
@@ -492,7 +591,7 @@ void RestorePipeline::finishInterruptedRuns(BackupRun& run) {
     for (const std::u16string& folder :
          platform::othersFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)) {
         if (!platform::leftByAnEndedProcess(folder, kPrivateFolderPrefix)) continue;
-        view_.showNotice(u"Upozornění",
+        show_.showNotice(u"Upozornění",
                          othersInterruptedRunLines(folder, platform::ownerName(folder)));
     }
 }
@@ -509,7 +608,7 @@ bool RestorePipeline::anotherRunRestores(const RestorePlan& plan) const {
 }
 
 RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
-    platform::RunControl control(&view_.stopToken());
+    platform::RunControl control(&job_.stopToken());
     platform::RunOptions options;
     options.workingDirectory = plan.workingFolder;
     options.keepOutput = true;
@@ -589,13 +688,13 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
     prompt::ZapisPrikaz(plan.record,
                         platform::renderRecordLine(gbak, passwordSwitch(passwordFile), input));
     RestoreJobInput job{plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder,
-                        input, passwordBytes, &view_.stopToken(), logNote, {},
+                        input, passwordBytes, &job_.stopToken(), logNote, {},
                         lastTimesOf(plan.history, plan.database)};
     if (secret) {
         secret->removeOnceOpened(kPasswordFileLimitMs);
         job.onFirstOutput = [&secret] { secret->remove(); };
     }
-    RestoreJobOutcome outcome = view_.runProgress(job);
+    RestoreJobOutcome outcome = job_.runProgress(job);
     if (secret && secret->removedAtLimit() && outcome.run.exitCode != 0) {
         // gbak had not opened the file by then (a machine too busy to start it): the notice
         // says why the server was not given the password.
@@ -607,7 +706,7 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
 platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {
     // Ended on a stop, and after its time: a gfix that never comes back must not hold the run
     // (and the operator) for ever. Its password on its standard input, in no file.
-    platform::RunControl control(&view_.stopToken());
+    platform::RunControl control(&job_.stopToken());
     platform::RunOptions options;
     options.workingDirectory = plan.workingFolder;
     options.control = &control;

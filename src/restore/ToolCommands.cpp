@@ -81,6 +81,18 @@ platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& pas
     return {plan.gfixProgram, std::move(arguments)};
 }
 
+platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,
+                                      const std::u16string& passwordFile) {
+    std::vector<Argument> arguments{Argument::plain(u"-validate"), Argument::plain(u"-full"),
+                                    Argument::plain(u"-no_update"), Argument::plain(u"-user"),
+                                    Argument::plain(plan.gfixUser)};
+    for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
+        arguments.push_back(std::move(argument));
+    }
+    arguments.push_back(Argument::path(database));
+    return {plan.gfixProgram, std::move(arguments)};
+}
+
 platform::Command gbakVersionCommand(const std::u16string& gbakProgram) {
     return {gbakProgram, {Argument::plain(u"-z")}};
 }

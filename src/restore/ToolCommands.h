@@ -40,6 +40,10 @@ platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16stri
                                      const std::u16string& passwordFile, OldTextFix oldText);
 // gfix -online -user U -fetch_password F "physical database path".
 platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile);
+// gfix -validate -full -no_update -user U -fetch_password F "database": Firebird's own check of
+// a database, which changes nothing in it.
+platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,
+                                      const std::u16string& passwordFile);
 // gbak -z: gbak says its version, and does nothing else.
 platform::Command gbakVersionCommand(const std::u16string& gbakProgram);
 

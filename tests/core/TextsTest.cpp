@@ -10,6 +10,7 @@
 #include "restore/GbakOutput.h"
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreVerdict.h"
+#include "restore/Verification.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,6 +36,7 @@ const std::u16string kSettings = u"/etc/obnova/Vorn.set";
 // A reason as the platform gives it: a sentence that ends in a full stop.
 const std::u16string kWhy = u"Přístup byl odepřen (kód 13). Požádejte správce počítače o oprávnění.";
 const std::vector<std::u16string> kGbakSays{u"gbak: ERROR:Unexpected I/O error while reading"};
+const std::u16string kGfixSays = u"Summary of validation errors";
 // What a library said of an error nobody expected, shown as it is for whoever helps.
 const std::u16string kLibrarySays = u"basic_string::_M_create";
 
@@ -44,6 +46,26 @@ struct NoticeCase {
     // Whether it ends a restore that did not happen: it must then say what to do next.
     bool stops;
 };
+
+restore::VerifyReport wholeReport() {
+    restore::VerifyReport report;
+    report.backup = kBackup;
+    report.whole = true;
+    report.restored = true;
+    report.tables = 12;
+    report.records = 1234567;
+    report.restoreMs = 190 * 1000;
+    report.databaseBytes = 512u << 20;
+    report.convertedFrom = u"WIN1250";
+    return report;
+}
+
+restore::VerifyReport brokenReport() {
+    restore::VerifyReport report;
+    report.backup = kEarlier;
+    report.why = restore::verifyFailedLines({}, kGbakSays, kLog, GbakFailure::BackupCut, {});
+    return report;
+}
 
 std::vector<NoticeCase> allNotices() {
     using namespace restore;
@@ -199,6 +221,17 @@ std::vector<NoticeCase> allNotices() {
          restoreFailedLines(kBackup, kDatabase, true, {passwordFileExpiredLine(15)}, kGbakSays,
                             kLog, GbakFailure::LoginRefused, kSettings),
          true},
+        {"verifiedWhole", verifyReportLines(wholeReport()), false},
+        {"verifiedNotWhole", verifyReportLines(brokenReport()), true},
+        {"verifiedFolder",
+         verifyNoticeLines({wholeReport(), brokenReport(), wholeReport()}, false), true},
+        {"verifiedFolderStopped", verifyNoticeLines({wholeReport(), brokenReport()}, true), true},
+        {"verifyNoRoom", verifyRoomLines(u"/tmp", 300u << 20, 12u << 20, kSettings), true},
+        {"verifyValidationFailed",
+         verifyFailedLines(validationFailedLines({u"Summary of validation errors"}, false), {}, kLog,
+                           GbakFailure::Unknown, {}),
+         true},
+        {"verifyIndexes", indexesNotActivatedLines(), true},
         {"stopped",
          stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}, {}}, {kEarlier},
                       {kBackup}, true),
@@ -259,6 +292,7 @@ bool isGbaksOwn(const std::u16string& line) {
     for (const std::u16string& said : kGbakSays) {
         if (line == said) return true;
     }
+    if (line == kGfixSays) return true;
     return false;
 }
 

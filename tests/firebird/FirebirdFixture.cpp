@@ -345,6 +345,20 @@ bool FirebirdTest::restoreFolder(const fs::path& folder) {
     return ok;
 }
 
+bool FirebirdTest::verify(const fs::path& path) {
+    if (fs::is_directory(path)) {
+        state_.jeden = app::kFolder;
+        state_.Adresar = path.u16string();
+    } else {
+        state_.jeden = app::kOneFile;
+        state_.ZdrojCestaSoubor = path.u16string();
+        restore::RozeberZdroj(state_, state_.ZdrojCestaSoubor);
+    }
+    restore::RestorePipeline pipeline(state_, installation_, view_, view_);
+    if (prepare_) prepare_(pipeline);
+    return pipeline.verify();
+}
+
 HeldOpen::HeldOpen(const fs::path& database) {
     const fs::path marker = database.string() + ".attached";
     fs::remove(marker);

@@ -101,6 +101,8 @@ protected:
     // The command line of the last gbak the pipeline ran, as it was run.
     std::u16string lastGbakLine() const;
     bool restoreFolder(const fs::path& folder);
+    // Verifies a backup, or every backup of a folder, instead.
+    bool verify(const fs::path& path);
 
     fs::path database(const std::string& soubor, const std::string& file) const {
         return program_ / "data" / soubor / file;

@@ -54,6 +54,7 @@ public:
         restoredQuietly.push_back(source + u" -> " + database);
     }
     void closeDialog() override { ++closes; }
+    void verified(const restore::VerifyReport& report) override { verifiedReports.push_back(report); }
     platform::StopToken& stopToken() override { return *stop; }
 
     bool safetyCopy = true;
@@ -66,6 +67,7 @@ public:
     std::vector<restore::RestoreJobInput> jobs;
     std::vector<Notice> notices;
     std::vector<std::u16string> restoredQuietly;
+    std::vector<restore::VerifyReport> verifiedReports;
     std::vector<std::u16string> windowRequests;
     std::function<void(const Notice&)> whileNoticeWaits;
 

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "platform/Files.h"
 #include "platform/OsError.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/StopToken.h"
 #include "platform/Text.h"
@@ -184,13 +186,8 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-std::u16string SecretFile::temporaryBase() {
-    const char* temporary = std::getenv("TMPDIR");
-    return fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
-}
-
 SecretFile::SecretFile(std::u16string_view secret) {
-    const std::u16string base = temporaryBase();
+    const std::u16string base = temporaryFolder();
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
@@ -269,6 +266,13 @@ SecretFile::~SecretFile() {
         if (watch_->thread.joinable()) watch_->thread.join();
     }
     remove();
+}
+
+std::optional<std::uint64_t> freeSpace(const std::u16string& folder) {
+    const auto native = toUtf8(folder);
+    struct statvfs info {};
+    if (!native || statvfs(native->c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 int readError(const std::u16string& path) {

@@ -56,6 +56,11 @@ std::u16string resolvedAgainst(const std::u16string& base, const std::u16string&
 
 std::optional<std::u16string> rawCommandLine() { return std::nullopt; }
 
+std::u16string temporaryFolder() {
+    const char* temporary = std::getenv("TMPDIR");
+    return fromUtf8Lossy(temporary && temporary[0] == '/' ? temporary : "/tmp");
+}
+
 std::u16string userStateFolder(std::u16string_view program) {
     std::string base;
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {

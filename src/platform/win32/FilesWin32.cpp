@@ -137,14 +137,8 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-std::u16string SecretFile::temporaryBase() {
-    wchar_t temporary[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathW(MAX_PATH + 1, temporary);
-    return fromWide(temporary, n);
-}
-
 SecretFile::SecretFile(std::u16string_view secret) {
-    const std::u16string base = temporaryBase();
+    const std::u16string base = temporaryFolder();
     removeSecretsOfEndedRuns(base);
     if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
         throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
@@ -194,6 +188,12 @@ SecretFile::~SecretFile() {
         if (watch_->thread.joinable()) watch_->thread.join();
     }
     remove();
+}
+
+std::optional<std::uint64_t> freeSpace(const std::u16string& folder) {
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(wide(folder), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
 }
 
 int readError(const std::u16string& path) {

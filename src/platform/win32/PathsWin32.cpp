@@ -60,6 +60,12 @@ std::optional<std::u16string> rawCommandLine() { return fromWide(GetCommandLineW
 
 std::u16string userStateFolder(std::u16string_view) { return {}; }
 
+std::u16string temporaryFolder() {
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temporary);
+    return fromWide(temporary, n);
+}
+
 std::size_t maxPathLength() { return MAX_PATH - 1; }
 
 bool isSystemProgramFolder(const std::u16string&) { return false; }

@@ -1,0 +1,217 @@
+// A backup verified before it is needed: restored with the real gbak into a temporary folder of
+// the run's own, checked (gbak's status and words, the file, the indexes, gfix's validation),
+// reported and removed, never touching a database.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "FirebirdFixture.h"
+#include "platform/Text.h"
+#include "restore/PipelineTexts.h"
+#include "restore/Verification.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string text(const std::vector<std::u16string>& lines) {
+    std::u16string all;
+    for (const auto& line : lines) all += line + u"\n";
+    return platform::toUtf8Lossy(all);
+}
+
+class VerifyTest : public FirebirdTest {
+protected:
+    void SetUp() override {
+        FirebirdTest::SetUp();
+        // The verification's temporary folder, watched: nothing may stay in it.
+        temporary_ = root_ / "docasna";
+        fs::create_directories(temporary_);
+        const char* before = std::getenv("TMPDIR");
+        tmpdir_ = before ? std::optional<std::string>(before) : std::nullopt;
+        setenv("TMPDIR", temporary_.c_str(), 1);
+        // A database that must not change, in the data folder.
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        before_ = identityOf(database("Firma", "talux.gdb"));
+    }
+    void TearDown() override {
+        if (tmpdir_) {
+            setenv("TMPDIR", tmpdir_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+        FirebirdTest::TearDown();
+    }
+    // Nothing under data/ changed, nothing stays in the temporary folder.
+    void expectNothingTouchedOrLeft() {
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before_);
+        std::vector<std::string> data;
+        for (const auto& entry : fs::recursive_directory_iterator(program_ / "data")) {
+            data.push_back(entry.path().lexically_relative(program_ / "data").string());
+        }
+        EXPECT_EQ(data, (std::vector<std::string>{"Firma", "Firma/talux.gdb"}));
+        EXPECT_TRUE(fs::is_empty(temporary_)) << "left in the temporary folder";
+    }
+    fs::path temporary_;
+    std::optional<std::string> tmpdir_;
+    DatabaseIdentity before_;
+};
+
+TEST_F(VerifyTest, GoodBackupRestoresWholeAndIsRemembered) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    EXPECT_TRUE(verify(backups_ / "Firma.gbk"));
+    expectNothingTouchedOrLeft();
+    ASSERT_EQ(view_.verifiedReports.size(), 1u);
+    const restore::VerifyReport& report = view_.verifiedReports[0];
+    EXPECT_TRUE(report.whole) << text(report.why);
+    EXPECT_EQ(report.tables, 1u);
+    EXPECT_EQ(report.records, 20000u);
+    EXPECT_GT(report.restoreMs, 0);
+    EXPECT_GT(report.databaseBytes, fs::file_size(backups_ / "Firma.gbk"));
+    // Told in one notice, in Czech.
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].caption, u"Záloha ověřena");
+    const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
+    EXPECT_THAT(said, HasSubstr("Záloha se dá obnovit celá"));
+    EXPECT_THAT(said, HasSubstr("Obnoveno: 1\u00a0tabulka, 20\u00a0000\u00a0záznamů."));
+    // The restore's own records are not the verification's.
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
+    EXPECT_TRUE(fs::exists(program_ / "ob.overeni.BAT"));
+    // Remembered for the restore dialog and the next restore's estimate.
+    const auto record = restore::lastVerificationOf((program_ / "ob.overeni").u16string(),
+                                                    (backups_ / "Firma.gbk").u16string());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->whole);
+    EXPECT_EQ(record->restoreMs, report.restoreMs);
+    EXPECT_THAT(platform::toUtf8Lossy(restore::verifiedNote(*record)), HasSubstr("Záloha ověřena "));
+    // A backup written since is another backup: not verified.
+    std::ofstream(backups_ / "Firma.gbk", std::ios::app) << "";
+    fs::last_write_time(backups_ / "Firma.gbk", fs::file_time_type::clock::now());
+    EXPECT_FALSE(restore::lastVerificationOf((program_ / "ob.overeni").u16string(),
+                                             (backups_ / "Firma.gbk").u16string()));
+}
+
+// Each way a backup cannot be restored, in the operator's words, with nothing touched or left.
+TEST_F(VerifyTest, BadBackupsAreToldWhy) {
+    const std::string big = bytesOf(samples_ / "big.gbk");
+    std::string newer = bytesOf(samples_ / "Firma.gbk");
+    newer[3] = '\x0b';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string says;
+        bool gbakRan;
+    };
+    const Case cases[] = {
+        {"cut", big.substr(0, big.size() / 2), "Soubor zálohy je neúplný nebo poškozený.", true},
+        {"uniqueIndexFails", bytesOf(samples_ / "Index.gbk"), "Některé indexy databáze", true},
+        {"newerFormat", newer, "Zálohu vytvořil novější Firebird", false},
+        {"notABackup", "Tohle není záloha.", "není záloha vytvořená programem gbak", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_ = RecordingView();
+        std::ofstream(backups_ / "Zaloha.gbk", std::ios::binary) << c.bytes;
+        EXPECT_FALSE(verify(backups_ / "Zaloha.gbk"));
+        expectNothingTouchedOrLeft();
+        ASSERT_EQ(view_.verifiedReports.size(), 1u);
+        EXPECT_FALSE(view_.verifiedReports[0].whole);
+        EXPECT_EQ(view_.jobs.empty(), !c.gbakRan);
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_EQ(view_.notices[0].caption, u"Ověření zálohy");
+        const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
+        EXPECT_THAT(said, HasSubstr("Zálohu nelze obnovit celou."));
+        EXPECT_THAT(said, HasSubstr(c.says));
+        EXPECT_THAT(said, testing::Not(HasSubstr("Obnova neproběhla")));
+    }
+}
+
+// Firebird's own validation of the restored file: a restored database damaged after gbak ended
+// (its words and its header fine) is found out.
+TEST_F(VerifyTest, ValidationFindsADamagedRestore) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    std::ofstream(program_ / "gbak")
+        << "#!/bin/sh\n[ \"$1\" = -z ] && exec /usr/bin/gbak -z\nfor target; do :; done\n"
+           "/usr/bin/gbak \"$@\" || exit $?\n"
+           "dd if=/dev/zero of=\"$target\" bs=8192 seek=100 count=20 conv=notrunc 2>/dev/null\n";
+    fs::permissions(program_ / "gbak", fs::perms::owner_all);
+    EXPECT_FALSE(verify(backups_ / "Firma.gbk"));
+    expectNothingTouchedOrLeft();
+    ASSERT_EQ(view_.verifiedReports.size(), 1u);
+    EXPECT_FALSE(view_.verifiedReports[0].whole);
+    EXPECT_THAT(text(view_.verifiedReports[0].why), HasSubstr("programem gfix v ní našla chyby"));
+}
+
+// A folder: each backup reported, one bad one does not stop the others, and a summary.
+TEST_F(VerifyTest, FolderReportsEachBackupAndASummary) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "A.gbk");
+    const std::string big = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "B.gbk", std::ios::binary) << big.substr(0, big.size() / 2);
+    fs::copy_file(samples_ / "Stary.gbk", backups_ / "C.gbk");
+    EXPECT_FALSE(verify(backups_));
+    expectNothingTouchedOrLeft();
+    ASSERT_EQ(view_.verifiedReports.size(), 3u);
+    EXPECT_TRUE(view_.verifiedReports[0].whole);
+    EXPECT_FALSE(view_.verifiedReports[1].whole);
+    EXPECT_TRUE(view_.verifiedReports[2].whole);
+    EXPECT_EQ(view_.verifiedReports[2].convertedFrom, u"WIN1250");
+    ASSERT_EQ(view_.notices.size(), 1u);
+    const std::vector<std::u16string>& lines = view_.notices[0].lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Ověřeno záloh: 3, celých: 2, nelze obnovit: 1."),
+              lines.end());
+    EXPECT_EQ(lines[3], (backups_ / "B.gbk").u16string());
+    EXPECT_EQ(lines[2], u"Nelze obnovit:");
+}
+
+// A stop during a long verification: gbak ends, nothing is left, the run says it was stopped.
+TEST_F(VerifyTest, StopDuringAVerificationLeavesNothing) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    writeStoppingGbak(Stop::MidData);
+    std::thread operatorsStop([&] {
+        if (!waitFor([&] { return fs::exists(stoppedFlag()) && fs::file_size(stoppedFlag()) > 0; },
+                     120)) {
+            ADD_FAILURE() << "gbak never reached a megabyte of the database";
+        }
+        const int streaming = std::atoi(bytesOf(stoppedFlag()).c_str());
+        letFrozenGbakGo();
+        view_.stopToken().request();
+        if (!waitFor([&] { return streaming <= 0 || ::kill(streaming, 0) != 0; }, 10)) {
+            ADD_FAILURE() << "gbak went on after the stop";
+        }
+    });
+    EXPECT_FALSE(verify(backups_ / "Firma.gbk"));
+    operatorsStop.join();
+    expectNothingTouchedOrLeft();
+    ASSERT_EQ(view_.verifiedReports.size(), 1u);
+    EXPECT_THAT(text(view_.verifiedReports[0].why), HasSubstr("Ověření bylo přerušeno."));
+}
+
+// Where the verification's folder has no room for the restored database, it says so before gbak
+// starts, and where another folder is set.
+TEST_F(VerifyTest, FolderWithoutRoomIsToldBeforeGbak) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path small = root_ / "malý disk";
+    fs::create_directories(small);
+    if (shell("mount -t tmpfs -o size=1m tmpfs " + quoted(small) + " 2>&1").status != 0) {
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    }
+    state_.GlCestaOvereni = small.u16string() + u"/";
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const bool whole = verify(backups_ / "Firma.gbk");
+    const bool empty = fs::is_empty(small);
+    shell("umount " + quoted(small));
+    EXPECT_FALSE(whole);
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(view_.jobs.empty());
+    ASSERT_EQ(view_.verifiedReports.size(), 1u);
+    const std::string why = text(view_.verifiedReports[0].why);
+    EXPECT_THAT(why, HasSubstr("není dost místa"));
+    EXPECT_THAT(why, HasSubstr("[OVERENI]"));
+}
+
+}  // namespace
