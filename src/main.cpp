@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -106,13 +107,19 @@ int main(int argc, char* argv[]) {
 
     app::RestoreState state;
     restore::SourceDialogsQt dialogs;
+    // Explorer's or the desktop's "Ověřit zálohu": the dialog on that backup, verifying at once.
+    const std::vector<std::u16string> arguments = app::processArguments(argc, argv);
+    const bool verifyWindow = arguments.size() >= 2 && arguments[1] == u"--verify-window";
     const std::u16string parCesta =
-        app::parCestaFrom(app::processArguments(argc, argv), platform::programFilePath(),
-                          app::namesThisProgram);
+        verifyWindow ? (arguments.size() == 3 ? arguments[2] : std::u16string())
+                     : app::parCestaFrom(arguments, platform::programFilePath(), app::namesThisProgram);
     restore::TFrObnova form(state, dialogs, parCesta, app::loadSettings);
     dialogs.setParent(&form);
     prompt::setMainForm(&form);
     form.show();
+    if (verifyWindow && !parCesta.empty()) {
+        QTimer::singleShot(0, &form, &restore::TFrObnova::BtnOveritClick);
+    }
     const int status = application.exec();
     if (status != 0) return status;
     if (!form.allRestored()) return 1;

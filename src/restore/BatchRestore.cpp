@@ -93,6 +93,12 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         out << "obnova " << app::kVersion << '\n';
         return 0;
     }
+    // The window's verification (Explorer's and the desktop's "Ověřit zálohu") takes one path;
+    // without one (a launcher's menu) the window opens as it always does.
+    if (arguments.size() >= 2 && arguments[1] == u"--verify-window") {
+        if (arguments.size() > 3) return usageError(err, "za --verify-window zadejte jednu cestu");
+        return std::nullopt;
+    }
     if (arguments.size() < 2 || (arguments[1] != u"--batch" && arguments[1] != u"--verify")) {
         return std::nullopt;
     }

@@ -8,9 +8,10 @@
 namespace restore {
 
 // The unattended form of the tool: `obnova --batch PATH [--no-safety-copy]` runs the same
-// pipeline as the window, with no window, and reports on standard error. Also answers --help and
-// --version. Returns the exit status, or nullopt when the arguments are the window's (a plain
-// backup path, or none), so that the caller starts the window instead.
+// pipeline as the window, with no window, and reports on standard error; `obnova --verify PATH`
+// verifies instead. Also answers --help and --version. Returns the exit status, or nullopt when
+// the arguments are the window's (a plain backup path, none, or --verify-window PATH), so that
+// the caller starts the window instead.
 //   0: every backup restored; 1: any was not; 2: a usage error; 4: every backup restored, some
 //   with a warning the notice explains (indexes not activated, the previous database kept
 //   elsewhere than under the safety copy's name); 128 + the signal (130 for Ctrl+C) when the

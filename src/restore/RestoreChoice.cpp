@@ -1,6 +1,7 @@
 #include "restore/RestoreChoice.h"
 
 #include "restore/SourceAnalysis.h"
+#include "restore/Verification.h"
 
 namespace restore {
 
@@ -41,6 +42,12 @@ void RestoreChoice::applyFile(const std::u16string& path) {
     RozeberZdroj(state_, path);
     if (!state_.Soubor.empty()) state_.jeden = app::kOneFile;
     targetLabel_ = targetLabelText(state_);
+}
+
+std::u16string RestoreChoice::verificationNote(const std::u16string& verifications) const {
+    if (state_.jeden != app::kOneFile) return {};
+    const auto record = lastVerificationOf(verifications, state_.ZdrojCestaSoubor);
+    return record ? verifiedNote(*record) : std::u16string();
 }
 
 void RestoreChoice::folderButton() {

@@ -27,6 +27,9 @@ public:
     std::u16string caption() const { return u"Obnova databáze " + state_.ParCesta; }
     const std::u16string& sourceLabel() const { return sourceLabel_; }
     const std::u16string& targetLabel() const { return targetLabel_; }
+    // When the chosen backup (one file, as it is now) was last verified and what came of it, from
+    // the operator's verifications; empty where it never was.
+    std::u16string verificationNote(const std::u16string& verifications) const;
     // BtnOK and the mode always agree while choosing.
     bool okEnabled() const { return state_.jeden == app::kOneFile || state_.jeden == app::kFolder; }
 

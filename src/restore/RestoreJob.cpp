@@ -17,9 +17,15 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
                                 RestoreProgress* progress) noexcept {
     RestoreJobOutcome outcome;
     try {
-        sink.setCaption(u"Obnova dat");
-        sink.setHeading(u"Obnovuji data z " + input.source);
-        sink.setBarText(u"Obnovuji data do " + input.target);
+        if (input.verification) {
+            sink.setCaption(u"Ověření zálohy");
+            sink.setHeading(u"Ověřuji zálohu " + input.source);
+            sink.setBarText(u"Zkušební obnova do " + input.target);
+        } else {
+            sink.setCaption(u"Obnova dat");
+            sink.setHeading(u"Obnovuji data z " + input.source);
+            sink.setBarText(u"Obnovuji data do " + input.target);
+        }
         platform::RunOptions options;
         options.outputFile = input.logPath;
         options.outputPreamble = input.logNote;

@@ -30,6 +30,8 @@ struct RestoreJobInput {
     std::function<void()> onFirstOutput;
     // What the last good restore of the same database took, for the estimate of the time left.
     std::optional<PhaseTimes> history;
+    // A verification's restore: the window says so in its caption and texts.
+    bool verification = false;
 };
 
 struct RestoreJobOutcome {

@@ -143,6 +143,8 @@ private:
     // be made.
     bool makePrivateFolder(BackupRun& run);
     platform::RunResult runGfix(const RestorePlan& plan);
+    // What the restore's phases will take, as far as this machine has measured it.
+    static std::optional<PhaseTimes> expectedTimes(const RestorePlan& plan);
     // Whether a stop was given (taking one a signal has sent).
     bool stopTaken();
 

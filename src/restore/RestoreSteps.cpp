@@ -687,9 +687,9 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
     // (gone after the run) is masked.
     prompt::ZapisPrikaz(plan.record,
                         platform::renderRecordLine(gbak, passwordSwitch(passwordFile), input));
-    RestoreJobInput job{plan.backup, plan.databaseLogical, gbak, plan.log, plan.workingFolder,
-                        input, passwordBytes, &job_.stopToken(), logNote, {},
-                        lastTimesOf(plan.history, plan.database)};
+    RestoreJobInput job{plan.backup,  plan.databaseLogical, gbak, plan.log, plan.workingFolder,
+                        input,        passwordBytes,        &job_.stopToken(), logNote, {},
+                        expectedTimes(plan), plan.verifyOnly};
     if (secret) {
         secret->removeOnceOpened(kPasswordFileLimitMs);
         job.onFirstOutput = [&secret] { secret->remove(); };
@@ -701,6 +701,18 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
         outcome.error.push_back(passwordFileExpiredLine(kPasswordFileLimitMs / 1000));
     }
     return outcome;
+}
+
+std::optional<PhaseTimes> RestorePipeline::expectedTimes(const RestorePlan& plan) {
+    // What this database's last good restore took here; else what a verification of this very
+    // backup measured.
+    if (!plan.verifyOnly) {
+        if (auto times = lastTimesOf(plan.history, plan.database)) return times;
+    }
+    if (const auto verified = lastVerificationOf(plan.verifications, plan.backup)) {
+        return verified->times;
+    }
+    return std::nullopt;
 }
 
 platform::RunResult RestorePipeline::runGfix(const RestorePlan& plan) {

@@ -153,13 +153,15 @@ struct Started {
 
 class RunningBatch : public BatchTest {
 protected:
-    Started start(const fs::path& backup) {
+    Started start(const fs::path& backup, const std::string& mode = "--batch",
+                  const std::string& environment = {}) {
         Started started;
         started.status = root_ / "stav";
         fs::remove(started.status);
         const std::string line = "cd " + quoted(root_) + " && setsid sh -c " +
-                                 ::quoted(fs::path("env -u DISPLAY " + quoted(program_ / "obnova") +
-                                        " --batch " + quoted(backup) + " >/dev/null 2>&1; echo $? >" +
+                                 ::quoted(fs::path("env -u DISPLAY " + environment + " " +
+                                        quoted(program_ / "obnova") + " " + mode + " " +
+                                        quoted(backup) + " >/dev/null 2>&1; echo $? >" +
                                         quoted(started.status))) +
                                  " >/dev/null 2>&1 & echo $!";
         started.group = std::atoi(shell(line).output.c_str());
@@ -496,6 +498,65 @@ TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
         EXPECT_THAT(r.output, testing::Not(HasSubstr("Permission denied")));
         EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
+    }
+}
+
+// Verified unattended: the exit status says whether every backup restores whole, the report
+// says why not, and nothing stays in the temporary folder.
+TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
+    const fs::path temporary = root_ / "docasna";
+    fs::create_directories(temporary);
+    const std::string tmpdir = "TMPDIR=" + quoted(temporary) + " ";
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "A.gbk");
+    const ShellResult one = batch("--verify " + quoted(backups_ / "A.gbk"));
+    EXPECT_EQ(one.status, 0) << one.output;
+    EXPECT_THAT(one.output, HasSubstr("Záloha ověřena:\n  Soubor zálohy:\n  " +
+                                      (backups_ / "A.gbk").string() +
+                                      "\n  Záloha se dá obnovit celá"));
+    const std::string big = bytesOf(samples_ / "big.gbk");
+    std::ofstream(backups_ / "B.gbk", std::ios::binary) << big.substr(0, big.size() / 2);
+    const ShellResult folder =
+        shell("cd " + quoted(root_) + " && env -u DISPLAY " + tmpdir + quoted(program_ / "obnova") +
+              " --verify " + quoted(backups_) + " 2>&1");
+    EXPECT_EQ(folder.status, 1) << folder.output;
+    EXPECT_THAT(folder.output, HasSubstr("V pořádku ("));
+    EXPECT_THAT(folder.output, HasSubstr("Nelze obnovit: " + (backups_ / "B.gbk").string() +
+                                         "\n  Soubor zálohy je neúplný nebo poškozený."));
+    EXPECT_THAT(folder.output, HasSubstr("Ověřeno záloh: 2, celých: 1, nelze obnovit: 1."));
+    EXPECT_TRUE(fs::is_empty(temporary));
+    EXPECT_FALSE(fs::exists(program_ / "data" / "A"));
+    const ShellResult usage = batch("--verify");
+    EXPECT_EQ(usage.status, 2) << usage.output;
+}
+
+// Ctrl+C or SIGTERM during a verification: gbak ends, nothing is left in the temporary folder,
+// and the exit status says stopped.
+TEST_F(RunningBatch, StopDuringAVerificationLeavesNothing) {
+    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+    const fs::path temporary = root_ / "docasna";
+    fs::create_directories(temporary);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove(stoppedFlag());
+        writeStoppingGbak(Stop::MidData);
+        const Started run = start(backups_ / "Firma.gbk", "--verify", "TMPDIR=" + quoted(temporary));
+        ASSERT_GT(run.group, 0);
+        const bool reached = waitFor([&] { return fs::exists(stoppedFlag()) &&
+                                                  fs::file_size(stoppedFlag()) > 0; }, 120);
+        const int tool = toolOf(run);
+        const int gbak = reached ? gbakGroup() : 0;
+        letFrozenGbakGo();
+        if (tool > 0) ::kill(tool, signal);
+        const bool gbakGone = gbak > 0 && gone(gbak, 2);
+        const bool ended = waitFor([&] { return fs::exists(run.status) &&
+                                                fs::file_size(run.status) > 0; }, 60);
+        if (!ended) ::kill(-run.group, SIGKILL);
+        if (gbak > 0 && !gbakGone) ::kill(-gbak, SIGKILL);
+        ASSERT_TRUE(reached) << "gbak never reached the moment";
+        EXPECT_TRUE(gbakGone) << "gbak still ran two seconds after the stop";
+        ASSERT_TRUE(ended) << "the tool did not end within a minute of the stop";
+        EXPECT_EQ(std::atoi(bytesOf(run.status).c_str()), 128 + signal);
+        EXPECT_TRUE(fs::is_empty(temporary)) << "left in the temporary folder";
     }
 }
 

@@ -15,6 +15,8 @@
 #include "prompt/ui/MessageDialog.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
+#include "restore/Verification.h"
+#include "platform/Files.h"
 
 using namespace restore;
 
@@ -109,7 +111,10 @@ private slots:
         auto* panel1 = f.form->findChild<QWidget*>(QStringLiteral("Panel1"));
         QCOMPARE(panel1->geometry(), QRect(0, 237, 564, 28));
         QCOMPARE(f.form->btnCancel()->geometry(), QRect(0, 0, 75, 28));
-        QCOMPARE(f.form->btnOK()->geometry(), QRect(75, 0, 489, 28));
+        // "Ověřit zálohu" between Storno and Potvrdit.
+        QCOMPARE(f.form->btnVerify()->geometry(), QRect(75, 0, kVerifyButtonWidth, 28));
+        QCOMPARE(f.form->btnOK()->geometry(),
+                 QRect(75 + kVerifyButtonWidth, 0, 489 - kVerifyButtonWidth, 28));
         QCOMPARE(f.form->findChild<QWidget*>(QStringLiteral("PanC"))->geometry(),
                  QRect(0, 100, 564, 137));
         QCOMPARE(f.form->cbZaloha()->geometry(), QRect(103, 89, 337, 17));
@@ -151,13 +156,44 @@ private slots:
         f.show();
         QList<QWidget*> order;
         QWidget* w = f.form->btnCancel();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             order << w;
             w = w->nextInFocusChain();
             while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
         }
-        QCOMPARE(order, (QList<QWidget*>{f.form->btnCancel(), f.form->btnOK(), f.form->btnFile(),
-                                         f.form->btnFolder(), f.form->cbZaloha()}));
+        QCOMPARE(order, (QList<QWidget*>{f.form->btnCancel(), f.form->btnOK(), f.form->btnVerify(),
+                                         f.form->btnFile(), f.form->btnFolder(),
+                                         f.form->cbZaloha()}));
+    }
+
+    // "Ověřit zálohu" may be pressed exactly when Potvrdit may; under the chosen backup the
+    // dialog says when it was last verified, as long as it is the same file, unchanged.
+    void verifyButtonAndTheLastVerification() {
+        Fixture f;
+        f.show();
+        QVERIFY(!f.form->btnVerify()->isEnabled());
+        const QString backup = f.dir.filePath(QStringLiteral("firma.gbk"));
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("záloha");
+        }
+        const std::u16string path = native(backup).toStdU16String();
+        const auto stamp = platform::fileStamp(path);
+        QVERIFY(stamp.has_value());
+        // 12 December 2026, noon UTC: the same day in every time zone that has Czech operators.
+        rememberVerification(
+            (native(f.dir.path()) + QDir::separator() + QStringLiteral("ob.overeni")).toStdU16String(),
+            {path, *stamp, true, 1797076800, 3 * 60 * 1000, 1 << 20, std::nullopt});
+        f.dialogs.answers.push_back(path);
+        f.form->btnFile()->click();
+        QVERIFY(f.form->btnVerify()->isEnabled());
+        QCOMPARE(f.form->verificationLabel()->text(),
+                 QStringLiteral("Záloha ověřena 12. 12. 2026, obnova trvala 3 min"));
+        f.dialogs.answers.push_back(native(f.dir.path()).toStdU16String());
+        f.form->btnFolder()->click();
+        QVERIFY(f.form->btnVerify()->isEnabled());
+        QCOMPARE(f.form->verificationLabel()->text(), QString());
     }
 
     void keys_data() {

@@ -318,6 +318,20 @@ check "old text: the letters read back right" \
 check "old text: the record names the conversion" grep -qF -- "-fix_fss_data WIN1250" "$program/ob.BAT"
 check "old text: the notice says it was converted" grep -qF "převeden z kódové stránky WIN1250" <<<"$old_output"
 
+# 11. A backup verified unattended: restored where no database lives, checked, reported, gone.
+verified=$(bounded 300 "obnova.com --verify to verify Firma.gbk" \
+    wine "$program/obnova.com" --verify "$(winpath "$backups/Firma.gbk")" 2>&1)
+verified_status=$?
+check "verify: exit status 0 ($verified)" test "$verified_status" -eq 0
+check "verify: the report says it restores whole" grep -qF "Záloha se dá obnovit celá" <<<"$verified"
+cut_verified=$(bounded 300 "obnova.com --verify to verify a cut backup" \
+    wine "$program/obnova.com" --verify "$(winpath "$backups/Rozbita.gbk")" 2>&1)
+cut_status=$?
+check "verify: a cut backup exits 1 ($cut_verified)" test "$cut_status" -eq 1
+check "verify: nothing is left in the temporary folder" \
+    test "$(find "$WINEPREFIX/drive_c" -maxdepth 7 -name 'obnova-overeni-*' 2>/dev/null | wc -l)" -eq 0
+check "verify: no database of the backup's name was made" test ! -e "$program/data/Rozbita/zaltalux.gdb"
+
 check "after every run: no password folder is left in the temporary folder" \
     test "$(password_folders)" -eq 0
 

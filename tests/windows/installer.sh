@@ -102,6 +102,13 @@ command=$(user_class 'obnova.gbk\\shell\\open\\command')
 check "obnova.gbk opens with \"...\\obnova.exe\" \"%1\" ($command)" \
     grep -qE '^@="\\"C:\\\\.*\\\\obnova\.exe\\" \\"%1\\""$' <<<"$command"
 
+# "Ověřit zálohu" in Explorer's menu of every .gbk: the window verifying that backup.
+verb=$(user_class 'SystemFileAssociations\\.gbk\\shell\\obnova.overit')
+check "Explorer offers Ověřit zálohu on .gbk ($verb)" grep -qx '@="Ov\\x11b\\x159it z\\xe1lohu"' <<<"$verb"
+verify_command=$(user_class 'SystemFileAssociations\\.gbk\\shell\\obnova.overit\\command')
+check "Ověřit zálohu runs \"...\\obnova.exe\" --verify-window \"%1\" ($verify_command)" \
+    grep -qE '^@="\\"C:\\\\.*\\\\obnova\.exe\\" --verify-window \\"%1\\""$' <<<"$verify_command"
+
 # 2. A restore in the installed folder on drive C:, as the operator's console form runs it.
 isql-fb -q -bail <<SQL >/dev/null
 create database '$work/Firma.fdb';
@@ -186,6 +193,8 @@ check "uninstaller removes the uninstall entry" test "$(uninstall_entries)" -eq 
 check "uninstaller removes the program's registry key" test -z "$(registry | grep '^\[Software\\\\obnova')"
 check "uninstaller removes obnova.gbk" test -z "$(registry | grep '^\[Software\\\\Classes\\\\obnova\.gbk')"
 check "uninstaller removes obnova from Open with" test -z "$(user_class '.gbk\\OpenWithProgids')"
+check "uninstaller removes Ověřit zálohu" \
+    test -z "$(registry | grep -i '^\[Software\\\\Classes\\\\SystemFileAssociations\\\\.gbk\\\\shell\\\\obnova')"
 check "uninstaller leaves .gbk to the other program" grep -qx '@="jiny.program"' <<<"$(user_class .gbk)"
 check "uninstaller keeps the settings" cmp -s "$folder/data/Vorn.set" "$work/settings"
 check "uninstaller keeps the databases" test -f "$folder/data/Firma/talux.gdb"

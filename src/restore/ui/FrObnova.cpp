@@ -16,6 +16,7 @@
 #include "prompt/ui/QtText.h"
 #include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
+#include "restore/Verification.h"
 
 namespace restore {
 namespace {
@@ -85,6 +86,9 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     BtnOK_->setProperty("hint", QStringLiteral("Potvrdit změny v záznamu"));
     // Drawn as the default button: Enter presses it while no other button has the focus.
     BtnOK_->setDefault(true);
+    // A backup is only as good as its restore: tried where no database lives, before it is needed.
+    BtnOverit_ = makeButton(Panel1_, "BtnOverit", QStringLiteral("Ověřit zálohu"));
+    BtnOverit_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     PanHl_ = makePanel(this, "PanHl", false);
     LbPracuji_ =
@@ -92,6 +96,8 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     PanA_ = makePanel(PanHl_, "PanA", true);
     LbZdroj_ = makeLabel(PanA_, "LbZdroj", QStringLiteral("Obnova z:"), prompt::msSansSerif(13), {17, 16});
     LbObnovaCesta_ = makePathLabel(PanA_, "LbObnovaCesta", prompt::msSansSerif(13));
+    // When the chosen backup was last verified, under its path.
+    LbOvereni_ = makeLabel(PanA_, "LbOvereni", QString(), prompt::msSansSerif(11), {103, 32});
     PanB_ = makePanel(PanHl_, "PanB", true);
     Label1_ =
         makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), prompt::msSansSerif(15, true), {17, 16});
@@ -110,12 +116,14 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     CbZaloha_->setFont(prompt::msSansSerif(16));
     CbZaloha_->setGeometry(103, 89, 337, 17);
     setTabOrder(BtnCancel_, BtnOK_);
-    setTabOrder(BtnOK_, BtnNalistujSoubor_);
+    setTabOrder(BtnOK_, BtnOverit_);
+    setTabOrder(BtnOverit_, BtnNalistujSoubor_);
     setTabOrder(BtnNalistujSoubor_, BtnNalistujSlozku_);
     setTabOrder(BtnNalistujSlozku_, CbZaloha_);
 
     connect(BtnCancel_, &QPushButton::clicked, this, &TFrObnova::BtnCancelClick);
     connect(BtnOK_, &QPushButton::clicked, this, &TFrObnova::BtnOKClick);
+    connect(BtnOverit_, &QPushButton::clicked, this, &TFrObnova::BtnOveritClick);
     connect(BtnNalistujSoubor_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSouborClick);
     connect(BtnNalistujSlozku_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSlozkuClick);
 
@@ -138,6 +146,10 @@ void TFrObnova::showChoice() {
     LbObnovaCesta_->setFullText(prompt::toQString(choice_.sourceLabel()));
     LbObnovado_->setFullText(prompt::toQString(choice_.targetLabel()));
     BtnOK_->setEnabled(choice_.okEnabled());
+    BtnOverit_->setEnabled(choice_.okEnabled());
+    LbOvereni_->setText(prompt::toQString(choice_.verificationNote(
+        app::stateFolderOf(state_, installation_) + std::u16string(kVerifyRecordsName))));
+    LbOvereni_->adjustSize();
 }
 
 void TFrObnova::layoutControls() {
@@ -145,7 +157,8 @@ void TFrObnova::layoutControls() {
     const int h = height();
     Panel1_->setGeometry(0, h - 28, w, 28);
     BtnCancel_->setGeometry(0, 0, 75, 28);
-    BtnOK_->setGeometry(75, 0, std::max(0, w - 75), 28);
+    BtnOverit_->setGeometry(75, 0, kVerifyButtonWidth, 28);
+    BtnOK_->setGeometry(75 + kVerifyButtonWidth, 0, std::max(0, w - 75 - kVerifyButtonWidth), 28);
     PanHl_->setGeometry(0, 0, w, std::max(0, h - 28));
     PanA_->setGeometry(0, 0, w, 50);
     PanB_->setGeometry(0, 50, w, 50);
@@ -185,12 +198,33 @@ void TFrObnova::BtnNalistujSlozkuClick() {
 }
 
 void TFrObnova::BtnOKClick() {
+    if (verifying_) return;
     RestorePipeline pipeline(state_, installation_, *this);
     allRestored_ = pipeline.run();
     warned_ = pipeline.warned();
 }
 
 void TFrObnova::BtnCancelClick() { close(); }
+
+void TFrObnova::BtnOveritClick() {
+    if (!choice_.okEnabled() || verifying_ || working_) return;
+    verifying_ = true;
+    QWidget* const controls[] = {BtnOK_, BtnCancel_, BtnOverit_, BtnNalistujSoubor_,
+                                 BtnNalistujSlozku_, CbZaloha_};
+    for (QWidget* control : controls) control->setEnabled(false);
+    stop_ = std::make_unique<platform::StopToken>();
+    RestorePipeline pipeline(state_, installation_, static_cast<RunDisplay&>(*this),
+                             static_cast<JobRunner&>(*this));
+    pipeline.verify();
+    // A stop of the verification is not one of the restore that may follow.
+    stop_ = std::make_unique<platform::StopToken>();
+    verifying_ = false;
+    for (QWidget* control : {BtnCancel_, BtnNalistujSoubor_, BtnNalistujSlozku_}) {
+        control->setEnabled(true);
+    }
+    CbZaloha_->setEnabled(true);
+    showChoice();
+}
 
 void TFrObnova::keyPressEvent(QKeyEvent* event) {
     if (!prompt::pressButtonForKey(event, focusWidget(), BtnOK_, BtnCancel_)) {
@@ -201,12 +235,12 @@ void TFrObnova::keyPressEvent(QKeyEvent* event) {
 void TFrObnova::reject() {
     // Esc is handled in keyPressEvent; this is the road of close(), open only while choosing
     // or when the pipeline itself closes the dialog.
-    if (!working_ || closing_) QDialog::reject();
+    if ((!working_ || closing_) && !verifying_) QDialog::reject();
 }
 
 void TFrObnova::closeEvent(QCloseEvent* event) {
-    // In the working state only the pipeline closes the dialog.
-    if (working_ && !closing_) {
+    // In the working state only the pipeline closes the dialog; a verification ends first.
+    if ((working_ && !closing_) || verifying_) {
         event->ignore();
         return;
     }

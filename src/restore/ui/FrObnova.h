@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/RestoreState.h"
@@ -33,6 +34,9 @@ public:
     void BtnNalistujSlozkuClick();
     void BtnOKClick();
     void BtnCancelClick();
+    // Verifies the chosen backup or folder without restoring; the dialog then stays for the
+    // operator's choice.
+    void BtnOveritClick();
 
     // RestoreView.
     void enterWorkingState() override;
@@ -42,7 +46,7 @@ public:
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
     void closeDialog() override;
-    platform::StopToken& stopToken() override { return stop_; }
+    platform::StopToken& stopToken() override { return *stop_; }
 
     // Whether the last pipeline run restored everything it took up, and whether something of it
     // was told as a warning.
@@ -50,6 +54,8 @@ public:
     bool warned() const { return warned_; }
 
     QPushButton* btnOK() const { return BtnOK_; }
+    QPushButton* btnVerify() const { return BtnOverit_; }
+    QLabel* verificationLabel() const { return LbOvereni_; }
     QPushButton* btnCancel() const { return BtnCancel_; }
     QPushButton* btnFile() const { return BtnNalistujSoubor_; }
     QPushButton* btnFolder() const { return BtnNalistujSlozku_; }
@@ -73,20 +79,24 @@ private:
     app::Installation installation_;
     RestoreChoice choice_;
     bool working_ = false;
+    bool verifying_ = false;
     bool closing_ = false;
     bool allRestored_ = true;
     bool warned_ = false;
-    // Given by the progress window's Přerušit.
-    platform::StopToken stop_;
+    // Given by the progress window's Přerušit; a new one for each run, since a stop is never
+    // taken back.
+    std::unique_ptr<platform::StopToken> stop_ = std::make_unique<platform::StopToken>();
 
     QFrame* Panel1_;
     QPushButton* BtnCancel_;
     QPushButton* BtnOK_;
+    QPushButton* BtnOverit_;
     QFrame* PanHl_;
     QLabel* LbPracuji_;
     QFrame* PanA_;
     QLabel* LbZdroj_;
     prompt::ElidedLabel* LbObnovaCesta_;
+    QLabel* LbOvereni_;
     QFrame* PanB_;
     QLabel* Label1_;
     prompt::ElidedLabel* LbObnovado_;
@@ -95,6 +105,9 @@ private:
     QPushButton* BtnNalistujSlozku_;
     QCheckBox* CbZaloha_;
 };
+
+// The width of "Ověřit zálohu" between Storno and Potvrdit.
+inline constexpr int kVerifyButtonWidth = 120;
 
 // The panels' beige (red 242, green 232, blue 208).
 inline constexpr unsigned kBarvaA = 0x00D0E8F2;

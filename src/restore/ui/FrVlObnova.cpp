@@ -111,7 +111,8 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     setObjectName(QStringLiteral("FrVlObnova"));
     // A restore can run for an hour: the operator may put the window aside meanwhile.
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    caption_ = QStringLiteral("Obnova dat");
+    verification_ = input.verification;
+    caption_ = verification_ ? QStringLiteral("Ověření zálohy") : QStringLiteral("Obnova dat");
     setWindowTitle(caption_);
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -256,7 +257,9 @@ void TFrVlObnova::askToStop() {
     asking_ = true;
     const prompt::CustomCaptions captions{u"P&okračovat", u"B2", u"B3", u"B4", u"B5"};
     const std::unique_ptr<prompt::TMessageForm> question = prompt::CreateMessageDialog(
-        u"Přerušit obnovu? Databáze zůstane beze změny.", prompt::mtConfirmation,
+        verification_ ? u"Přerušit ověření zálohy? Dočasná data se smažou."
+                      : u"Přerušit obnovu? Databáze zůstane beze změny.",
+        prompt::mtConfirmation,
         {prompt::mbAbort, prompt::mbB1}, &captions);
     question->setObjectName(QStringLiteral("stopQuestion"));
     // Přerušit is the default: the operator asked to stop. Esc goes on.
@@ -273,7 +276,8 @@ void TFrVlObnova::askToStop() {
     asking_ = false;
     if (answer == prompt::mrAbort) {
         stop_.request();
-        PanNadpis3_->setFullText(QStringLiteral("Přerušuji obnovu"));
+        PanNadpis3_->setFullText(verification_ ? QStringLiteral("Přerušuji ověření")
+                                               : QStringLiteral("Přerušuji obnovu"));
     }
     if (workerDone_) accept();
 }

@@ -128,6 +128,7 @@ private:
     bool workerDone_ = false;  // UI thread only
     bool closeRequested_ = false;
     bool asking_ = false;  // the stop question is open
+    bool verification_ = false;
 };
 
 // Ticks arrive at the pace of Windows' fastest timer (10 ms); the window only
