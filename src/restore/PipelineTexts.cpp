@@ -456,10 +456,15 @@ std::u16string verifyStoppedLine() { return u"Ověření bylo přerušeno."; }
 
 namespace {
 
+// Thousands apart by a space that does not break: "1 234 567".
 std::u16string withThousands(std::uint64_t value) {
-    std::u16string digits = number(static_cast<long long>(value));
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, u"\u00A0");
-    return digits;
+    const std::u16string digits = number(static_cast<long long>(value));
+    std::u16string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(u'\u00A0');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 // A count with its noun in the Czech form for it: 1 záznam, 2 záznamy, 5 záznamů.
