@@ -23,6 +23,9 @@ inline constexpr bool kServicesConsole = true;
 inline constexpr bool kConsoleTwin = true;
 // The system's package of Firebird's tools; none where Firebird comes with its own installer.
 inline constexpr std::u16string_view kFirebirdPackage = u"";
+// Whether a restore feeds gbak the backup on its standard input, so that the part read is what
+// was fed: Windows tells it no other way without touching handles the tool does not own.
+inline constexpr bool kFeedBackupToTools = true;
 #else
 inline constexpr char16_t kSeparator = u'/';
 // A backslash is a character of a name here.
@@ -33,6 +36,9 @@ inline constexpr bool kNetworkPathsNameAHost = false;
 inline constexpr bool kServicesConsole = false;
 inline constexpr bool kConsoleTwin = false;
 inline constexpr std::u16string_view kFirebirdPackage = u"firebird3.0-utils";
+// The position of gbak's own handle of the backup tells the part read (/proc), and gbak reads
+// its password on its standard input instead.
+inline constexpr bool kFeedBackupToTools = false;
 #endif
 
 // The last name of a path (the whole path where it has no separator), and the folder part

@@ -33,6 +33,11 @@ struct RunOptions {
     // Or these bytes and then its end (a password a tool reads there, which then stands in no
     // file at all); at most kMaxInputBytes.
     std::string inputBytes;
+    // Or this file's bytes, fed through a pipe by this process as the child takes them: what the
+    // child has taken is then the part read (RunControl::bytesRead of this file), known on every
+    // system without looking at the child's own handles. A file that cannot be opened means the
+    // child is not started.
+    std::u16string inputFeed;
     // Follows and stops the child; may be null.
     RunControl* control = nullptr;
     // Without outputFile: whether the child's output is still read and its last bytes kept

@@ -30,7 +30,8 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         options.outputFile = input.logPath;
         options.outputPreamble = input.logNote;
         options.workingDirectory = input.workingDirectory;
-        options.inputFile = input.inputFile;
+        // Fed by this process: the part read is what gbak has taken.
+        options.inputFeed = input.inputFile;
         options.inputBytes = input.inputBytes;
         options.control = control;
         bool heardAny = false;

@@ -19,7 +19,7 @@ struct RestoreJobInput {
     platform::Command command;  // gbak
     std::u16string logPath;     // ob.log: gbak's own words
     std::u16string workingDirectory;  // gbak's current folder
-    std::u16string inputFile;         // gbak's standard input (the backup, through a server)
+    std::u16string inputFile;         // fed to gbak's standard input (the backup), or empty
     std::string inputBytes;           // or these bytes (its password, where it reads it there)
     // The run's stop, which ends gbak (null: the one who shows the job keeps its own).
     platform::StopToken* stop = nullptr;

@@ -651,15 +651,18 @@ RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const Beside
 RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
                                                bool throughService, OldTextFix oldText,
                                                std::string logNote) {
+    // Through a server gbak streams the backup to it on its standard input; on Windows gbak
+    // reads it so locally too, so that the part read is what this process fed it.
+    const bool backupOnInput = throughService || platform::kFeedBackupToTools;
     // The password never stands on a command line. gbak reads it on its standard input where
-    // that is free, so that it stands in no file either; through a server standard input carries
-    // the backup, and the password goes in a file of this account's alone, removed the moment
-    // gbak has opened it (Linux) and in any case soon after gbak started.
+    // that is free, so that it stands in no file either; where standard input carries the
+    // backup, the password goes in a file of this account's alone, removed the moment gbak has
+    // opened it (Linux), at gbak's first words, and in any case soon after gbak started.
     std::optional<platform::SecretFile> secret;
     std::u16string passwordFile;
     std::string passwordBytes;
     if (!plan.gbakPassword.empty()) {
-        if (throughService) {
+        if (backupOnInput) {
             secret.emplace(plan.gbakPassword);
             passwordFile = secret->path();
         } else {
@@ -668,8 +671,9 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
         }
     }
     const platform::Command gbak =
-        throughService ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile, oldText)
-                       : gbakCommand(plan, beside.restoredLogical, passwordFile, oldText);
+        throughService
+            ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile, oldText)
+            : gbakCommand(plan, beside.restoredLogical, passwordFile, oldText, backupOnInput);
     if (oldText.any()) {
         // Said first in the log: whoever reads it learns why the text may differ from the backup.
         std::u16string switches;
@@ -680,8 +684,9 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
         }
         logNote = platform::toUtf8Lossy(oldTextLogNote(plan.oldTextCodePage, switches) + u"\n") + logNote;
     }
-    // Through a server the record runs by hand as it stands: the backup comes on standard input.
-    const std::u16string input = throughService ? plan.backup : std::u16string();
+    // The record runs by hand as it stands: the backup comes on standard input where gbak reads
+    // it there.
+    const std::u16string input = backupOnInput ? plan.backup : std::u16string();
     // One that cannot be written ends this backup (OsError) with the database untouched. It is
     // written for the command interpreter that would run it as it stands; a password file's name
     // (gone after the run) is masked.

@@ -53,9 +53,10 @@ std::vector<Argument> gbakRestoreArguments(const RestorePlan& plan,
 }  // namespace
 
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
-                              const std::u16string& passwordFile, OldTextFix oldText) {
+                              const std::u16string& passwordFile, OldTextFix oldText,
+                              bool backupOnInput) {
     std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile, oldText);
-    arguments.push_back(Argument::path(plan.backup));
+    arguments.push_back(backupOnInput ? Argument::plain(u"stdin") : Argument::path(plan.backup));
     arguments.push_back(Argument::path(target));
     return {plan.gbakProgram, std::move(arguments)};
 }

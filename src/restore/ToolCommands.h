@@ -30,9 +30,11 @@ std::string passwordInput(const std::u16string& password);
 struct RestorePlan;
 
 // gbak -r -v -user U -fetch_password F -REP [-fix_fss_metadata CP] [-fix_fss_data CP] "backup"
-// "target": the conversion of old text from the plan's code page, where gbak named it.
+// "target": the conversion of old text from the plan's code page, where gbak named it. With
+// `backupOnInput` gbak reads the backup on its standard input ("stdin" in its place).
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
-                              const std::u16string& passwordFile, OldTextFix oldText);
+                              const std::u16string& passwordFile, OldTextFix oldText,
+                              bool backupOnInput = false);
 // Through a server's service manager, the backup streamed on gbak's standard input:
 // gbak -r -v -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
 // it". The server restores at its own speed instead of taking every record over the network.

@@ -839,7 +839,10 @@ TEST_F(FirebirdTest, PasswordStandsOnNoCommandLineNorInAFile) {
     }
     EXPECT_TRUE(ok);
     EXPECT_TRUE(commandLinesWithIt.empty()) << commandLinesWithIt.front();
-    EXPECT_EQ(passwordArguments, std::vector<std::string>{"stdin"});
+    // Each process that has the switch (the stand-in's shell may be caught forking) reads it on
+    // its standard input.
+    ASSERT_FALSE(passwordArguments.empty());
+    for (const std::string& argument : passwordArguments) EXPECT_EQ(argument, "stdin");
     EXPECT_TRUE(temporaryFolderEmpty) << "a file in the temporary folder while gbak runs";
     EXPECT_TRUE(fs::is_empty(temporary));
 }

@@ -50,13 +50,14 @@ protected:
     // Runs the helper with these arguments on a thread of its own, with `control`; what it says
     // comes into `said_`.
     void start(std::vector<std::u16string> arguments, platform::RunControl& control,
-               std::u16string input = {}) {
+               std::u16string input = {}, std::u16string feed = {}) {
         Command command{helper_, {}};
         for (auto& a : arguments) command.arguments.push_back(Argument::plain(std::move(a)));
-        runner_ = std::thread([this, command, &control, input] {
+        runner_ = std::thread([this, command, &control, input, feed] {
             platform::RunOptions options;
             options.keepOutput = true;
             options.inputFile = input;
+            options.inputFeed = feed;
             options.control = &control;
             options.onOutput = [this](std::string_view piece) {
                 const std::lock_guard lock(mutex_);
@@ -117,20 +118,34 @@ TEST_F(Control, StopWhileRunningEndsTheChildAndWhatItStarted) {
     }
 }
 
-// How far the child has read a file: the position of its own handle of it, whether it got the
-// file as its standard input or opened it by its name (as gbak opens a backup).
-TEST_F(Control, PartReadIsThePositionOfTheChildsHandle) {
+// How far the child has read a file: what it has taken of the file this process feeds it on
+// its standard input (every system); on Linux also the position of its own handle of the file,
+// whether it got the file as its standard input or opened it by its name (as gbak opens a
+// backup).
+TEST_F(Control, PartReadIsWhatTheChildHasTaken) {
     writeFile(u"Firma.gbk", std::string(100000, 'z'));
-    for (const bool byName : {false, true}) {
-        SCOPED_TRACE(byName ? "opened by its name" : "standard input");
+    enum class Given { Fed, ByHandle, ByName };
+#ifdef _WIN32
+    const Given ways[] = {Given::Fed};
+#else
+    const Given ways[] = {Given::Fed, Given::ByHandle, Given::ByName};
+#endif
+    for (const Given given : ways) {
+        SCOPED_TRACE(static_cast<int>(given));
         said_.clear();
         done_ = false;
         std::filesystem::remove(root_ / u"pokracuj");
         platform::RunControl control;
-        if (byName) {
-            start({u"--open-read-and-wait", path(u"Firma.gbk"), u"45000", release()}, control);
-        } else {
-            start({u"--read-and-wait", u"45000", release()}, control, path(u"Firma.gbk"));
+        switch (given) {
+            case Given::Fed:
+                start({u"--read-and-wait", u"45000", release()}, control, {}, path(u"Firma.gbk"));
+                break;
+            case Given::ByHandle:
+                start({u"--read-and-wait", u"45000", release()}, control, path(u"Firma.gbk"));
+                break;
+            case Given::ByName:
+                start({u"--open-read-and-wait", path(u"Firma.gbk"), u"45000", release()}, control);
+                break;
         }
         ASSERT_TRUE(waitFor([this] { return said().find("read") != std::string::npos; }, 30))
             << "the helper never read its part";
@@ -143,6 +158,27 @@ TEST_F(Control, PartReadIsThePositionOfTheChildsHandle) {
         EXPECT_EQ(*read, 45000u);
         EXPECT_EQ(control.bytesRead(path(u"Firma.gbk")), std::nullopt) << "nothing runs now";
     }
+}
+
+// A fed file reaches the child whole, and the child's end frees a feeder it never read.
+TEST_F(Control, FedFileReachesTheChildWholeOrEndsWithIt) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+    writeFile(u"Firma.gbk", bytes);
+    platform::RunControl control;
+    start({u"--read-and-wait", u"300000", release()}, control, {}, path(u"Firma.gbk"));
+    ASSERT_TRUE(waitFor([this] { return said().find("read") != std::string::npos; }, 30))
+        << "the helper never read it all";
+    writeFile(u"pokracuj", "");
+    runner_.join();
+    // A child that reads nothing and ends: the feeder, blocked on the full pipe, ends too.
+    said_.clear();
+    done_ = false;
+    writeFile(u"Velka.gbk", std::string(4 << 20, 'x'));
+    start({u"--exit", u"0"}, control, {}, path(u"Velka.gbk"));
+    ASSERT_TRUE(waitFor([this] { return done_.load(); }, 30)) << "the run never ended";
+    runner_.join();
+    EXPECT_EQ(result_.exitCode, 0);
 }
 
 }  // namespace

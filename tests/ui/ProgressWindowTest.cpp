@@ -323,10 +323,8 @@ private slots:
         QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
     }
 
-    // How far a running tool has read its backup, as the system tells it: the part read on Linux;
-    // where the system tells nothing (Wine answers zeros), the caption stays and the bar keeps
-    // the time's pace.
-    void partReadComesFromTheSystemOrTheBarKeepsItsPace() {
+    // How far a running tool has read its backup: what it has taken of the backup fed to it.
+    void partReadIsWhatTheToolHasTaken() {
         QTemporaryDir dir;
         std::atomic<std::int64_t> now{0};
         RestoreJobInput input = job(dir, {u"--read-and-wait", u"45000", releaseFile(dir)});
@@ -336,7 +334,6 @@ private slots:
         TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
         QString title;
         int bar = -1;
-        int paced = -1;  // where the time's pace had the bar at that moment
         whenModalShown([&](QWidget*) {
             // The helper says "read" into ob.log's new file once it has read its part.
             QTRY_VERIFY_WITH_TIMEOUT(readSaid(dir), 20000);
@@ -344,23 +341,14 @@ private slots:
             window.updateProgress();
             title = window.windowTitle();
             bar = window.bar()->darkValue();
-            paced = window.aktpozice % 111;
             release(dir);
         });
         execWithin(window, "the window of a tool that read part of its backup");
-#ifdef _WIN32
-        // Windows counts all the tool has read; Wine counts nothing, and then the time's pace.
-        if (title == QStringLiteral("Obnova dat")) {
-            QCOMPARE(bar, paced);
-        } else {
-            QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
-        }
-#else
         // 45 % of the backup read is the data's share of the whole restore so far: the indexes
-        // and the last steps take 0.86 of the data's time again.
+        // and the last steps take 0.86 of the data's time again. The part read is what the tool
+        // has taken of the backup this process feeds it, the same on every system.
         QCOMPARE(title, QStringLiteral("Obnova dat – 24 %"));
         QCOMPARE(bar, 24 * 110 / 100);
-#endif
     }
 
     // What gbak says and how far it has read: the status line, the caption and the bar.

@@ -156,8 +156,10 @@ check "one backup: safety copy holds the database as it was" \
 check "one backup: the safety copy is the old file itself" \
     test "$(inode "$program/data/Firma/zaltalux.gdb")" = "$old_inode"
 check "one backup: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
-check "one backup: ob.BAT records gbak's line, the password on its standard input" \
-    grep -qF -- "-fetch_password stdin -REP" "$program/ob.BAT"
+# gbak reads the backup on its standard input (the part read is what the tool fed it), and its
+# password from a file of the operator's own, gone once gbak has started.
+check "one backup: ob.BAT records gbak's line, the password file masked, the backup as input" \
+    grep -qF -- "-fetch_password ******** -REP stdin" "$program/ob.BAT"
 check "one backup: no password folder is left in the temporary folder" test "$(password_folders)" -eq 0
 
 # 2. A folder of two backups, unattended from the console companion.
@@ -331,6 +333,39 @@ check "verify: a cut backup exits 1 ($cut_verified)" test "$cut_status" -eq 1
 check "verify: nothing is left in the temporary folder" \
     test "$(find "$WINEPREFIX/drive_c" -maxdepth 7 -name 'obnova-overeni-*' 2>/dev/null | wc -l)" -eq 0
 check "verify: no database of the backup's name was made" test ! -e "$program/data/Rozbita/zaltalux.gdb"
+
+# 12. A restore of ten seconds and more in a real console (obnova.com, nothing redirected): the
+# progress line while gbak runs and "Obnoveno:" at its end; then Ctrl+C in the middle of it: exit
+# status 130, the database the same file with its rows, nothing left beside it.
+setup "backup Velka.gbk" make_backup "$backups/Velka.gbk" 5000000
+console_run() {  # console_run ARGUMENTS EXPECTED [WHILE_RUNNING [CTRL_C_AFTER_MS]]
+    bounded 400 "console_check.exe to run obnova.com in a console" \
+        wine "$build/tests/windows/console_check.exe" "$(winpath "$program/obnova.com")" "$@" 2>&1
+}
+velka=$(winpath "$backups/Velka.gbk")
+started=$(date +%s)
+console=$(console_run "--batch \"$velka\"" "Obnoveno:" "uplynulo")
+console_status=$?
+took=$(($(date +%s) - started))
+check "console: the progress line while gbak runs and Obnoveno: at its end ($console)" \
+    test "$console_status" -eq 0
+check "console: exit status 0" test "$(head -n 1 <<<"$console" | tr -d '\r')" = 0
+check "console: the restore took ten seconds or more (${took} s)" test "$took" -ge 10
+setup "database Velka" make_database "$program/data/Velka/talux.gdb" 7
+velka_inode=$(inode "$program/data/Velka/talux.gdb")
+stopped=$(console_run "--batch \"$velka\"" "Obnova byla přerušena." "" 5000)
+stopped_status=$?
+check "console: Ctrl+C stops the restore ($stopped)" test "$stopped_status" -eq 0
+check "console: Ctrl+C gives exit status 130" test "$(head -n 1 <<<"$stopped" | tr -d '\r')" = 130
+# The host's gbak behind the bridge is not Windows' to end: it is waited for, by its folder.
+for _ in $(seq 1200); do
+    pgrep -f "$program/data/Velka/.obnova-" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+check "console: after Ctrl+C the database is the same file with its rows" \
+    test "$(inode "$program/data/Velka/talux.gdb"):$(rows "$program/data/Velka/talux.gdb")" = "$velka_inode:7"
+check "console: after Ctrl+C nothing is left beside the database" \
+    test "$(leftovers "$program/data/Velka")" -eq 0
 
 check "after every run: no password folder is left in the temporary folder" \
     test "$(password_folders)" -eq 0

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Files.h"
@@ -25,7 +27,7 @@
 #include "platform/Text.h"
 #include "platform/RunControl.h"
 #include "platform/TimeLimit.h"
-#include "platform/posix/RunningChild.h"
+#include "platform/RunningChild.h"
 #include "platform/posix/SavedFile.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -132,6 +134,78 @@ std::optional<pid_t> startChild(const std::string& program, char* const* argv,
     return pid;
 }
 
+bool writeAll(int fd, std::string_view bytes);
+
+// A plain file opened for reading, never waiting on a FIFO planted at its name; invalid where it
+// cannot be opened or is no plain file.
+UniqueFd openPlainForReading(const std::u16string& file) {
+    const auto path = toUtf8(file);
+    if (!path) return UniqueFd();
+    UniqueFd fd(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return UniqueFd();
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags == -1 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return UniqueFd();
+    return fd;
+}
+
+// Feeds a file into the pipe the child reads as its standard input, on a thread of its own, and
+// says how much the child has taken: what was written less what still waits in the pipe, seen
+// through a read end of this process's own. The file's end, or a child that no longer reads,
+// closes the pipe's write end.
+class Feeder {
+public:
+    Feeder(UniqueFd source, UniqueFd pipe, UniqueFd peek)
+        : source_(std::move(source)), pipe_(std::move(pipe)), peek_(std::move(peek)) {
+        if (!pipe_.valid()) return;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Feeder() { finish(); }
+    bool active() const { return thread_.joinable(); }
+    std::optional<std::uint64_t> taken() {
+        const std::lock_guard lock(mutex_);
+        int waiting = 0;
+        if (!peek_.valid() || ioctl(peek_.get(), FIONREAD, &waiting) != 0) waiting = 0;
+        return written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(waiting));
+    }
+    // Once the child has ended: this process's own read end goes, so that a write blocked on a
+    // full pipe fails, and the feeder ends.
+    void finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            peek_.reset();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void run() {
+        // A child that stops reading makes the write fail (EPIPE), not end this process.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = read(source_.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (!writeAll(pipe_.get(), std::string_view(buffer, static_cast<size_t>(n)))) break;
+            const std::lock_guard lock(mutex_);
+            written_ += static_cast<std::uint64_t>(n);
+        }
+        const std::lock_guard lock(mutex_);
+        pipe_.reset();
+    }
+
+    UniqueFd source_;
+    UniqueFd pipe_;
+    UniqueFd peek_;
+    std::mutex mutex_;
+    std::uint64_t written_ = 0;
+    std::thread thread_;
+};
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t w = ::write(fd, bytes.data(), bytes.size());
@@ -217,7 +291,19 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         if (logError == 0 && !writeAll(log->get(), options.outputPreamble)) logError = errno;
     }
     UniqueFd input;
-    if (!options.inputBytes.empty()) {
+    // A file fed to the child's standard input: its bytes, and the end the feeder writes to.
+    UniqueFd feedSource;
+    UniqueFd feedEnd;
+    UniqueFd feedPeek;
+    if (!options.inputFeed.empty()) {
+        feedSource = openPlainForReading(options.inputFeed);
+        int ends[2];
+        if (!feedSource.valid() || pipe2(ends, O_CLOEXEC) != 0) return {};
+        input = UniqueFd(ends[0]);
+        feedEnd = UniqueFd(ends[1]);
+        feedPeek = UniqueFd(fcntl(input.get(), F_DUPFD_CLOEXEC, 3));
+        if (!feedPeek.valid()) return {};
+    } else if (!options.inputBytes.empty()) {
         // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
         if (options.inputBytes.size() > kMaxInputBytes) return {};
         int ends[2];
@@ -226,13 +312,8 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         UniqueFd writeEnd(ends[1]);
         if (!writeAll(writeEnd.get(), options.inputBytes)) return {};
     } else if (!options.inputFile.empty()) {
-        const auto path = toUtf8(options.inputFile);
-        if (!path) return {};
-        input = UniqueFd(open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        struct stat info {};
-        if (!input.valid() || fstat(input.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-        const int flags = fcntl(input.get(), F_GETFL);
-        if (flags == -1 || fcntl(input.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+        input = openPlainForReading(options.inputFile);
+        if (!input.valid()) return {};
     }
     UniqueFd readEnd;
     UniqueFd writeEnd;
@@ -265,6 +346,10 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     input = UniqueFd();
     const RunningChild running{pid};
     if (options.control) options.control->attach(running);
+    Feeder feeder(std::move(feedSource), std::move(feedEnd), std::move(feedPeek));
+    if (feeder.active() && options.control) {
+        options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
+    }
     TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
     OutputReader reader(log && log->valid() ? log->get() : -1, logError, options.onOutput);
     if (readEnd.valid()) reader.readAll(readEnd.get());
@@ -283,6 +368,7 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
     limit.disarm();
     result.timedOut = limit.expired();
     if (options.control) options.control->detach();
+    feeder.finish();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return result;

@@ -4,12 +4,13 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
-#include "platform/win32/RunningChild.h"
+#include "platform/RunningChild.h"
 #include "platform/win32/SavedFile.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
@@ -64,6 +65,75 @@ bool inAnsiCodePage(std::u16string_view text) {
     return size > 0 && !usedDefault;
 }
 
+// The pipe a file is fed through: large enough that the feeder keeps ahead of the child.
+constexpr DWORD kFeedPipeBytes = 1 << 16;
+
+// Feeds a file into the pipe the child reads as its standard input, on a thread of its own, and
+// says how much the child has taken: what was written less what still waits in the pipe. Its
+// end (the file's end, or a child that no longer reads) closes the pipe.
+class Feeder {
+public:
+    Feeder(Handle source, Handle pipe, Handle peek)
+        : source_(std::move(source)), pipe_(std::move(pipe)), peek_(std::move(peek)) {
+        if (!pipe_.valid()) return;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Feeder() { finish(); }
+    bool active() const { return thread_.joinable(); }
+    std::optional<std::uint64_t> taken() {
+        const std::lock_guard lock(mutex_);
+        DWORD waiting = 0;
+        if (!peek_.valid() || !PeekNamedPipe(peek_.get(), nullptr, 0, nullptr, &waiting, nullptr)) {
+            waiting = 0;
+        }
+        return written_ - std::min<std::uint64_t>(written_, waiting);
+    }
+    // Once the child has ended: this process's own read end goes, so that a write blocked on a
+    // full pipe fails, and the feeder ends.
+    void finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            peek_ = Handle();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void run() {
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            DWORD n = 0;
+            if (!ReadFile(source_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n,
+                          nullptr) ||
+                n == 0) {
+                break;
+            }
+            DWORD done = 0;
+            bool failed = false;
+            while (done < n) {
+                DWORD w = 0;
+                if (!WriteFile(pipe_.get(), buffer.data() + done, n - done, &w, nullptr)) {
+                    failed = true;
+                    break;
+                }
+                done += w;
+            }
+            const std::lock_guard lock(mutex_);
+            written_ += done;
+            if (failed) break;
+        }
+        const std::lock_guard lock(mutex_);
+        pipe_ = Handle();
+    }
+
+    Handle source_;
+    Handle pipe_;
+    Handle peek_;
+    std::mutex mutex_;
+    std::uint64_t written_ = 0;
+    std::thread thread_;
+};
+
 }  // namespace
 
 std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path) {
@@ -106,7 +176,30 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     buffer.push_back(L'\0');
 
     Handle input;
-    if (!options.inputBytes.empty()) {
+    // A file fed to the child's standard input: its bytes, the end the feeder writes to, and a
+    // read end of this process's own to see what still waits in the pipe.
+    Handle feedSource;
+    Handle feedEnd;
+    Handle feedPeek;
+    if (!options.inputFeed.empty()) {
+        feedSource = Handle(CreateFileW(wide(options.inputFeed), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!feedSource.valid() || GetFileType(feedSource.get()) != FILE_TYPE_DISK) return {};
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE r = nullptr;
+        HANDLE w = nullptr;
+        if (!CreatePipe(&r, &w, &sa, kFeedPipeBytes)) return {};
+        input = Handle(r);
+        feedEnd = Handle(w);
+        SetHandleInformation(feedEnd.get(), HANDLE_FLAG_INHERIT, 0);
+        HANDLE peek = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), r, GetCurrentProcess(), &peek, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+            return {};
+        }
+        feedPeek = Handle(peek);
+    } else if (!options.inputBytes.empty()) {
         // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
         if (options.inputBytes.size() > kMaxInputBytes) return {};
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -203,9 +296,15 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     const RunningChild running{process.hProcess, process.dwProcessId, job.valid() ? job.get() : nullptr};
     if (options.control) options.control->attach(running);
     TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
+    // Only the child holds the pipes' other ends now: reading ends when it has closed its
+    // output, and the feeder's writes fail once it has gone.
+    input = Handle();
+    Feeder feeder(std::move(feedSource), std::move(feedEnd), std::move(feedPeek));
+    if (feeder.active() && options.control) {
+        options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
+    }
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    // Only the child holds the write end now: reading ends when it has closed it.
     output = Handle();
     RunResult result{true, -1, {}, logError};
     if (capture) {
@@ -235,6 +334,7 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     limit.disarm();
     result.timedOut = limit.expired();
     if (options.control) options.control->detach();
+    feeder.finish();
     DWORD exitCode = 0;
     if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
     return result;
