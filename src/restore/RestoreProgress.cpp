@@ -26,12 +26,12 @@ std::u16string clockText(std::int64_t ms) {
     return number(minutes) + u":" + twoDigits(seconds % 60);
 }
 
-// An estimate says no more than it knows: tens of seconds, whole minutes from a minute on,
-// hours and minutes from an hour on.
+// An estimate says no more than it knows: five seconds at a time below a minute, whole minutes
+// from a minute on, hours and minutes from an hour on.
 std::u16string remainingText(std::int64_t ms) {
     if (ms < 10 * 1000) return u"zbývá pár sekund";
-    const std::int64_t tens = (ms + 9999) / 10000 * 10;
-    if (tens < 60) return u"zbývá asi " + number(tens) + u" s";
+    const std::int64_t fives = (ms + 4999) / 5000 * 5;
+    if (fives < 60) return u"zbývá asi " + number(fives) + u" s";
     const std::int64_t minutes = std::max<std::int64_t>(1, (ms + 30 * 1000) / (60 * 1000));
     if (minutes < 60) return u"zbývá asi " + number(minutes) + u" min";
     return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
@@ -52,6 +52,18 @@ constexpr double kFinishPerData = 0.01;
 // An index that takes longer than expected is said to have this part of its expected time left
 // (never "a few seconds" while a large one is still being built).
 constexpr double kOverrunPart = 0.1;
+
+// The indexes' own pace is trusted once this part of their work is done: before, one small index
+// (a table of one row built first) would say what a table of millions takes.
+constexpr double kIndexPaceFrom = 0.1;
+
+// No estimate says more than this many times the whole restore as expected: an index far slower
+// than its kind is told as taking long, not thousands of hours.
+constexpr double kSaneBound = 2.0;
+
+// How much of a new estimate the shown one takes at each look (twice a second): an estimate
+// that jumps settles within a few seconds instead of jumping with it.
+constexpr double kSmoothing = 0.3;
 
 std::int64_t times(double part, std::int64_t ms) {
     return static_cast<std::int64_t>(part * static_cast<double>(ms));
@@ -155,10 +167,12 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
             const auto cur = static_cast<size_t>(current);
             const double done = std::accumulate(work.begin(), work.begin() + static_cast<long>(cur), 0.0);
             const std::int64_t curBegan = output_.lastIndexBegan().value_or(phaseBegan);
-            // Milliseconds a unit of work takes: as the indexes built so far took, else as
-            // expected.
-            const double pace = done > 0 ? static_cast<double>(curBegan - phaseBegan) / done
-                                         : static_cast<double>(expected) / total;
+            // Milliseconds a record takes: as the indexes built so far took, once they stand for
+            // enough of the work; else as this restore's data phase says (the indexes take their
+            // part of it, spread over the records of their tables).
+            const double pace = done >= kIndexPaceFrom * total
+                                    ? static_cast<double>(curBegan - phaseBegan) / done
+                                    : static_cast<double>(expected) / total;
             const auto expectedCurrent = static_cast<std::int64_t>(pace * work[cur]);
             const std::int64_t spentCurrent = nowMs - curBegan;
             const std::int64_t currentLeft = std::max(expectedCurrent - spentCurrent,
@@ -172,6 +186,30 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::int64_t> RestoreProgress::shownRemaining(std::int64_t nowMs) {
+    std::optional<std::int64_t> estimate = remaining(nowMs);
+    if (!estimate) return std::nullopt;
+    // Never over a sane bound: a whole restore far longer than expected is still told as long.
+    if (const auto data = dataTotal(nowMs)) {
+        const double indexPart = history_ ? static_cast<double>(history_->indexMs) /
+                                                static_cast<double>(history_->dataMs)
+                                          : kIndexPerData;
+        const auto whole = static_cast<double>(*data) * (1 + indexPart + kFinishPerData);
+        const auto bound = static_cast<std::int64_t>(kSaneBound * whole);
+        *estimate = std::min(*estimate, std::max<std::int64_t>(bound, 60 * 1000));
+    }
+    // The moment the restore is expected to end, moved part of the way towards each new one;
+    // a new phase starts from its own.
+    const std::int64_t end = nowMs + *estimate;
+    if (!smoothedEnd_ || smoothedPhase_ != output_.phase()) {
+        smoothedEnd_ = end;
+    } else {
+        *smoothedEnd_ += static_cast<std::int64_t>(kSmoothing * static_cast<double>(end - *smoothedEnd_));
+    }
+    smoothedPhase_ = output_.phase();
+    return std::max<std::int64_t>(*smoothedEnd_ - nowMs, 0);
 }
 
 ProgressSnapshot RestoreProgress::snapshot() {
@@ -192,7 +230,7 @@ ProgressSnapshot RestoreProgress::snapshot() {
     snapshot.elapsedMs = std::max<std::int64_t>(0, now - start_);
     snapshot.indexesBegun = output_.indexesBegun();
     snapshot.indexesTotal = static_cast<int>(output_.indexes().size());
-    snapshot.remainingMs = remaining(now);
+    snapshot.remainingMs = shownRemaining(now);
     std::optional<double> part;
     if (snapshot.remainingMs) {
         const auto whole = static_cast<double>(snapshot.elapsedMs + *snapshot.remainingMs);

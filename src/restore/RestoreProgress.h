@@ -67,6 +67,8 @@ private:
     void record(std::uint64_t bytes, std::int64_t nowMs);
     // The time left to gbak's end, and the total of the data phase it assumed, at `nowMs`.
     std::optional<std::int64_t> remaining(std::int64_t nowMs) const;
+    // The time left as shown: bounded, and smoothed from one look to the next.
+    std::optional<std::int64_t> shownRemaining(std::int64_t nowMs);
     // The data phase's whole length: measured once over, else estimated from the pace of the
     // reading; nullopt while nothing tells it.
     std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
@@ -86,6 +88,9 @@ private:
     std::optional<std::int64_t> lastSample_;
     // The bar never goes back: the part done last shown.
     int shownPercent_ = -1;
+    // When the restore was last said to end, and in which phase.
+    std::optional<std::int64_t> smoothedEnd_;
+    RestorePhase smoothedPhase_ = RestorePhase::Starting;
 };
 
 // How often the snapshot asks the system about gbak.

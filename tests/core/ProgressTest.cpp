@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      141000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 81 % · uplynulo 2:21 · zbývá asi 40 s"},
+                     u"Vytvářím indexy: 2 z 3 · 81 % · uplynulo 2:21 · zbývá asi 35 s"},
         EstimateCase{"lastSteps",
                      {{1000, kIndexes},
                       {101000, kCreating},
@@ -211,6 +211,65 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt,
                      u"Vytvářím indexy (1) · 70 % · uplynulo 2:11 · zbývá asi 1 min"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A firm's database: a table of one row whose index gbak builds first (in 50 ms), then a table of
+// a million rows with two indexes (40 s each), after 100 s of data. Looked at twice a second as
+// the window does, the time left is within 25 % (or 10 s) of the truth from a fifth of the
+// restore on, and never absurd: the one-row index must not set the pace for the million rows.
+TEST(RestoreProgress, SmallIndexFirstDoesNotSetThePace) {
+    TestClock time;
+    RestoreProgress progress(nullptr, u"Firma.gbk", 1000000, time.clock());
+    struct Said {
+        std::int64_t at;
+        std::string lines;
+    };
+    const Said said[] = {
+        {500, "gbak:    restoring index PK_MALA\ngbak:restoring data for table MALA\n"
+              "gbak:   1 records restored\ngbak:    restoring index PK_VELKA\n"
+              "gbak:    restoring index IX_VELKA\ngbak:restoring data for table VELKA\n"},
+        {50000, "gbak:   500000 records restored\n"},
+        {100500, "gbak:   1000000 records restored\n"},
+        {100500, kCreating},
+        {100500, kActivate + "PK_MALA\n"},
+        {100550, kActivate + "PK_VELKA\n"},
+        {140550, kActivate + "IX_VELKA\n"},
+        {180550, "gbak:finishing, closing, and going home\n"},
+    };
+    const std::int64_t end = 181000;
+    size_t next = 0;
+    std::int64_t worst = 0;
+    for (time.now = 0; time.now < end; time.now += 500) {
+        while (next < std::size(said) && said[next].at <= time.now) progress.heard(said[next++].lines);
+        // The backup is read evenly through the data phase.
+        if (time.now >= 500 && time.now <= 100500) {
+            progress.setRead(static_cast<std::uint64_t>((time.now - 500) * 10));
+        }
+        const ProgressSnapshot snapshot = progress.snapshot();
+        if (!snapshot.remainingMs) continue;
+        const std::int64_t truth = end - time.now;
+        const std::int64_t off = std::abs(*snapshot.remainingMs - truth);
+        EXPECT_LE(*snapshot.remainingMs, 3 * end) << "at " << time.now << " ms";
+        if (time.now >= end / 5) {
+            EXPECT_LE(off, std::max<std::int64_t>(truth / 4, 10000))
+                << "at " << time.now << " ms: " << *snapshot.remainingMs << " for " << truth;
+        }
+        worst = std::max(worst, off);
+    }
+    EXPECT_GT(worst, 0);
+}
+
+// The time left below a minute goes in steps of five seconds.
+TEST(RestoreProgress, BelowAMinuteInStepsOfFiveSeconds) {
+    ProgressSnapshot snapshot;
+    snapshot.phase = RestorePhase::Data;
+    for (const auto& [ms, says] : std::vector<std::pair<std::int64_t, std::u16string>>{
+             {9000, u"zbývá pár sekund"}, {11000, u"zbývá asi 15 s"}, {15000, u"zbývá asi 15 s"},
+             {42000, u"zbývá asi 45 s"}, {58000, u"zbývá asi 1 min"}, {200000, u"zbývá asi 3 min"}}) {
+        snapshot.remainingMs = ms;
+        const std::u16string line = restore::progressLine(snapshot);
+        EXPECT_NE(line.find(says), std::u16string::npos) << platform::toUtf8Lossy(line);
+    }
+}
 
 // What a restore took is measured once gbak has said every phase.
 TEST(RestoreProgress, MeasuresThePhasesForTheNextRestore) {

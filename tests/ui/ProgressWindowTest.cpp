@@ -300,6 +300,23 @@ private slots:
         QCOMPARE(QFile(dir.filePath(QStringLiteral("ob.log"))).exists(), true);
     }
 
+    // Minimised, the progress takes the whole program (its main window) to the taskbar.
+    void minimisingTakesTheMainWindowAlong() {
+        QTemporaryDir dir;
+        QDialog main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), &main);
+        bool mainMinimised = false;
+        whenModalShown([&](QWidget* progress) {
+            progress->showMinimized();
+            mainMinimised = QTest::qWaitFor([&] { return main.isMinimized(); }, 5000);
+            release(dir);
+        });
+        execWithin(window, "the window of a minimised restore");
+        QVERIFY(mainMinimised);
+    }
+
     // Přerušit (the default, Enter) ends gbak at once; the window closes and says it was stopped.
     void przerusitEndsGbakAndTheWindow() {
         QTemporaryDir dir;
@@ -394,7 +411,7 @@ private slots:
         // The data took 61 s: the indexes are expected to take 0.85 of it.
         QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 53 %"));
         QCOMPARE(seen[1].status,
-                 QStringLiteral("Vytvářím indexy (1) · 53 % · uplynulo 1:01 · zbývá asi 1 min"));
+                 QStringLiteral("Vytvářím indexy (1) · 53 % · uplynulo 1:01 · zbývá asi 55 s"));
         QCOMPARE(seen[1].bar, 53 * 110 / 100);
     }
 

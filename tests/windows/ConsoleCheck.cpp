@@ -48,7 +48,8 @@ int wmain(int argc, wchar_t** argv) {
     const long ctrlCAfterMs = argc >= 6 ? std::wcstol(argv[5], nullptr, 10) : -1;
     FreeConsole();
     if (!AllocConsole()) return 2;
-    // The console's Ctrl+C is for the program, not for this one.
+    // The console's Ctrl+C is for the program, not for this one. The program inherits this as a
+    // launcher's would pass it on, and must take its Ctrl+C all the same.
     SetConsoleCtrlHandler(nullptr, TRUE);
     std::wstring command = L"\"" + std::wstring(argv[1]) + L"\" " + argv[2];
     STARTUPINFOW startup{};

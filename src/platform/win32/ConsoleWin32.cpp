@@ -1,10 +1,9 @@
 #include <windows.h>
 
-#include <atomic>
-
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <streambuf>
 #include <string>
 
@@ -93,57 +92,62 @@ bool standardErrorIsTerminal() {
 
 // The console calls its handler on a thread of its own. A closed window, a logoff or a shutdown
 // ends the process when the handler returns (or after about five seconds): the handler waits
-// for the program's cleanup until shortly before that.
-struct StopRequests::State {
+// for the program's cleanup until shortly before that. What the handler reads lives as long as
+// the process: a handler may be called at any moment, also while a StopRequests goes away or
+// after it has gone, and then finds no stop to give.
+struct ConsoleStops {
+    std::mutex mutex;
     std::function<void(int)> stop;
-    HANDLE finished = nullptr;
-    // Handlers running now: the state is freed only once none is.
-    std::atomic<int> handling = 0;
+    HANDLE finished = CreateEventW(nullptr, TRUE, TRUE, nullptr);
 };
 
 namespace {
 
-std::atomic<StopRequests::State*> gStopState = nullptr;
+ConsoleStops& consoleStops() {
+    // Never freed: the console's handler thread may still be running while the process exits.
+    static ConsoleStops* const stops = new ConsoleStops;
+    return *stops;
+}
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    StopRequests::State* state = gStopState.load();
-    if (!state) return FALSE;
-    ++state->handling;
-    // Gone meanwhile: the destructor waits for those that counted themselves in first.
-    if (gStopState.load() != state) {
-        --state->handling;
-        return FALSE;
+    ConsoleStops& stops = consoleStops();
+    {
+        const std::lock_guard lock(stops.mutex);
+        if (!stops.stop) return FALSE;
+        stops.stop(130);
     }
-    state->stop(130);
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
-        WaitForSingleObject(state->finished, 4000);
+        WaitForSingleObject(stops.finished, 4000);
     }
-    --state->handling;
     return TRUE;
 }
 
 }  // namespace
 
-StopRequests::StopRequests(std::function<void(int)> stop) : state_(std::make_unique<State>()) {
-    state_->stop = std::move(stop);
-    state_->finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    gStopState = state_.get();
+struct StopRequests::State {};
+
+StopRequests::StopRequests(std::function<void(int)> stop) {
+    ConsoleStops& stops = consoleStops();
+    {
+        const std::lock_guard lock(stops.mutex);
+        stops.stop = std::move(stop);
+        ResetEvent(stops.finished);
+    }
+    // A program started by one that ignores Ctrl+C inherits that; a stop typed in its console
+    // must still reach it.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 StopRequests::~StopRequests() {
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-    gStopState = nullptr;
-    finished();
-    // A handler that began before it was taken off may still use the state: it ends within the
-    // few seconds it waits at most.
-    for (int waited = 0; state_->handling.load() > 0 && waited < 6000; waited += 10) Sleep(10);
-    if (state_->finished) CloseHandle(state_->finished);
+    ConsoleStops& stops = consoleStops();
+    const std::lock_guard lock(stops.mutex);
+    stops.stop = nullptr;
+    SetEvent(stops.finished);
 }
 
-void StopRequests::finished() {
-    if (state_->finished) SetEvent(state_->finished);
-}
+void StopRequests::finished() { SetEvent(consoleStops().finished); }
 
 // The console starts its handler's thread as the event comes; there is nothing pending to take.
 void takeStopsAlreadySent() {}

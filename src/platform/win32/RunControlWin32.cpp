@@ -23,32 +23,44 @@ std::uint64_t creationTime(HANDLE process) {
     return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-// The processes started by `root` and by those it started, as a snapshot shows them. A process
+// Ends the processes started by `root` and by those it started, as snapshots show them, until
+// a snapshot shows none: the root is ended first, so that it starts no more meanwhile. A process
 // id is reused once its process is gone: only a process made after its parent counts as its
 // child.
-void endDescendants(const RunningChild& root) {
-    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return;
-    std::vector<PROCESSENTRY32W> entries;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-         more = Process32NextW(snapshot.get(), &entry)) {
-        entries.push_back(entry);
-    }
-    std::vector<std::pair<DWORD, std::uint64_t>> parents{{root.id, creationTime(root.process)}};
-    for (size_t next = 0; next < parents.size(); ++next) {
-        const auto [parent, parentCreated] = parents[next];
-        for (const PROCESSENTRY32W& candidate : entries) {
-            if (candidate.th32ParentProcessID != parent || candidate.th32ProcessID == parent) continue;
-            const UniqueHandle process(OpenProcess(
-                PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, candidate.th32ProcessID));
-            if (!process.valid()) continue;
-            const std::uint64_t created = creationTime(process.get());
-            if (created < parentCreated) continue;
-            parents.emplace_back(candidate.th32ProcessID, created);
-            TerminateProcess(process.get(), kEndedExitCode);
+void endDescendants(const RunningChild& root, std::uint64_t rootCreated) {
+    for (int round = 0; round < 10; ++round) {
+        const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot.valid()) return;
+        std::vector<PROCESSENTRY32W> entries;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+             more = Process32NextW(snapshot.get(), &entry)) {
+            entries.push_back(entry);
         }
+        bool ended = false;
+        std::vector<std::pair<DWORD, std::uint64_t>> parents{{root.id, rootCreated}};
+        for (size_t next = 0; next < parents.size(); ++next) {
+            const auto [parent, parentCreated] = parents[next];
+            for (const PROCESSENTRY32W& candidate : entries) {
+                if (candidate.th32ParentProcessID != parent || candidate.th32ProcessID == parent) {
+                    continue;
+                }
+                const UniqueHandle process(OpenProcess(
+                    PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                    candidate.th32ProcessID));
+                if (!process.valid()) continue;
+                const std::uint64_t created = creationTime(process.get());
+                if (created < parentCreated) continue;
+                parents.emplace_back(candidate.th32ProcessID, created);
+                // One that has already ended does not count as ended now.
+                if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+                    TerminateProcess(process.get(), kEndedExitCode);
+                    ended = true;
+                }
+            }
+        }
+        if (!ended) return;
     }
 }
 
@@ -57,8 +69,9 @@ void endDescendants(const RunningChild& root) {
 void endChild(const RunningChild& child) {
     if (!child.process) return;
     if (child.job && TerminateJobObject(child.job, kEndedExitCode)) return;
-    endDescendants(child);
+    const std::uint64_t created = creationTime(child.process);
     TerminateProcess(child.process, kEndedExitCode);
+    endDescendants(child, created);
 }
 
 // Only what the child has read in all: its handles are its own, and a duplicate of one made by

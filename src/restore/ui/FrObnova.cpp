@@ -178,6 +178,13 @@ void TFrObnova::resizeEvent(QResizeEvent* event) {
 void TFrObnova::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    // Restored from the taskbar while a restore runs: its progress comes back with it.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && progress_ &&
+        progress_->isMinimized()) {
+        progress_->showNormal();
+        progress_->raise();
+        progress_->activateWindow();
+    }
 }
 
 void TFrObnova::FormActivate() {
@@ -271,7 +278,9 @@ bool TFrObnova::safetyCopyWanted() const { return CbZaloha_->isChecked(); }
 
 RestoreJobOutcome TFrObnova::runProgress(const RestoreJobInput& input) {
     TFrVlObnova window(input, this);
+    progress_ = &window;
     window.exec();
+    progress_ = nullptr;
     return window.outcome();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -91,6 +92,8 @@ private:
     QPushButton* BtnCancel_;
     QPushButton* BtnOK_;
     QPushButton* BtnOverit_;
+    // The progress window while one is shown.
+    QPointer<QDialog> progress_;
     QFrame* PanHl_;
     QLabel* LbPracuji_;
     QFrame* PanA_;

@@ -232,6 +232,16 @@ void TFrVlObnova::showEvent(QShowEvent* event) {
     if (closeRequested_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
+void TFrVlObnova::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+    // The restore dialog is the program's main window: it goes with the progress, and brings
+    // the progress back when it is restored.
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+        if (!main->isMinimized()) main->showMinimized();
+    }
+}
+
 void TFrVlObnova::closeEvent(QCloseEvent* event) {
     // While gbak runs, closing would let the pipeline go on over a restore in progress: the
     // operator is asked whether to stop it instead, and gbak's end closes the window.

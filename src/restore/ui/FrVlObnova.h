@@ -94,6 +94,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Minimised, the whole program goes to the taskbar with it.
+    void changeEvent(QEvent* event) override;
     void reject() override;
 
 private:
