@@ -11,5 +11,5 @@ FunctionEnd
 
 Function ObnovaSayNewInstall
   StrCmp $ObnovaDirectoryText "" 0 +2
-    StrCpy $ObnovaDirectoryText "Program Obnova databáze bude nainstalován do této složky. Složka musí být zapisovatelná: program do ní ukládá své záznamy a bez serveru i databáze."
+    StrCpy $ObnovaDirectoryText "Program Obnova databáze bude nainstalován do této složky. Složka musí být zapisovatelná: program do ní ukládá své záznamy, a pracuje-li bez databázového serveru, i databáze (složka data)."
 FunctionEnd

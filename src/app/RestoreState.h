@@ -34,6 +34,9 @@ struct RestoreState {
     // Where a backup's verification restores it ([OVERENI]), for machines whose temporary folder
     // is too small; empty: the system's temporary folder.
     std::u16string GlCestaOvereni;
+    // How many backups of a folder are restored at once ([SOUBEZNE], or --jobs); 0: as many as
+    // the machine has cores, and one at a time through a server.
+    std::int32_t GlSoubezne = 0;
 };
 
 }  // namespace app

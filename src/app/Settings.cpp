@@ -31,6 +31,17 @@ std::u16string withSeparator(std::u16string root) {
 
 }  // namespace
 
+std::optional<std::int32_t> jobsFrom(std::u16string_view text) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    std::int32_t jobs = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        jobs = jobs * 10 + (c - u'0');
+    }
+    if (jobs < 1 || jobs > 64) return std::nullopt;
+    return jobs;
+}
+
 std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16string_view section) {
     std::vector<std::u16string> names;
     bool inSection = false;
@@ -89,6 +100,10 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
     }
     if (const auto verify = iniEntryNames(content, u"OVERENI"); !verify.empty()) {
         state.GlCestaOvereni = withSeparator(platform::trimmed(verify.front()));
+    }
+    // A number from 1 to 64; anything else leaves the default.
+    if (const auto jobs = iniEntryNames(content, u"SOUBEZNE"); !jobs.empty()) {
+        state.GlSoubezne = jobsFrom(platform::trimmed(jobs.front())).value_or(0);
     }
 }
 

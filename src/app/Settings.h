@@ -20,6 +20,10 @@ std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16stri
 void applySettings(RestoreState& state, const std::optional<std::u16string>& text,
                    const std::u16string& defaultRoot);
 
+// How many restores at once a setting or --jobs asks for: a number from 1 to 64; nullopt for
+// anything else.
+std::optional<std::int32_t> jobsFrom(std::u16string_view text);
+
 // Path of the settings file beside the program: <dir>data<sep>Vorn.set.
 std::u16string settingsFilePath(const std::u16string& programDirectory);
 

@@ -53,7 +53,7 @@ std::u16string reasonText(int code) {
                         u"Přejmenujte soubor nebo složku.");
         case ErrorCause::Unreachable:
             return said(u"Server nebo sdílená složka v síti není dostupná",
-                        u"Zkontrolujte připojení k síti a že server běží, pak to zkuste znovu.");
+                        u"Ověřte připojení k síti a zkuste to znovu.");
         case ErrorCause::Other:
             break;
     }

@@ -23,6 +23,9 @@ inline constexpr bool kServicesConsole = true;
 inline constexpr bool kConsoleTwin = true;
 // The system's package of Firebird's tools; none where Firebird comes with its own installer.
 inline constexpr std::u16string_view kFirebirdPackage = u"";
+// Firebird's installer writes where it installed to the registry, and its tools are looked for
+// there and in the program-files folders' Firebird_* folders beside the folders a notice lists.
+inline constexpr bool kRegisteredInstallations = true;
 // Whether a restore feeds gbak the backup on its standard input, so that the part read is what
 // was fed: Windows tells it no other way without touching handles the tool does not own.
 inline constexpr bool kFeedBackupToTools = true;
@@ -36,6 +39,7 @@ inline constexpr bool kNetworkPathsNameAHost = false;
 inline constexpr bool kServicesConsole = false;
 inline constexpr bool kConsoleTwin = false;
 inline constexpr std::u16string_view kFirebirdPackage = u"firebird3.0-utils";
+inline constexpr bool kRegisteredInstallations = false;
 // The position of gbak's own handle of the backup tells the part read (/proc), and gbak reads
 // its password on its standard input instead.
 inline constexpr bool kFeedBackupToTools = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "restore/FolderProgress.h"
 #include "restore/LastRestore.h"
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreJob.h"
@@ -33,12 +34,6 @@ private:
     bool kept_ = false;
 };
 
-// A notice as a step chose it, shown once the backup has let go of everything it held.
-struct Notice {
-    std::u16string caption;
-    Lines lines;
-};
-
 // One backup's restore as its steps leave it: what each found, for the next, and what the
 // operator will be told.
 struct BackupRun {
@@ -46,6 +41,10 @@ struct BackupRun {
 
     const RestorePlan plan;
     RestorePipeline::Outcome outcome = RestorePipeline::Outcome::Failed;
+    // One of a folder restored several at a time: its place there, whose progress its gbak feeds
+    // (null: restored alone, its progress shown by the view).
+    FolderProgress* folder = nullptr;
+    size_t slot = 0;
     std::vector<Notice> notices;
     void fail(std::u16string caption, Lines lines,
               RestorePipeline::Outcome how = RestorePipeline::Outcome::Failed) {

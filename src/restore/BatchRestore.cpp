@@ -1,5 +1,6 @@
 #include "restore/BatchRestore.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "app/RestoreState.h"
@@ -18,10 +19,17 @@
 namespace restore {
 namespace {
 
+// How a console run is stopped, as the exit status 130 says it on this system.
+#ifdef _WIN32
+#define OBNOVA_STOP_KEYS "Ctrl+C, Ctrl+Break nebo zavřením okna konzole"
+#else
+#define OBNOVA_STOP_KEYS "Ctrl+C; 128 + číslo signálu pro jiný signál"
+#endif
+
 // Every line fits an 80-column console (a full line would wrap there and break a word).
 constexpr const char* kUsage =
     "Použití: obnova [ZÁLOHA.gbk]\n"
-    "         obnova --batch CESTA [--no-safety-copy]\n"
+    "         obnova --batch CESTA [--no-safety-copy] [--jobs N]\n"
     "         obnova --verify CESTA\n"
     "\n"
     "Bez přepínače --batch otevře okno obnovy. Zálohu zadanou za názvem programu\n"
@@ -38,6 +46,9 @@ constexpr const char* kUsage =
     "                    totéž v okně (nabídka „Ověřit zálohu“ u souboru .gbk)\n"
     "  --no-safety-copy  před obnovou nevytvářet bezpečnostní kopii stávající\n"
     "                    databáze\n"
+    "  --jobs N          kolik záloh ze složky obnovovat současně (1 až 64);\n"
+    "                    bez přepínače podle [SOUBEZNE] v nastavení, jinak tolik,\n"
+    "                    kolik má počítač jader (přes server po jedné)\n"
     "  --help, /?        vypíše tuto nápovědu\n"
     "  --version         vypíše verzi programu\n"
     "\n"
@@ -49,7 +60,7 @@ constexpr const char* kUsage =
     "       (použijte --batch)\n"
     "  4    všechny zálohy byly obnoveny, ale některá s upozorněním (například\n"
     "       bez aktivních indexů); co je třeba udělat, říká hlášení\n"
-    "  130  obnova byla přerušena (Ctrl+C; 128 + číslo signálu pro jiný signál);\n"
+    "  130  obnova byla přerušena (" OBNOVA_STOP_KEYS ");\n"
     "       co se stalo s databází, říká hlášení\n";
 
 // Where the windowed program has a console twin.
@@ -70,7 +81,7 @@ std::string usage() {
            "\nSoubory:\n  nastavení:\n    " +
            utf8(installation.places.settingsFile) + "\n  databáze:\n    " + utf8(state.GlFyzCestaData) +
            "data" + utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
-           "\n  záznamy obnovy (ob.BAT, ob.log):\n    " +
+           "\n  záznamy obnovy (ob.BAT, ob.log; u složky ob.<název zálohy>.log):\n    " +
            utf8(app::stateFolderOf(state, installation)) + "\n";
 }
 
@@ -106,10 +117,15 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
 
     std::u16string given;
     bool safetyCopy = true;
+    std::optional<std::int32_t> jobs;
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::u16string& a = arguments[i];
         if (a == u"--no-safety-copy" && !verify) {
             safetyCopy = false;
+        } else if (a == u"--jobs") {
+            if (i + 1 >= arguments.size()) return usageError(err, "za --jobs zadejte číslo od 1 do 64");
+            jobs = app::jobsFrom(arguments[++i]);
+            if (!jobs) return usageError(err, "za --jobs zadejte číslo od 1 do 64, ne " + utf8(arguments[i]));
         } else if (a == u"--help" || a == u"/?") {
             out << usage();
             return 0;
@@ -127,6 +143,7 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
 
     app::RestoreState state;
     const app::Installation installation = app::loadSettings(state);
+    if (jobs) state.GlSoubezne = *jobs;
     if (platform::fileExists(path)) {
         state.jeden = app::kOneFile;
         state.ZdrojCestaSoubor = path;

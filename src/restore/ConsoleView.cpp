@@ -1,10 +1,12 @@
 #include "restore/ConsoleView.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/Files.h"
 #include "platform/RunControl.h"
 #include "platform/Text.h"
+#include "restore/FolderProgress.h"
 #include "restore/ProgressLine.h"
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreProgress.h"
@@ -16,23 +18,46 @@ ConsoleView::ConsoleView(std::ostream& err, bool safetyCopy, bool progressLine)
     : err_(err), safetyCopy_(safetyCopy), progressLine_(progressLine) {}
 
 RestoreJobOutcome ConsoleView::runProgress(const RestoreJobInput& input) {
-    struct Silent : RestoreJobSink {
-        void setCaption(const std::u16string&) override {}
-        void setHeading(const std::u16string&) override {}
-        void setBarText(const std::u16string&) override {}
-        void requestClose() override {}
-    } sink;
+    NullJobSink sink;
     // A stop given at any moment ends this gbak, also one given before it started.
     platform::RunControl control(&stop_);
     RestoreProgress progress(&control, input.source, platform::fileSize(input.source).value_or(0),
                              steadyMs, input.history);
     std::optional<ProgressLine> line;
-    if (progressLine_) line.emplace(err_, progress);
+    if (progressLine_) line.emplace(err_, [&progress] { return progressLine(progress.snapshot()); });
     return runRestoreJob(input, sink, &control, &progress);
 }
 
-void ConsoleView::showNotice(const std::u16string& caption,
-                             const std::vector<std::u16string>& lines) {
+void ConsoleView::runFolder(FolderProgress& progress, const std::function<void()>& work) {
+    std::optional<ProgressLine> line;
+    if (progressLine_) {
+        line.emplace(err_, [&progress] { return folderProgressLine(progress.snapshot()); });
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        folderLine_ = line ? &*line : nullptr;
+    }
+    work();
+    const std::lock_guard lock(mutex_);
+    folderLine_ = nullptr;
+}
+
+void ConsoleView::backupEnded(const BackupEnd& end) {
+    // Its notices come with the others at the end, in the folder's order: a log read later
+    // holds each once.
+    if (!end.restored) return;
+    const std::string text = platform::toUtf8Lossy(restoredLine(end.backup, end.database)) + '\n';
+    const std::lock_guard lock(mutex_);
+    toldRestored_.push_back(end.backup);
+    if (folderLine_) {
+        folderLine_->print(text);
+    } else {
+        err_ << text << std::flush;
+    }
+}
+
+std::u16string ConsoleView::noticeText(const std::u16string& caption,
+                                       const std::vector<std::u16string>& lines) {
     // Each line of the notice on a line of its own, under its caption; a line that holds
     // several (a system's reason) is split the same way.
     std::u16string text = caption + u":";
@@ -46,7 +71,17 @@ void ConsoleView::showNotice(const std::u16string& caption,
             start = end + 1;
         }
     }
-    err_ << platform::toUtf8Lossy(text) << '\n' << std::flush;
+    return text;
+}
+
+std::u16string ConsoleView::restoredLine(const std::u16string& source,
+                                         const std::u16string& database) {
+    return u"Obnoveno: " + source + u" -> " + database;
+}
+
+void ConsoleView::showNotice(const std::u16string& caption,
+                             const std::vector<std::u16string>& lines) {
+    err_ << platform::toUtf8Lossy(noticeText(caption, lines)) << '\n' << std::flush;
 }
 
 void ConsoleView::verified(const VerifyReport& report) {
@@ -64,8 +99,14 @@ void ConsoleView::verifiedAll(const std::vector<VerifyReport>& reports, bool sto
 }
 
 void ConsoleView::restored(const std::u16string& source, const std::u16string& database) {
-    err_ << platform::toUtf8Lossy(u"Obnoveno: " + source + u" -> " + database) << '\n'
-         << std::flush;
+    {
+        const std::lock_guard lock(mutex_);
+        // A backup of a folder restored several at a time was told as it ended.
+        if (std::find(toldRestored_.begin(), toldRestored_.end(), source) != toldRestored_.end()) {
+            return;
+        }
+    }
+    err_ << platform::toUtf8Lossy(restoredLine(source, database)) << '\n' << std::flush;
 }
 
 }  // namespace restore

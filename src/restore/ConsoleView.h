@@ -1,10 +1,12 @@
 #pragma once
 
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/StopToken.h"
+#include "restore/ProgressLine.h"
 #include "restore/RestorePipeline.h"
 
 namespace restore {
@@ -28,19 +30,31 @@ public:
     void verified(const VerifyReport& report) override;
     void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) override;
     void setFolder(bool folder) { folder_ = folder; }
+    // Several backups at once: one progress line for the folder, each backup's end at once.
+    void runFolder(FolderProgress& progress, const std::function<void()>& work) override;
+    void backupEnded(const BackupEnd& end) override;
     void closeDialog() override {}
     std::u16string safetyCopyOff() const override {
-        return u"spusťte obnovu s přepínačem --no-safety-copy";
+        return u"spustit obnovu s přepínačem --no-safety-copy";
     }
     // Given from the thread that takes the console's stop requests.
     platform::StopToken& stopToken() override { return stop_; }
 
 private:
+    static std::u16string noticeText(const std::u16string& caption,
+                                     const std::vector<std::u16string>& lines);
+    static std::u16string restoredLine(const std::u16string& source, const std::u16string& database);
+
     std::ostream& err_;
     bool safetyCopy_;
     bool progressLine_;
     bool folder_ = false;
     platform::StopToken stop_;
+    // While a folder runs: its progress line, through which the backups' ends are printed; and
+    // the backups whose "Obnoveno:" is said already.
+    std::mutex mutex_;
+    ProgressLine* folderLine_ = nullptr;
+    std::vector<std::u16string> toldRestored_;
 };
 
 }  // namespace restore

@@ -214,9 +214,13 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         {u"No such host", GbakFailure::ServerUnreachable},
         {u"host not found", GbakFailure::ServerUnreachable},
         {u"No route to host", GbakFailure::ServerUnreachable},
+        // The system's words Firebird passes on, in English and in Czech (Windows words them in
+        // its own language): the cause, where they name it.
         {u"No space left on device", GbakFailure::DiskFull},
         {u"not enough space on the disk", GbakFailure::DiskFull},
         {u"disk is full", GbakFailure::DiskFull},
+        {u"není dostatek místa", GbakFailure::DiskFull},
+        {u"Disk je plný", GbakFailure::DiskFull},
         {u"expected backup description record", GbakFailure::NotABackup},
         {u"not a valid backup", GbakFailure::NotABackup},
         {u"Backup incomplete", GbakFailure::BackupCut},
@@ -226,7 +230,18 @@ GbakFailure gbakFailureOf(const std::u16string& output) {
         {u"Permission denied", GbakFailure::TargetNotWritable},
         {u"Access is denied", GbakFailure::TargetNotWritable},
         {u"Read-only file system", GbakFailure::TargetNotWritable},
-        {u"Error while trying to create file", GbakFailure::TargetNotWritable},
+        {u"write-protected", GbakFailure::TargetNotWritable},
+        {u"Přístup byl odepřen", GbakFailure::TargetNotWritable},
+        {u"chráněno proti zápisu", GbakFailure::TargetNotWritable},
+        {u"No such file or directory", GbakFailure::TargetMissing},
+        {u"cannot find the path", GbakFailure::TargetMissing},
+        {u"network path was not found", GbakFailure::TargetMissing},
+        {u"nemůže nalézt", GbakFailure::TargetMissing},
+        {u"Síťová cesta nebyla nalezena", GbakFailure::TargetMissing},
+        // Firebird's own lines, whatever the system's words after them: which operation failed.
+        {u"Error while trying to create file", GbakFailure::CreateFailed},
+        {u"Error while trying to write to file", GbakFailure::WriteFailed},
+        {u"during \"write\" operation", GbakFailure::WriteFailed},
     };
     // "Character set NESMYSL not found", "CHARACTER SET NESMYSL is not defined": the code page
     // the old text was to be converted from.

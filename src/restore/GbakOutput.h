@@ -134,7 +134,10 @@ enum class GbakFailure {
     BackupCut,          // the backup ends before gbak has read it all, or a read fails
     FormatTooNew,       // a backup version this gbak does not read
     DiskFull,
-    TargetNotWritable,  // the database cannot be made or written there
+    WriteFailed,        // Firebird could not write the database, for a reason it words its own way
+    TargetNotWritable,  // the database cannot be made or written there: no right to
+    TargetMissing,      // the database's folder is not there (a path, a drive not connected)
+    CreateFailed,       // the database file could not be made, for another reason
     OldText,            // text in an old code page that gbak would not convert
     UnknownCodePage,    // a code page Firebird does not know
 };

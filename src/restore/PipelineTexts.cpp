@@ -12,10 +12,14 @@ namespace {
 // Design words: the closing line of every refusal.
 const std::u16string kNotRestored = u"Obnova neproběhla";
 const std::u16string kTryAgain = u"Zkuste obnovu znovu.";
+// The step where nothing tells a better one.
+const std::u16string kTryAgainThenAsk =
+    u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete toto hlášení správci počítače.";
 const std::u16string kKeptAt = u"Obnovená data jsou uložena v souboru:";
-// What the operator does with restored data kept aside, once the notice is read.
-const std::u16string kKeptCanGo =
-    u"Až obnovená data zkontrolujete nebo je nebudete potřebovat, můžete jejich složku smazat.";
+// Whoever renames a backup renames the firm's folder.
+const std::u16string kNameDecidesFolder =
+    u"Název souboru zálohy určuje složku databáze: záloha Firma.gbk se obnoví do složky Firma "
+    u"ve složce data.";
 
 Lines unchanged(const std::u16string& database, bool existed) {
     return {existed ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:", database};
@@ -24,6 +28,46 @@ Lines unchanged(const std::u16string& database, bool existed) {
 Lines operator+(Lines lines, const Lines& more) {
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
+}
+
+// Where restored data lie aside, and which folder may go once they are of no use: that one, named,
+// never the database's folder it stands in.
+Lines keptAside(const std::u16string& restoredAt) {
+    std::u16string folder(platform::folderPart(restoredAt));
+    if (folder.size() > 1) folder.pop_back();
+    return {kKeptAt, restoredAt,
+            u"Až obnovená data zkontrolujete nebo je nebudete potřebovat, můžete smazat tuto "
+            u"složku (jen ji, ne složku databáze):",
+            folder};
+}
+
+// A reason as the platform words it ("Přístup byl odepřen (kód 13). Požádejte…"): what
+// happened with its code, and the step that follows the code, if any; the step goes last in a
+// notice, after what became of the restore.
+struct Reason {
+    std::u16string cause;
+    std::u16string step;
+};
+Reason split(const std::u16string& why) {
+    const size_t code = why.rfind(u"(kód ");
+    if (code == std::u16string::npos) return {why, {}};
+    const size_t end = why.find(u").", code);
+    if (end == std::u16string::npos) return {why, {}};
+    std::u16string step = platform::trimmed(std::u16string_view(why).substr(end + 2));
+    return {why.substr(0, end + 2), std::move(step)};
+}
+
+// "Pro správce: … souboru nastavení:" and the file, or a full stop where none is known.
+Lines forAdministratorInSettings(const std::u16string& sentence, const std::u16string& file) {
+    if (file.empty()) return {u"Pro správce: " + sentence + u" souboru nastavení."};
+    return {u"Pro správce: " + sentence + u" souboru nastavení:", file};
+}
+
+// A refusal for a system's reason: what, the cause, that nothing was restored, and one step.
+Lines refusal(Lines what, const std::u16string& why) {
+    const Reason reason = split(why);
+    return what + Lines{reason.cause, kNotRestored,
+                        reason.step.empty() ? kTryAgainThenAsk : reason.step};
 }
 
 std::u16string number(long long value) { return platform::fromUtf8Lossy(std::to_string(value)); }
@@ -39,6 +83,10 @@ std::u16string exitCodeText(int code) {
 }
 
 }  // namespace
+
+bool isGoodNews(const std::u16string& caption) {
+    return caption == u"V pořádku" || caption == u"Záloha ověřena";
+}
 
 Lines lockedFileLines(const std::u16string& database) {
     Lines lines{u"Soubor " + database + u" nejde přepsat. Je otevřený.",
@@ -59,24 +107,29 @@ Lines lockedFileLines(const std::u16string& database) {
 }
 
 Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt) {
-    return lockedFileLines(database) + Lines{kKeptAt, restoredAt, kKeptCanGo};
+    // Where the restored data are, before the steps that end the notice.
+    const Lines locked = lockedFileLines(database);
+    return Lines{locked.front()} + keptAside(restoredAt) + Lines(locked.begin() + 1, locked.end());
 }
 
 Lines missingSourceLines(const std::u16string& backup) {
     return {u"Archivační soubor neexistuje", backup, kNotRestored,
-            u"Zkontrolujte, zda soubor zálohy nebyl přesunut nebo přejmenován, a vyberte ho znovu."};
+            u"Soubor zálohy byl možná přesunut nebo přejmenován.",
+            u"Obnovte ho z místa, kde je teď."};
 }
 
 Lines nameNotTextLines(const std::u16string& backup) {
     return {u"Název souboru zálohy obsahuje znaky, které nelze přečíst:", backup, kNotRestored,
-            u"Přejmenujte soubor zálohy tak, aby měl název z běžných písmen a číslic, a zkuste "
-            u"obnovu znovu."};
+            kNameDecidesFolder,
+            u"Přejmenujte soubor zálohy na název firmy z běžných písmen a číslic a zkuste obnovu "
+            u"znovu."};
 }
 
 Lines unusableNameLines(const std::u16string& backup) {
     return {u"Z názvu souboru zálohy nelze odvodit složku databáze, vedla by mimo složku data:",
-            backup, kNotRestored,
-            u"Přejmenujte soubor zálohy podle firmy (například Firma.gbk) a zkuste obnovu znovu."};
+            backup, kNotRestored, kNameDecidesFolder,
+            u"Přejmenujte soubor zálohy na název firmy (například Firma.gbk) a zkuste obnovu "
+            u"znovu."};
 }
 
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
@@ -89,8 +142,8 @@ Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string&
             u"Už obnoveno ze souboru zálohy:",
             earlierBackup,
             kNotRestored,
-            u"Chcete-li obnovit tuto zálohu místo dřívější, vyberte ji samostatně tlačítkem "
-            u"„Nalistovat jeden zdrojový soubor“."};
+            u"Chcete-li obnovit tuto zálohu místo dřívější, obnovte ji samostatně, jen tento soubor "
+            u"zálohy."};
 }
 
 Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
@@ -103,6 +156,12 @@ Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
                               : u"Nástroj Firebirdu, program gfix, nebyl nalezen.",
                 both ? u"Program je hledal v těchto složkách:" : u"Program ho hledal v těchto složkách:"};
     lines = lines + searched;
+    if (platform::kRegisteredInstallations) {
+        lines.push_back(both ? u"Hledal je také v instalaci Firebirdu zapsané v registru Windows a "
+                               u"ve složce Program Files\\Firebird."
+                             : u"Hledal ho také v instalaci Firebirdu zapsané v registru Windows a "
+                               u"ve složce Program Files\\Firebird.");
+    }
     for (const platform::SkippedTool& tool : skipped) {
         lines = lines + Lines{u"Vynechán, protože ho mohou změnit i jiní uživatelé počítače:",
                               tool.program};
@@ -112,17 +171,15 @@ Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
     }
     lines = lines + Lines{kNotRestored};
     lines.push_back(platform::kFirebirdPackage.empty()
-                        ? u"Nainstalujte Firebird (stačí jeho klientská část s nástroji) a zkuste "
-                          u"obnovu znovu."
-                        : u"Nainstalujte nástroje Firebirdu (balíček " +
+                        ? u"Požádejte správce počítače, aby nainstaloval Firebird (stačí jeho "
+                          u"klientská část s nástroji), a zkuste obnovu znovu."
+                        : u"Požádejte správce počítače, aby nainstaloval nástroje Firebirdu (balíček " +
                               std::u16string(platform::kFirebirdPackage) +
-                              u") a zkuste obnovu znovu.");
-    if (!settingsFile.empty()) {
-        lines.push_back(u"Je-li Firebird nainstalován jinde, zapište jeho složku do oddílu "
-                        u"[NASTROJE] souboru nastavení:");
-        lines.push_back(settingsFile);
-    }
-    return lines;
+                              u"), a zkuste obnovu znovu.");
+    return lines + forAdministratorInSettings(
+                       u"je-li Firebird nainstalován jinde, zapište jeho složku do oddílu "
+                       u"[NASTROJE]",
+                       settingsFile);
 }
 
 Lines toolUnusableLines(const std::u16string& program, const Lines& why) {
@@ -148,17 +205,18 @@ Lines packedBackupLines(const std::u16string& backup, const std::u16string& pack
 
 Lines databaseNotBackupLines(const std::u16string& backup) {
     return {u"Vybraný soubor není záloha, ale databáze Firebirdu:", backup, kNotRestored,
-            u"Vyberte soubor zálohy vytvořený programem gbak."};
+            u"Obnovte místo něj soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
 }
 
 Lines emptyBackupLines(const std::u16string& backup) {
     return {u"Soubor zálohy je prázdný:", backup, kNotRestored,
-            u"Zálohu znovu zkopírujte nebo vytvořte a zkuste obnovu znovu."};
+            u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a "
+            u"zkuste obnovu znovu."};
 }
 
 Lines notABackupLines(const std::u16string& backup) {
     return {u"Vybraný soubor není záloha vytvořená programem gbak:", backup, kNotRestored,
-            u"Vyberte soubor zálohy vytvořený programem gbak (obvykle s příponou .gbk)."};
+            u"Obnovte místo něj soubor zálohy vytvořený programem gbak (obvykle s příponou .gbk)."};
 }
 
 Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writtenBy,
@@ -167,15 +225,15 @@ Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writ
             backup,
             u"Zálohy v tomto formátu zapisuje " + writtenBy + u".",
             u"Program gbak na tomto počítači (Firebird " + installedVersion +
-                u") umí obnovit jen zálohy starších verzí:",
+                u") tento formát přečíst neumí:",
             gbak,
             kNotRestored,
-            u"Obnovte zálohu na počítači, kde je nainstalován " + writtenBy +
-                u", nebo nainstalujte takový Firebird i sem."};
+            u"Databázi z této zálohy otevře jen server, na kterém běží " + writtenBy + u".",
+            u"Požádejte správce databáze, aby rozhodl, kde a jak ji obnovit."};
 }
 
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Složku databáze nelze vytvořit:", folder, why, kNotRestored};
+    return refusal({u"Složku databáze nelze vytvořit:", folder}, why);
 }
 
 Lines beingRestoredLines(const std::u16string& database) {
@@ -184,27 +242,28 @@ Lines beingRestoredLines(const std::u16string& database) {
 }
 
 Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& why) {
-    return {u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:",
-            lockFile, why, kNotRestored};
+    return refusal(
+        {u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:", lockFile},
+        why);
 }
 
 Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database) {
     return {u"Vybraný soubor zálohy je sama databáze, kterou by obnova přepsala:", backup,
             u"Databáze:", database, kNotRestored,
-            u"Vyberte soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
+            u"Obnovte místo něj soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
 }
 
 Lines notAFileLines(const std::u16string& path) {
-    return {u"Na místě souboru je složka nebo jiný objekt:", path, kNotRestored,
-            u"Požádejte správce počítače, aby ji odstranil nebo přesunul jinam."};
+    return {u"Na místě souboru je složka nebo jiná položka:", path, kNotRestored,
+            u"Požádejte správce počítače, aby tuto položku odstranil nebo přesunul jinam."};
 }
 
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Pracovní složku pro obnovu nelze vytvořit ve složce:", folder, why, kNotRestored};
+    return refusal({u"Pracovní složku pro obnovu nelze vytvořit ve složce:", folder}, why);
 }
 
 Lines backupUnreadableLines(const std::u16string& backup, const std::u16string& why) {
-    return {u"Soubor zálohy nelze přečíst:", backup, why, kNotRestored};
+    return refusal({u"Soubor zálohy nelze přečíst:", backup}, why);
 }
 
 Lines notAFolderLines(const std::u16string& folder) {
@@ -213,11 +272,11 @@ Lines notAFolderLines(const std::u16string& folder) {
 }
 
 Lines stateFolderLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Složku pro záznamy obnovy nelze připravit:", folder, why, kNotRestored};
+    return refusal({u"Složku pro záznamy obnovy nelze připravit:", folder}, why);
 }
 
 Lines workingFolderLines(const std::u16string& folder, const std::u16string& why) {
-    return {u"Složku se zálohami nelze otevřít:", folder, why, kNotRestored};
+    return refusal({u"Složku se zálohami nelze otevřít:", folder}, why);
 }
 
 Lines notABackupExtensionLines(const std::u16string& file) {
@@ -227,16 +286,23 @@ Lines notABackupExtensionLines(const std::u16string& file) {
 }
 
 Lines pathForToolsLines(const std::u16string& path, char16_t character) {
-    return {u"Cesta obsahuje znak „" + std::u16string(1, character) +
-                u"“, se kterým programy Firebirdu neumějí pracovat:",
-            path, kNotRestored,
-            u"Přejmenujte složku nebo soubor tak, aby tento znak neobsahovaly, a zkuste obnovu "
-            u"znovu."};
+    Lines lines{u"Cesta obsahuje znak „" + std::u16string(1, character) +
+                    u"“, se kterým nástroje Firebirdu neumějí pracovat:",
+                path, kNotRestored};
+    // In the last name it is the backup's name (or the folder named after it) that must change.
+    if (platform::lastName(path).find(character) != std::u16string_view::npos) {
+        return lines + Lines{kNameDecidesFolder,
+                             u"Přejmenujte soubor zálohy na název firmy bez tohoto znaku a zkuste "
+                             u"obnovu znovu."};
+    }
+    return lines + Lines{u"Přejmenujte složku tak, aby tento znak neobsahovala, a zkuste obnovu "
+                         u"znovu."};
 }
 
 Lines backupNotAFileLines(const std::u16string& backup) {
-    return {u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo roura):", backup,
-            kNotRestored, u"Vyberte soubor zálohy s příponou .gbk."};
+    return {u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo zvláštní "
+            u"systémový soubor):",
+            backup, kNotRestored, u"Obnovte místo ní soubor zálohy s příponou .gbk."};
 }
 
 Lines databaseIsALinkLines(const std::u16string& database) {
@@ -245,16 +311,18 @@ Lines databaseIsALinkLines(const std::u16string& database) {
 }
 
 Lines databaseNotCheckedLines(const std::u16string& database, const std::u16string& why) {
-    return {u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database, why,
-            kNotRestored};
+    return refusal(
+        {u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database}, why);
 }
 
 Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
                                            const std::u16string& why,
                                            const std::u16string& restoredAt) {
+    const Reason reason = split(why);
     return Lines{u"Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo nepoužívá:", database,
-                 why} +
-           unchanged(database, true) + Lines{kKeptAt, restoredAt, kKeptCanGo};
+                 reason.cause} +
+           unchanged(database, true) + keptAside(restoredAt) +
+           Lines{reason.step.empty() ? kTryAgainThenAsk : reason.step};
 }
 
 Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
@@ -262,17 +330,22 @@ Lines lockLostLines(const std::u16string& database, const std::u16string& lockFi
     return Lines{u"Během obnovy někdo odstranil soubor, který brání dvěma obnovám téže databáze "
                  u"najednou:",
                  lockFile, u"Databázi mohl mezitím začít obnovovat někdo jiný."} +
-           unchanged(database, true) + Lines{kKeptAt, restoredAt, kKeptCanGo, kTryAgain};
+           unchanged(database, true) + keptAside(restoredAt) + Lines{kTryAgain};
 }
 
 Lines notStartedLines(const std::u16string& backup, const Lines& why) {
-    return Lines{u"Zálohu nelze obnovit:", backup} + why + Lines{kNotRestored};
+    if (why.empty()) return {u"Zálohu nelze obnovit:", backup, kNotRestored, kTryAgainThenAsk};
+    return refusal(Lines{u"Zálohu nelze obnovit:", backup} + Lines(why.begin(), why.end() - 1),
+                   why.back());
 }
 
-Lines notRestoredLines(const Lines& why) { return why + Lines{kNotRestored}; }
+Lines notRestoredLines(const Lines& why) {
+    if (why.empty()) return {kNotRestored, kTryAgainThenAsk};
+    return refusal(Lines(why.begin(), why.end() - 1), why.back());
+}
 
 Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& why) {
-    return {u"Soubor nastavení nelze přečíst:", file, why, kNotRestored,
+    return {u"Soubor nastavení nelze přečíst:", file, split(why).cause, kNotRestored,
             u"Požádejte správce počítače, aby soubor nastavení opravil."};
 }
 
@@ -281,7 +354,8 @@ Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory) {
                 u"Obnova byla ukončena. Databáze se nahrazuje, jen když se obnova podaří.",
                 u"Zavřete ostatní programy a zkuste obnovu znovu."};
     if (!detail.empty()) {
-        lines.push_back(u"Pokud se chyba opakuje, pošlete správci počítače tento popis:");
+        // The library's own words, English: for whoever helps, never the operator's step.
+        lines.push_back(u"Pro správce, pokud se chyba opakuje (popis chyby v angličtině):");
         lines.push_back(detail);
     }
     return lines;
@@ -306,7 +380,8 @@ std::u16string passwordFileExpiredLine(long long seconds) {
 Lines interruptedPreviousRecoveredLines(const std::u16string& database,
                                         const std::u16string& recoveredAt) {
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
-            u"Databáze, jak byla před tou obnovou, je uložena pod vlastním jménem:", recoveredAt,
+            u"Databáze ve stavu před přerušenou obnovou je uložena v samostatném souboru:",
+            recoveredAt,
             u"Žádná další obnova ji nepřepíše. Zkontrolujte ji; až ji nebudete potřebovat, můžete "
             u"ji smazat."};
 }
@@ -314,76 +389,100 @@ Lines interruptedPreviousRecoveredLines(const std::u16string& database,
 Lines othersInterruptedRunLines(const std::u16string& folder, const std::u16string& owner) {
     return {u"Ve složce databáze zůstala pracovní složka přerušené obnovy jiného uživatele:", folder,
             (owner.empty() ? u"Může" : u"Patří uživateli " + owner + u" a může") +
-                std::u16string(u" v ní být databáze z doby před tou obnovou."),
+                std::u16string(u" v ní být databáze ve stavu před přerušenou obnovou."),
             u"Požádejte tohoto uživatele nebo správce počítače, aby ji zkontroloval."};
 }
 
 Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
                                      const std::u16string& previousAt, const std::u16string& why) {
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
-            u"Databázi, jak byla před tou obnovou, nelze uložit jako bezpečnostní kopii.", why,
-            u"Zůstala v souboru:", previousAt,
+            u"Databázi ve stavu před přerušenou obnovou se nepodařilo uložit jako bezpečnostní "
+            u"kopii.",
+            why, u"Zůstala v souboru:", previousAt,
             u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
 namespace {
 
-// What gbak's words say went wrong, in the operator's words, and what to do next.
+// What gbak's words say went wrong, in the operator's words, what to do next, and what only
+// whoever helps can do.
 struct CauseAndStep {
     std::u16string cause;  // empty: the words tell nothing known
-    Lines next;
+    std::u16string step;
+    Lines forAdministrator;
 };
 
 CauseAndStep causeAndStep(GbakFailure failure, bool gbakSaidSomething,
                           const std::u16string& settingsFile) {
-    const Lines inSettings =
-        settingsFile.empty() ? Lines{} : Lines{u"Nastavení je v souboru:", settingsFile};
+    // "Pro správce: …" with the settings file it speaks of, where there is one.
+    const auto inSettings = [&settingsFile](const std::u16string& sentence) {
+        return forAdministratorInSettings(sentence, settingsFile);
+    };
+    const std::u16string copyAgain =
+        u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a "
+        u"zkuste obnovu znovu.";
     switch (failure) {
         case GbakFailure::ServerUnreachable:
             return {u"Server databáze není dostupný.",
-                    Lines{u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po "
-                          u"síti, a zkuste obnovu znovu."} +
-                        inSettings};
+                    u"Ověřte, zda je počítač připojený k síti, a zkuste obnovu znovu. Pokud se chyba "
+                    u"opakuje, požádejte správce databáze, aby server Firebirdu spustil.",
+                    inSettings(u"adresa serveru je v oddílu [IB]")};
         case GbakFailure::LoginRefused:
             return {u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.",
-                    Lines{u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru "
-                          u"nastavení (oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."} +
-                        inSettings};
+                    u"Požádejte správce databáze, aby přihlašovací údaje opravil, a zkuste obnovu "
+                    u"znovu.",
+                    inSettings(u"přihlašovací údaje jsou v oddílech [IB] a [FIREBIRD]")};
         case GbakFailure::NotABackup:
-            return {u"Soubor není záloha, kterou program gbak umí obnovit.",
-                    {u"Vyberte soubor zálohy vytvořený programem gbak."}};
+            // Only a file whose first bytes are a gbak backup's gets this far.
+            return {u"Soubor zálohy je poškozený nebo v podobě, kterou program gbak na tomto "
+                    u"počítači neumí přečíst.",
+                    copyAgain, {}};
         case GbakFailure::BackupCut:
-            return {u"Soubor zálohy je neúplný nebo poškozený.",
-                    {u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
-                     u"obnovu znovu."}};
+            return {u"Soubor zálohy je neúplný nebo poškozený.", copyAgain, {}};
         case GbakFailure::FormatTooNew:
-            return {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.",
-                    {u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
-                     u"nainstalujte i sem."}};
+            return {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači. Databázi z "
+                    u"ní otevře jen server s novějším Firebirdem.",
+                    u"Požádejte správce databáze, aby rozhodl, kde a jak ji obnovit.", {}};
         case GbakFailure::DiskFull:
             return {u"Na disku s databází došlo místo.",
-                    {u"Uvolněte místo na disku a zkuste obnovu znovu."}};
+                    u"Uvolněte místo na disku s databází a zkuste obnovu znovu.", {}};
+        case GbakFailure::WriteFailed:
+            return {u"Obnovenou databázi se nepodařilo zapsat na disk. Nejčastěji je to proto, že "
+                    u"na disku s databází došlo místo.",
+                    u"Uvolněte místo na disku s databází a zkuste obnovu znovu. Pokud se chyba "
+                    u"opakuje, pošlete podrobnosti správci počítače.",
+                    {}};
         case GbakFailure::TargetNotWritable:
             return {u"Do složky databáze nelze zapisovat.",
-                    {u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."}};
+                    u"Požádejte správce počítače o oprávnění k zápisu do složky databáze a zkuste "
+                    u"obnovu znovu.",
+                    {}};
+        case GbakFailure::TargetMissing:
+            return {u"Složka databáze není dostupná (například je odpojený síťový disk).",
+                    u"Ověřte, zda je disk s databází připojený, a zkuste obnovu znovu.",
+                    inSettings(u"cesta k databázím je v oddílu [IB]")};
+        case GbakFailure::CreateFailed:
+            return {u"Ve složce databáze nelze vytvořit soubor.",
+                    u"Požádejte správce počítače, aby složku databáze a oprávnění k zápisu do ní "
+                    u"zkontroloval, a zkuste obnovu znovu.",
+                    {}};
         case GbakFailure::OldText:
         case GbakFailure::UnknownCodePage:
             return {failure == GbakFailure::OldText
                         ? u"Text v záloze nelze převést do databáze."
                         : u"Firebird nezná kódovou stránku, ze které měl převést starý text zálohy.",
-                    Lines{u"Je-li text zálohy v jiné kódové stránce (například slovenské nebo "
-                          u"německé firmy), zapište její název (například WIN1252) do oddílu "
-                          u"[KODOVANI] souboru nastavení a zkuste obnovu znovu. Jinak se obraťte "
-                          u"na správce databáze."} +
-                        inSettings};
+                    u"Požádejte správce databáze o pomoc.",
+                    inSettings(u"je-li text zálohy v jiné kódové stránce (například WIN1252 pro "
+                               u"němčinu), zapište její název do oddílu [KODOVANI]")};
         case GbakFailure::Unknown:
             break;
     }
     return {{},
-            {gbakSaidSomething
-                 ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
-                   u"počítače."
-                 : u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce počítače."}};
+            gbakSaidSomething
+                ? u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
+                  u"počítače."
+                : u"Zkuste obnovu znovu. Pokud se chyba opakuje, obraťte se na správce počítače.",
+            {}};
 }
 
 Lines whatGbakSaid(const std::vector<std::u16string>& gbakWords, const std::u16string& logPath) {
@@ -406,7 +505,7 @@ Lines restoreFailedLines(const std::u16string& backup, const std::u16string& dat
     if (!said.cause.empty()) lines.push_back(said.cause);
     lines = lines + Lines{u"Soubor zálohy:", backup} + unchanged(database, databaseExisted) +
             ownWords + whatGbakSaid(gbakWords, logPath);
-    return lines + said.next;
+    return lines + Lines{said.step} + said.forAdministrator;
 }
 
 Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>& gbakWords,
@@ -415,7 +514,8 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
     const CauseAndStep said = causeAndStep(failure, !gbakWords.empty(), settingsFile);
     Lines lines;
     if (!said.cause.empty()) lines.push_back(said.cause);
-    return lines + ownWords + whatGbakSaid(gbakWords, logPath) + said.next;
+    return lines + ownWords + whatGbakSaid(gbakWords, logPath) + Lines{said.step} +
+           said.forAdministrator;
 }
 
 Lines indexesNotActivatedLines() {
@@ -438,18 +538,23 @@ Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool t
            gfixWords + Lines{next};
 }
 
+Lines validationNotRunLines(const std::u16string& gfix) {
+    return {u"Nástroj Firebirdu nelze spustit:", gfix,
+            u"Kontrola obnovené databáze proto neproběhla.",
+            u"Požádejte správce počítače, aby instalaci Firebirdu opravil, a ověřte zálohu znovu."};
+}
+
 Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::uint64_t free,
                       const std::u16string& settingsFile) {
     const auto megabytes = [](std::uint64_t bytes) {
         return number(static_cast<long long>((bytes + (1 << 20) - 1) >> 20)) + u" MB";
     };
-    Lines lines{u"Ve složce pro ověření není dost místa pro obnovenou databázi:", folder,
-                u"Ověření potřebuje asi " + megabytes(needed) + u", volných je " + megabytes(free) +
-                    u".",
-                u"Uvolněte místo, nebo zapište jinou složku s dostatkem místa do oddílu [OVERENI] "
-                u"souboru nastavení a zkuste ověření znovu."};
-    if (!settingsFile.empty()) lines = lines + Lines{u"Nastavení je v souboru:", settingsFile};
-    return lines;
+    return Lines{u"Ve složce pro ověření není dost místa pro obnovenou databázi:", folder,
+                 u"Ověření potřebuje asi " + megabytes(needed) + u", volných je " +
+                     megabytes(free) + u".",
+                 u"Uvolněte místo na tomto disku a zkuste ověření znovu."} +
+           forAdministratorInSettings(
+               u"jinou složku s dostatkem místa lze zapsat do oddílu [OVERENI]", settingsFile);
 }
 
 std::u16string verifyStoppedLine() { return u"Ověření bylo přerušeno."; }
@@ -538,11 +643,13 @@ Lines verifyNoticeLines(const std::vector<VerifyReport>& reports, bool stopped) 
     lines.push_back(verifySummaryLine(reports, stopped));
     bool allWhole = true;
     for (const VerifyReport& report : reports) allWhole = allWhole && report.whole;
+    // One step: what cannot be restored matters more than what was not verified yet.
     if (!allWhole) {
         lines.push_back(u"Vyberte každou zálohu, kterou nelze obnovit, samostatně a ověřte ji "
                         u"znovu: hlášení pak řekne proč a co dělat.");
+    } else if (stopped) {
+        lines.push_back(u"Ověření můžete kdykoli spustit znovu.");
     }
-    if (stopped) lines.push_back(u"Ověření můžete kdykoli spustit znovu.");
     return lines;
 }
 
@@ -554,50 +661,86 @@ std::u16string verifyCaption(const std::vector<VerifyReport>& reports, bool stop
 
 Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
                          const std::u16string& why, const std::u16string& restoredAt) {
+    const Reason reason = split(why);
     return Lines{u"Obnova se nepodařila", u"Soubor zálohy:", backup,
-                 u"Obnovenou databázi nelze uložit na místo stávající:", database, why,
-                 u"Stávající databáze zůstala beze změny.", kKeptAt, restoredAt, kKeptCanGo,
-                 u"Požádejte správce počítače, aby příčinu odstranil, a zkuste obnovu znovu."};
+                 u"Obnovenou databázi nelze uložit na místo stávající:", database, reason.cause,
+                 u"Stávající databáze zůstala beze změny."} +
+           keptAside(restoredAt) +
+           Lines{reason.step.empty()
+                     ? u"Požádejte správce počítače, aby příčinu odstranil, a zkuste obnovu znovu."
+                     : reason.step};
 }
 
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
                             const std::u16string& why, const std::u16string& restoredAt,
                             const std::u16string& safetyCopyOff) {
-    return Lines{u"Obnova se nepodařila", u"Bezpečnostní kopii stávající databáze nelze vytvořit:",
-                 safetyCopy, why} +
-           unchanged(database, true) +
-           Lines{kKeptAt, restoredAt, kKeptCanGo,
-                 u"Odstraňte příčinu nebo " + safetyCopyOff + u" a zkuste obnovu znovu."};
+    const Reason reason = split(why);
+    Lines lines = Lines{u"Obnova se nepodařila",
+                        u"Bezpečnostní kopii stávající databáze nelze vytvořit:", safetyCopy,
+                        reason.cause} +
+                  unchanged(database, true) + keptAside(restoredAt);
+    if (!safetyCopyOff.empty()) {
+        // Offered with what it costs, before the step.
+        lines.push_back(u"Obnovit lze i bez bezpečnostní kopie (" + safetyCopyOff +
+                        u"), stávající databáze se pak ale nikde nezachová.");
+    }
+    lines.push_back(reason.step.empty() ? kTryAgainThenAsk : reason.step);
+    return lines;
 }
 
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
                                const std::u16string& previousAt) {
-    return {u"Obnova se podařila, ale předchozí databázi nelze uložit jako bezpečnostní kopii:",
+    return {u"Obnova se podařila, ale předchozí databázi se nepodařilo uložit jako bezpečnostní "
+            u"kopii:",
             safetyCopy, why, u"Předchozí databáze je uložena v souboru:", previousAt,
             u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
-Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath) {
-    return {u"Obnova se podařila, ale některé indexy databáze se nepodařilo vytvořit.",
-            u"Databáze je připravena k práci. Dokud správce databáze indexy neopraví, budou některé "
-            u"akce pomalejší a jedinečné indexy nebudou bránit zápisu stejných hodnot:",
-            database, u"Podrobnosti jsou v souboru:", logPath,
-            u"Pošlete tento soubor správci databáze, aby indexy opravil."};
+Lines previousLines(const PreviousDatabase& previous) {
+    Lines lines;
+    if (!previous.safetyCopyKept.empty()) {
+        lines = Lines{u"Předchozí databáze obsahovala jen data z této zálohy. Bezpečnostní kopie "
+                      u"zůstala beze změny:",
+                      previous.safetyCopyKept};
+    } else if (previous.at.empty()) {
+        lines = Lines{u"Předchozí databáze se nezachovala, bezpečnostní kopie nebyla vytvořena."};
+    } else {
+        lines = Lines{u"Předchozí databáze je uložena v souboru:", previous.at};
+    }
+    if (!previous.earlierAside.empty()) {
+        lines = lines + Lines{u"Dřívější bezpečnostní kopie je zachována v samostatném souboru:",
+                              previous.earlierAside};
+    }
+    return lines;
 }
 
-Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
-                       const std::u16string& logPath, bool gfixTimedOut) {
-    Lines lines{u"Obnova se podařila, ale některé indexy databáze se nepodařilo vytvořit a "
-                u"databázi se nepodařilo zpřístupnit:",
-                database};
+Lines onlineWithoutIndexesLines(const std::u16string& database, const PreviousDatabase& previous,
+                                const std::u16string& logPath) {
+    return Lines{u"Databáze je obnovená:", database,
+                 u"Některé její indexy se ale nepodařilo vytvořit. Bez nich databáze nehlídá, aby se "
+                 u"neopakovaly hodnoty, které mají být jedinečné (například čísla dokladů), a "
+                 u"některá práce s ní je pomalejší."} +
+           previousLines(previous) +
+           Lines{u"Podrobnosti jsou v souboru:", logPath,
+                 u"Než budete do databáze zapisovat, pošlete tento soubor správci databáze a "
+                 u"požádejte ho o opravu indexů."};
+}
+
+Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& previous,
+                       const std::u16string& gfixUser, const std::u16string& logPath,
+                       bool gfixTimedOut) {
+    Lines lines{u"Databáze je obnovená, ale nelze s ní pracovat:", database,
+                u"Některé její indexy se nepodařilo vytvořit a databázi se pak nepodařilo "
+                u"zpřístupnit."};
     if (gfixTimedOut) {
         lines.push_back(u"Program gfix, který ji měl zpřístupnit, dlouho neodpovídal a byl "
                         u"ukončen.");
     }
-    return lines + Lines{u"Dokud ji správce databáze nezpřístupní, nelze s ní pracovat.",
-                         u"Podrobnosti jsou v souboru:", logPath,
-                         u"Pro správce: databázi zpřístupní příkaz gfix -online pod účtem " +
-                             gfixUser + u"."};
+    return lines + previousLines(previous) +
+           Lines{u"Podrobnosti jsou v souboru:", logPath,
+                 u"Pošlete tento soubor správci databáze a požádejte ho, aby databázi zpřístupnil.",
+                 u"Pro správce: databázi zpřístupní příkaz gfix -online pod účtem " + gfixUser +
+                     u"; chybějící indexy je pak třeba opravit."};
 }
 
 Lines restoredNotesLines(const RestoredNotes& notes) {
@@ -685,10 +828,13 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
 }
 
 
-Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
+Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode) {
     Lines lines{u"Obnova byla přerušena."};
-    if (!stop.database.empty()) {
+    // What only whoever helps can do goes after the operator's step.
+    Lines forAdministrator;
+    for (const StoppedAt& stop : stops) {
+        if (stop.database.empty()) continue;
         switch (stop.at) {
             case StoppedAt::Unchanged:
                 lines = lines + Lines{u"Databáze zůstala beze změny:", stop.database};
@@ -697,41 +843,33 @@ Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& res
                 lines = lines + Lines{u"Databáze nevznikla:", stop.database};
                 break;
             case StoppedAt::Replaced:
-                lines = lines + Lines{u"Databáze už byla nahrazena obnovenou:", stop.database};
-                if (!stop.safetyCopyKept.empty()) {
-                    lines = lines + Lines{u"Předchozí databáze obsahovala jen data z této zálohy. "
-                                          u"Bezpečnostní kopie zůstala beze změny:",
-                                          stop.safetyCopyKept};
-                } else {
-                    lines = lines + (stop.previous.empty()
-                                         ? Lines{u"Předchozí databáze se nezachovala, bezpečnostní "
-                                                 u"kopie nebyla vytvořena."}
-                                         : Lines{u"Předchozí databáze je uložena v souboru:",
-                                                 stop.previous});
-                }
-                if (!stop.earlierAside.empty()) {
-                    lines = lines + Lines{u"Dřívější bezpečnostní kopie je zachována v samostatném "
-                                          u"souboru:",
-                                          stop.earlierAside};
-                }
+                lines = lines + Lines{u"Databáze už byla nahrazena obnovenou:", stop.database} +
+                        previousLines({stop.previous, stop.safetyCopyKept, stop.earlierAside});
                 if (stop.offline) {
-                    lines = lines + Lines{u"Databáze ale zůstala nepřístupná. Dokud ji správce "
-                                          u"databáze nezpřístupní, nelze s ní pracovat.",
-                                          u"Pro správce: databázi zpřístupní příkaz gfix -online "
-                                          u"pod účtem " +
-                                              stop.gfixUser + u"."};
+                    lines.push_back(u"Databáze ale zůstala nepřístupná. Dokud ji správce databáze "
+                                    u"nezpřístupní, nelze s ní pracovat.");
+                    forAdministrator = forAdministrator +
+                                       Lines{u"Pro správce: databázi zpřístupní příkaz gfix "
+                                             u"-online pod účtem " +
+                                                 stop.gfixUser + u":",
+                                             stop.database};
                 }
                 break;
         }
     }
-    if (!folderMode) return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."};
+    if (!folderMode) {
+        return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."} + forAdministrator;
+    }
     if (!restored.empty()) lines = lines + Lines{u"Obnovené zálohy:"} + restored;
     if (!notRestored.empty()) lines = lines + Lines{u"Neobnovené zálohy:"} + notRestored;
-    if (restored.empty()) return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."};
-    return lines + Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené "
-                         u"zálohy. Bezpečnostní kopie z doby před touto obnovou se přitom "
-                         u"zachovají.",
-                         u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
+    if (restored.empty()) {
+        return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."} + forAdministrator;
+    }
+    return lines +
+           Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. "
+                 u"Bezpečnostní kopie z doby před touto obnovou se přitom zachovají.",
+                 u"Chcete-li obnovit jen neobnovené zálohy, obnovte každou samostatně."} +
+           forAdministrator;
 }
 
 

@@ -14,6 +14,16 @@ namespace restore {
 // restored data lie. The words and the punctuation follow TEXTS.md beside this file.
 using Lines = std::vector<std::u16string>;
 
+// A notice as a restore chose it: its caption and its lines.
+struct Notice {
+    std::u16string caption;
+    Lines lines;
+};
+
+// Whether a notice's caption tells good news ("V pořádku", "Záloha ověřena"): shown with the
+// information icon, every other notice with the warning one.
+bool isGoodNews(const std::u16string& caption);
+
 // "Chyba": the database is open, with how to restart the Firebird service on this system.
 Lines lockedFileLines(const std::u16string& database);
 // "Chyba": the database was opened while gbak ran; the restored data are kept aside.
@@ -113,7 +123,8 @@ Lines replaceFailedLines(const std::u16string& backup, const std::u16string& dat
 Lines othersInterruptedRunLines(const std::u16string& folder, const std::u16string& owner);
 
 // "CHYBA": restored, but the safety copy asked for could not be made; nothing was replaced.
-// `safetyCopyOff` says how to restore without one (the window's box, the console's switch).
+// `safetyCopyOff` says how to restore without one (the window's box, the console's switch), as
+// an infinitive ("vypnout volbu …"); offered with what it costs.
 Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
                             const std::u16string& why, const std::u16string& restoredAt,
                             const std::u16string& safetyCopyOff);
@@ -122,11 +133,23 @@ Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16stri
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
                                const std::u16string& previousAt);
 
+// Where the database as it was before a restore that replaced it is: `at` (empty: nowhere); or
+// it held only this backup's data and the safety copy there stayed as it was; and where the
+// earlier safety copy went under a name of its own, if it did.
+struct PreviousDatabase {
+    std::u16string at;
+    std::u16string safetyCopyKept;
+    std::u16string earlierAside;
+};
+Lines previousLines(const PreviousDatabase& previous);
+
 // Indexes gbak could not activate: "Upozornění" when gfix brought the database online, "Chyba"
-// when it did not.
-Lines onlineWithoutIndexesLines(const std::u16string& database, const std::u16string& logPath);
-Lines leftOfflineLines(const std::u16string& database, const std::u16string& gfixUser,
-                       const std::u16string& logPath, bool gfixTimedOut = false);
+// when it did not; either says where the previous database is.
+Lines onlineWithoutIndexesLines(const std::u16string& database, const PreviousDatabase& previous,
+                                const std::u16string& logPath);
+Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& previous,
+                       const std::u16string& gfixUser, const std::u16string& logPath,
+                       bool gfixTimedOut = false);
 
 // What restores did beside the restore, told with their success. A database restored again from
 // the backup it was last restored from: kept, its safety copy stayed as it was, since the database
@@ -180,6 +203,8 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
 // Indexes gbak could not activate; Firebird's validation found errors or did not end.
 Lines indexesNotActivatedLines();
 Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut);
+// gfix could not be started: the restored database was not checked.
+Lines validationNotRunLines(const std::u16string& gfix);
 // Not enough room where the verification restores: how much it needs and has, and where another
 // place is set.
 Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::uint64_t free,
@@ -216,8 +241,12 @@ struct StoppedAt {
 
 // The operator stopped the restore: where the database is, truthfully; in folder mode the
 // backups restored before and those not restored, and what starting the folder again does.
-Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
+Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,
                    const std::vector<std::u16string>& notRestored, bool folderMode);
+inline Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
+                          const std::vector<std::u16string>& notRestored, bool folderMode) {
+    return stoppedLines(std::vector<StoppedAt>{stop}, restored, notRestored, folderMode);
+}
 
 
 }  // namespace restore

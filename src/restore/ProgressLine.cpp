@@ -14,8 +14,8 @@ std::int64_t steadyMs() {
         .count();
 }
 
-ProgressLine::ProgressLine(std::ostream& err, RestoreProgress& progress)
-    : err_(err), thread_([this, &progress] { run(progress); }) {}
+ProgressLine::ProgressLine(std::ostream& err, Text text)
+    : err_(err), text_(std::move(text)), thread_([this] { run(); }) {}
 
 ProgressLine::~ProgressLine() {
     {
@@ -24,13 +24,25 @@ ProgressLine::~ProgressLine() {
     }
     wake_.notify_all();
     thread_.join();
-    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    clear();
+    err_ << std::flush;
 }
 
-void ProgressLine::run(RestoreProgress& progress) {
+void ProgressLine::clear() {
+    err_ << '\r' << std::string(width_, ' ') << '\r';
+    width_ = 0;
+}
+
+void ProgressLine::print(const std::string& lines) {
+    const std::lock_guard lock(mutex_);
+    clear();
+    err_ << lines << std::flush;
+}
+
+void ProgressLine::run() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
-        const std::string text = platform::toUtf8Lossy(progressLine(progress.snapshot()));
+        const std::string text = platform::toUtf8Lossy(text_());
         // Counted in characters, as the terminal shows them.
         const size_t shown = static_cast<size_t>(
             std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));

@@ -1,5 +1,6 @@
 #include "restore/RestoreChoice.h"
 
+#include "platform/Files.h"
 #include "restore/SourceAnalysis.h"
 #include "restore/Verification.h"
 
@@ -48,6 +49,26 @@ std::u16string RestoreChoice::verificationNote(const std::u16string& verificatio
     if (state_.jeden != app::kOneFile) return {};
     const auto record = lastVerificationOf(verifications, state_.ZdrojCestaSoubor);
     return record ? verifiedNote(*record) : std::u16string();
+}
+
+bool SourceDialogs::sourceExists(const std::u16string& path, bool folder) const {
+    return folder ? platform::directoryExists(path) : platform::fileExists(path);
+}
+
+bool RestoreChoice::okEnabled() const {
+    if (state_.jeden == app::kOneFile) return dialogs_.sourceExists(state_.ZdrojCestaSoubor, false);
+    if (state_.jeden == app::kFolder) return dialogs_.sourceExists(state_.Adresar, true);
+    return false;
+}
+
+std::u16string RestoreChoice::problem() const {
+    if (state_.jeden == app::kOneFile && !dialogs_.sourceExists(state_.ZdrojCestaSoubor, false)) {
+        return u"Archivační soubor neexistuje";
+    }
+    if (state_.jeden == app::kFolder && !dialogs_.sourceExists(state_.Adresar, true)) {
+        return u"Složka se zálohami neexistuje";
+    }
+    return {};
 }
 
 void RestoreChoice::folderButton() {

@@ -30,8 +30,11 @@ public:
     // When the chosen backup (one file, as it is now) was last verified and what came of it, from
     // the operator's verifications; empty where it never was.
     std::u16string verificationNote(const std::u16string& verifications) const;
-    // BtnOK and the mode always agree while choosing.
-    bool okEnabled() const { return state_.jeden == app::kOneFile || state_.jeden == app::kFolder; }
+    // Potvrdit (and Ověřit zálohu) only for a backup or a folder that is there: a path that is
+    // not is told in the dialog, before anything is confirmed.
+    bool okEnabled() const;
+    // What stands in the way of a chosen source, in the dialog's words; empty where nothing does.
+    std::u16string problem() const;
 
 private:
     void applyFile(const std::u16string& path);

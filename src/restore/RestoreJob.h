@@ -60,6 +60,15 @@ public:
     virtual void requestClose() = 0;
 };
 
+// Requests nobody shows (a console, one of several restores at once).
+class NullJobSink : public RestoreJobSink {
+public:
+    void setCaption(const std::u16string&) override {}
+    void setHeading(const std::u16string&) override {}
+    void setBarText(const std::u16string&) override {}
+    void requestClose() override {}
+};
+
 // The worker's run: shows source and target, runs gbak hidden and waits, then asks for the
 // close. Never throws: whatever goes wrong ends in the outcome's error and the close request.
 // `control`, when given, lets other threads follow gbak and stop it; `progress`, when given,

@@ -1,6 +1,9 @@
 #include "restore/RestorePipeline.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -8,7 +11,9 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "restore/BackupRun.h"
+#include "restore/FolderProgress.h"
 #include "restore/PipelineTexts.h"
+#include "restore/ProgressLine.h"
 #include "restore/SourceAnalysis.h"
 
 namespace restore {
@@ -52,7 +57,7 @@ bool RestorePipeline::run() {
         if (stopped()) {
             std::vector<std::u16string> restored;
             for (const auto& [database, backup] : restoredDatabases_) restored.push_back(backup);
-            show_.showNotice(u"Upozornění", stoppedLines(stop_, restored, notRestored_,
+            show_.showNotice(u"Upozornění", stoppedLines(stops_, restored, notRestored_,
                                                          state_.jeden == app::kFolder));
         }
     } catch (const platform::OsError& error) {
@@ -90,18 +95,113 @@ std::vector<std::u16string> RestorePipeline::folderBackups(std::u16string& folde
 void RestorePipeline::runFolder() {
     std::u16string folder;
     const std::vector<std::u16string> entries = folderBackups(folder);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        state_.ZdrojCestaSoubor = joinFolder(folder, entries[i]);
+    if (entries.empty()) return;
+    // Every backup's plan made here, on this thread, in the folder's order.
+    std::vector<RestorePlan> plans;
+    for (const std::u16string& entry : entries) {
+        state_.ZdrojCestaSoubor = joinFolder(folder, entry);
         RozeberZdroj(state_, state_.ZdrojCestaSoubor);
-        const Outcome outcome = restoreOne(folder);
+        plans.push_back(planCurrent(folder));
+    }
+    const size_t jobs = jobsFor(plans);
+    if (jobs > 1) {
+        runConcurrently(plans, jobs);
+        return;
+    }
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (stopped()) {
+            allRestored_ = false;
+            for (size_t j = i; j < plans.size(); ++j) notRestored_.push_back(plans[j].backup);
+            break;
+        }
+        show_.repaintNow();
+        BackupRun run(plans[i]);
+        const Outcome outcome = restorePlanned(run);
+        showEnded(run);
         if (outcome == Outcome::Stopped) {
             // The stopped one first, then those never begun.
-            for (size_t j = i; j < entries.size(); ++j) {
-                notRestored_.push_back(joinFolder(folder, entries[j]));
-            }
+            for (size_t j = i; j < plans.size(); ++j) notRestored_.push_back(plans[j].backup);
             break;
         }
         if (outcome == Outcome::AbortAll) break;
+    }
+}
+
+size_t RestorePipeline::jobsFor(const std::vector<RestorePlan>& plans) {
+    // Several at once only where every one of them can run: the tools are there, and gbak runs.
+    if (plans.size() < 2 || !tools_ || !tools_->complete()) return 1;
+    if (!gbak_) gbak_ = checkGbak(plans.front());
+    if (!gbak_->runs) return 1;
+    size_t jobs = static_cast<size_t>(std::max(state_.GlSoubezne, 0));
+    if (jobs == 0) {
+        // A server restores what it is given at its own pace: one at a time, unless the settings
+        // say otherwise. Here every core.
+        const bool server = std::any_of(plans.begin(), plans.end(), [](const RestorePlan& plan) {
+            return !plan.serviceManager.empty();
+        });
+        jobs = server ? 1 : std::max(1U, std::thread::hardware_concurrency());
+    }
+    return std::min(jobs, plans.size());
+}
+
+void RestorePipeline::runConcurrently(const std::vector<RestorePlan>& plans, size_t jobs) {
+    // The backups of one database go one after the other, in the folder's order: never two
+    // restores of one database at once (the second is then refused, as in a run one by one).
+    std::vector<std::vector<size_t>> tasks;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const auto same = std::find_if(tasks.begin(), tasks.end(), [&](const auto& task) {
+            return platform::sameFileName(plans[task.front()].database, plans[i].database);
+        });
+        if (same == tasks.end()) {
+            tasks.push_back({i});
+        } else {
+            same->push_back(i);
+        }
+    }
+    std::vector<FolderProgress::Backup> backups;
+    for (const RestorePlan& plan : plans) {
+        backups.push_back({plan.backup, platform::fileSize(plan.backup).value_or(0)});
+    }
+    FolderProgress progress(std::move(backups), steadyMs);
+    std::vector<std::vector<Notice>> notices(plans.size());
+    std::vector<Outcome> outcomes(plans.size(), Outcome::Stopped);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        const auto worker = [&] {
+            for (size_t task; (task = next++) < tasks.size();) {
+                for (const size_t i : tasks[task]) {
+                    if (stopped()) {
+                        progress.end(i, false);
+                        continue;
+                    }
+                    BackupRun run(plans[i]);
+                    run.folder = &progress;
+                    run.slot = i;
+                    outcomes[i] = restorePlanned(run);
+                    const bool restored = outcomes[i] == Outcome::Restored ||
+                                          outcomes[i] == Outcome::RestoredWithWarning;
+                    progress.end(i, restored);
+                    notices[i] = run.notices;
+                    job_.backupEnded({plans[i].backup, plans[i].database, restored});
+                }
+            }
+        };
+        std::vector<std::thread> workers;
+        for (size_t j = 1; j < jobs; ++j) workers.emplace_back(worker);
+        worker();
+        for (std::thread& thread : workers) thread.join();
+    };
+    job_.runFolder(progress, work);
+    // Told together at the end, each with its own log, in the folder's order.
+    for (size_t i = 0; i < plans.size(); ++i) {
+        if (outcomes[i] == Outcome::Restored || outcomes[i] == Outcome::RestoredWithWarning) {
+            show_.restored(plans[i].backup, plans[i].database);
+        }
+        if (outcomes[i] == Outcome::Stopped) {
+            allRestored_ = false;
+            notRestored_.push_back(plans[i].backup);
+        }
+        for (const Notice& notice : notices[i]) show_.showNotice(notice.caption, notice.lines);
     }
 }
 
@@ -197,23 +297,39 @@ bool RestorePipeline::stopTaken() {
     return stopped();
 }
 
+RestorePlan RestorePipeline::planCurrent(const std::u16string& workingFolder) {
+    state_.cilsoub = cilsoubFor(state_.Soubor);
+    // Once a run: the tools do not move between the backups of a folder.
+    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
+    return planRestore(state_, installation_, workingFolder, *tools_,
+                       ask_ && ask_->safetyCopyWanted());
+}
+
 RestorePipeline::Outcome RestorePipeline::restoreOne(const std::u16string& workingFolder) {
     if (stopped()) {
         allRestored_ = false;
         return Outcome::Stopped;
     }
     show_.repaintNow();
-    state_.cilsoub = cilsoubFor(state_.Soubor);
-    if (state_.jeden != app::kFolder && !isBackupExtension(state_.pripona)) {
+    if (!isBackupExtension(state_.pripona)) {
         allRestored_ = false;
         show_.showNotice(u"Chyba", notABackupExtensionLines(state_.ZdrojCestaSoubor));
         return Outcome::Failed;
     }
-    // Once a run: the tools do not move between the backups of a folder.
-    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
-    BackupRun run(planRestore(state_, installation_, workingFolder, *tools_,
-                              (ask_ && ask_->safetyCopyWanted())));
+    BackupRun run(planCurrent(workingFolder));
+    const Outcome outcome = restorePlanned(run);
+    showEnded(run);
+    return outcome;
+}
 
+void RestorePipeline::showEnded(const BackupRun& run) {
+    if (run.outcome == Outcome::Restored || run.outcome == Outcome::RestoredWithWarning) {
+        show_.restored(run.plan.backup, run.plan.database);
+    }
+    for (const Notice& notice : run.notices) show_.showNotice(notice.caption, notice.lines);
+}
+
+RestorePipeline::Outcome RestorePipeline::restorePlanned(BackupRun& run) {
     // The order of a restore.
     static constexpr StepEntry kBeforeReplace[] = {
         {Step::Check, &RestorePipeline::check},
@@ -261,8 +377,9 @@ void RestorePipeline::stoppedBeforeReplace(BackupRun& run) {
     if (run.safetyCopyTaken) platform::removeFile(run.beside.safetyCopy);
     run.outcome = Outcome::Stopped;
     const bool exists = platform::entryKind(run.plan.database) != platform::EntryKind::Missing;
-    stop_ = {run.plan.database, exists ? StoppedAt::Unchanged : StoppedAt::NotMade, {}, false,
-             run.plan.gfixUser, {}, {}};
+    const std::lock_guard lock(shared_);
+    stops_.push_back({run.plan.database, exists ? StoppedAt::Unchanged : StoppedAt::NotMade, {},
+                      false, run.plan.gfixUser, {}, {}});
 }
 
 RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
@@ -280,24 +397,32 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
         if (!run.earlierAside.empty()) notes.aside.push_back({plan.safetyCopy, run.earlierAside});
         if (run.oldText.any()) notes.converted.push_back({plan.backup, plan.oldTextCodePage});
         if (run.safetyCopyTrouble) run.notices.push_back({u"Upozornění", *run.safetyCopyTrouble});
+        const PreviousDatabase previous{run.previous,
+                                        run.keepEarlier ? plan.safetyCopy : std::u16string(),
+                                        run.earlierAside};
         if (stopped()) {
             // The stop's notice says it all: where both databases are, and whether it is online.
-            stop_ = {plan.database, StoppedAt::Replaced, run.previous, !run.online, plan.gfixUser,
-                     run.keepEarlier ? plan.safetyCopy : std::u16string(), run.earlierAside};
+            {
+                const std::lock_guard lock(shared_);
+                stops_.push_back({plan.database, StoppedAt::Replaced, run.previous, !run.online,
+                                  plan.gfixUser, run.keepEarlier ? plan.safetyCopy : std::u16string(),
+                                  run.earlierAside});
+            }
             run.outcome = run.online ? Outcome::Restored : Outcome::Failed;
         } else if (!run.online) {
-            run.fail(u"Chyba", leftOfflineLines(plan.database, plan.gfixUser, plan.log,
+            run.fail(u"Chyba", leftOfflineLines(plan.database, previous, plan.gfixUser, plan.log,
                                                 run.gfixTimedOut));
         } else {
-            show_.restored(plan.backup, plan.database);
             const bool indexesFailed = run.verdict == Verdict::GoodOffline;
             if (indexesFailed) {
-                run.notices.push_back({u"Upozornění", onlineWithoutIndexesLines(plan.database, plan.log)});
+                run.notices.push_back(
+                    {u"Upozornění", onlineWithoutIndexesLines(plan.database, previous, plan.log)});
             }
             run.outcome = indexesFailed || run.safetyCopyTrouble ? Outcome::RestoredWithWarning
                                                                  : Outcome::Restored;
             if (plan.folderMode || run.outcome != Outcome::Restored) {
                 // Told once for the folder, or beside the warning.
+                const std::lock_guard lock(shared_);
                 notes_.add(notes);
             } else {
                 run.notices.push_back({u"V pořádku", successLines(notes)});
@@ -308,7 +433,6 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
     if (run.outcome != Outcome::Restored && run.outcome != Outcome::RestoredWithWarning) {
         allRestored_ = false;
     }
-    for (const Notice& notice : run.notices) show_.showNotice(notice.caption, notice.lines);
     return run.outcome;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +106,18 @@ private:
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
+    // The plan for the backup the state names now (finding the tools, once a run).
+    RestorePlan planCurrent(const std::u16string& workingFolder);
+    // One backup's steps, on any thread; what to tell stays in the run.
+    Outcome restorePlanned(BackupRun& run);
+    // Tells one backup's end, one after another.
+    void showEnded(const BackupRun& run);
+    // How many backups of the folder are restored at once: every core (a server: one), or as
+    // the settings say; one where the tools are not there.
+    size_t jobsFor(const std::vector<RestorePlan>& plans);
+    // The folder's backups `jobs` at a time, each with every guarantee it has alone; told
+    // together at the end.
+    void runConcurrently(const std::vector<RestorePlan>& plans, size_t jobs);
     // The backups of the chosen folder, each with the folder the tools run in; empty (and told)
     // where the folder cannot be used.
     std::vector<std::u16string> folderBackups(std::u16string& folder);
@@ -135,10 +149,11 @@ private:
     bool anotherRunRestores(const RestorePlan& plan) const;
     // gbak through the server's service manager where a server is named (falling back to the
     // plain form, said in ob.log, when the service manager cannot be reached), else gbak itself.
-    RestoreJobOutcome runGbak(const RestorePlan& plan, const BesidePlaces& beside,
-                              OldTextFix oldText);
-    RestoreJobOutcome runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
-                                  bool throughService, OldTextFix oldText, std::string logNote);
+    RestoreJobOutcome runGbak(BackupRun& run);
+    RestoreJobOutcome runGbakOnce(BackupRun& run, bool throughService, std::string logNote);
+    // A gbak job: shown by the view, or, for one of several at once, run on this thread with
+    // its progress the folder's.
+    RestoreJobOutcome runJob(BackupRun& run, const RestoreJobInput& job);
     // A new folder of this run's own beside the database; false (and the notice) where none can
     // be made.
     bool makePrivateFolder(BackupRun& run);
@@ -157,11 +172,13 @@ private:
     // Found once, for the first backup of the run, and asked once.
     std::optional<platform::FirebirdTools> tools_;
     std::optional<GbakCheck> gbak_;
-    bool allRestored_ = true;
-    bool warned_ = false;
-    // Where the stop found the database it was restoring; the backups not restored because of
+    std::atomic<bool> allRestored_ = true;
+    std::atomic<bool> warned_ = false;
+    // What the restores of a folder share, several at a time.
+    std::mutex shared_;
+    // Where the stop found the databases it was restoring; the backups not restored because of
     // it.
-    StoppedAt stop_;
+    std::vector<StoppedAt> stops_;
     std::vector<std::u16string> notRestored_;
     // What a folder run says once, at its end, of what its restores did beside the restore (the
     // same backup restored again, old text converted).

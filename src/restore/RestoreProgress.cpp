@@ -18,25 +18,6 @@ std::u16string twoDigits(std::int64_t value) {
 }
 
 // 2:05, or 1:02:05 from an hour on.
-std::u16string clockText(std::int64_t ms) {
-    const std::int64_t seconds = ms / 1000;
-    const std::int64_t hours = seconds / 3600;
-    const std::int64_t minutes = seconds / 60 % 60;
-    if (hours > 0) return number(hours) + u":" + twoDigits(minutes) + u":" + twoDigits(seconds % 60);
-    return number(minutes) + u":" + twoDigits(seconds % 60);
-}
-
-// An estimate says no more than it knows: five seconds at a time below a minute, whole minutes
-// from a minute on, hours and minutes from an hour on.
-std::u16string remainingText(std::int64_t ms) {
-    if (ms < 10 * 1000) return u"zbývá pár sekund";
-    const std::int64_t fives = (ms + 4999) / 5000 * 5;
-    if (fives < 60) return u"zbývá asi " + number(fives) + u" s";
-    const std::int64_t minutes = std::max<std::int64_t>(1, (ms + 30 * 1000) / (60 * 1000));
-    if (minutes < 60) return u"zbývá asi " + number(minutes) + u" min";
-    return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
-}
-
 // The pace of the reading holds once this part of the backup has been read, over this long
 // (measured here: from 2 s on the pace came within 5 % of the whole data phase's).
 constexpr double kEstimateFrom = 0.02;
@@ -70,6 +51,25 @@ std::int64_t times(double part, std::int64_t ms) {
 }
 
 }  // namespace
+
+std::u16string clockText(std::int64_t ms) {
+    const std::int64_t seconds = ms / 1000;
+    const std::int64_t hours = seconds / 3600;
+    const std::int64_t minutes = seconds / 60 % 60;
+    if (hours > 0) return number(hours) + u":" + twoDigits(minutes) + u":" + twoDigits(seconds % 60);
+    return number(minutes) + u":" + twoDigits(seconds % 60);
+}
+
+// An estimate says no more than it knows: five seconds at a time below a minute, whole minutes
+// from a minute on, hours and minutes from an hour on.
+std::u16string remainingText(std::int64_t ms) {
+    if (ms < 10 * 1000) return u"zbývá pár sekund";
+    const std::int64_t fives = (ms + 4999) / 5000 * 5;
+    if (fives < 60) return u"zbývá asi " + number(fives) + u" s";
+    const std::int64_t minutes = std::max<std::int64_t>(1, (ms + 30 * 1000) / (60 * 1000));
+    if (minutes < 60) return u"zbývá asi " + number(minutes) + u" min";
+    return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
+}
 
 RestoreProgress::RestoreProgress(platform::RunControl* control, std::u16string backup,
                                  std::uint64_t backupSize, Clock clock,

@@ -100,6 +100,10 @@ inline constexpr std::int64_t kSampleMs = 500;
 // the time so far and the time left ("Načítám data · 45 % · uplynulo 2:10 · zbývá asi 3 min",
 // "Vytvářím indexy: 3 z 12 · 80 % · …").
 std::u16string progressLine(const ProgressSnapshot& snapshot);
+// The time so far as a clock shows it ("2:10", "1:02:03"), and the time left as an estimate
+// says it ("zbývá asi 15 s", "zbývá asi 3 min").
+std::u16string clockText(std::int64_t ms);
+std::u16string remainingText(std::int64_t ms);
 // How long something took, as an operator reads it: "45 s", "3 min", "1 h 20 min".
 std::u16string durationText(std::int64_t ms);
 

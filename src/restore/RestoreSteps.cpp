@@ -148,11 +148,14 @@ bool RestorePipeline::check(BackupRun& run) {
     if (!plan.verifyOnly && !isUsableFolderName(plan.name)) {
         return refuse(unusableNameLines(plan.backup));
     }
-    for (const auto& [database, backup] : restoredDatabases_) {
-        if (platform::sameFileName(database, plan.database)) {
-            // Its safety copy would now take the database this run has just restored, and the
-            // database as it was before the run would survive nowhere.
-            return refuse(sameDatabaseTwiceLines(plan.backup, plan.database, backup));
+    {
+        const std::lock_guard lock(shared_);
+        for (const auto& [database, backup] : restoredDatabases_) {
+            if (platform::sameFileName(database, plan.database)) {
+                // Its safety copy would now take the database this run has just restored, and the
+                // database as it was before the run would survive nowhere.
+                return refuse(sameDatabaseTwiceLines(plan.backup, plan.database, backup));
+            }
         }
     }
     // Every further backup would fail the same way. gfix is needed only after the replace,
@@ -274,7 +277,7 @@ bool RestorePipeline::makePrivateFolder(BackupRun& run) {
 bool RestorePipeline::restoreBeside(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     if (!makePrivateFolder(run)) return false;
-    run.job = runGbak(plan, run.beside, {});
+    run.job = runGbak(run);
     for (int again = 0; again < 2; ++again) {
         const OldTextFix named = oldTextNamed(platform::decodeToolOutput(run.job.run.outputTail));
         const OldTextFix next{run.oldText.metadata || named.metadata, run.oldText.data || named.data};
@@ -287,7 +290,7 @@ bool RestorePipeline::restoreBeside(BackupRun& run) {
         // The attempt's folder goes before the next begins: it holds half a database.
         run.privateFolder.reset();
         if (!makePrivateFolder(run)) return false;
-        run.job = runGbak(plan, run.beside, run.oldText);
+        run.job = runGbak(run);
     }
     return true;
 }
@@ -386,9 +389,15 @@ bool RestorePipeline::validate(BackupRun& run) {
                              said.find(u"ERROR") != std::u16string::npos;
     run.validated = gfix.started && gfix.exitCode == 0 && !gfix.timedOut && !foundErrors;
     if (!run.validated) {
-        Lines why = validationFailedLines(gbakWords(said, 6), gfix.timedOut);
-        if (!gfix.started) why = toolNotStartedLines(plan.gfixProgram);
-        run.report.why.insert(run.report.why.end(), why.begin(), why.end());
+        Lines why = gfix.started ? validationFailedLines(gbakWords(said, 6), gfix.timedOut)
+                                 : validationNotRunLines(plan.gfixProgram);
+        if (run.report.why.empty()) {
+            run.report.why = std::move(why);
+        } else {
+            // After the indexes' words: one step, theirs, still ends the report.
+            why.pop_back();
+            run.report.why.insert(run.report.why.end() - 1, why.begin(), why.end());
+        }
     }
     return true;
 }
@@ -496,6 +505,7 @@ bool RestorePipeline::replace(BackupRun& run) {
     run.replaced = true;
     // The previous database has no name but the safety copy's (if any): let it go.
     run.held.lock.reset();
+    const std::lock_guard lock(shared_);
     restoredDatabases_.emplace_back(plan.database, plan.backup);
     return true;
 }
@@ -548,6 +558,8 @@ bool RestorePipeline::bringOnline(BackupRun& run) {
 // repeat sees. And what its phases took, for the next estimate.
 bool RestorePipeline::keepRecord(BackupRun& run) {
     const RestorePlan& plan = run.plan;
+    // Both files hold every database's entry: read, changed and saved by one restore at a time.
+    const std::lock_guard lock(shared_);
     if (const auto now = lastRestoreNow(plan.backup, plan.database)) {
         saveRecords(plan.ownRecords, *now, plan.database);
     }
@@ -577,13 +589,13 @@ void RestorePipeline::finishInterruptedRuns(BackupRun& run) {
                 if (const int error = moveToRecoveredName(previous, plan.database, recovered)) {
                     PrivateFolder kept(folder);
                     const std::u16string at = kept.keep(safetyCopy);
-                    show_.showNotice(u"Upozornění",
-                                     interruptedSafetyCopyKeptLines(
-                                         plan.database, at, platform::reasonText(error)));
+                    run.notices.push_back({u"Upozornění",
+                                           interruptedSafetyCopyKeptLines(
+                                               plan.database, at, platform::reasonText(error))});
                     continue;
                 }
-                show_.showNotice(u"Upozornění",
-                                 interruptedPreviousRecoveredLines(plan.database, recovered));
+                run.notices.push_back(
+                    {u"Upozornění", interruptedPreviousRecoveredLines(plan.database, recovered)});
             }
         }
         platform::removePrivateFolder(folder);
@@ -591,8 +603,8 @@ void RestorePipeline::finishInterruptedRuns(BackupRun& run) {
     for (const std::u16string& folder :
          platform::othersFoldersStartingWith(plan.databaseFolder, kPrivateFolderPrefix)) {
         if (!platform::leftByAnEndedProcess(folder, kPrivateFolderPrefix)) continue;
-        show_.showNotice(u"Upozornění",
-                         othersInterruptedRunLines(folder, platform::ownerName(folder)));
+        run.notices.push_back(
+            {u"Upozornění", othersInterruptedRunLines(folder, platform::ownerName(folder))});
     }
 }
 
@@ -633,24 +645,27 @@ RestorePipeline::GbakCheck RestorePipeline::checkGbak(const RestorePlan& plan) {
     return check;
 }
 
-RestoreJobOutcome RestorePipeline::runGbak(const RestorePlan& plan, const BesidePlaces& beside,
-                                           OldTextFix oldText) {
-    if (plan.serviceManager.empty()) return runGbakOnce(plan, beside, false, oldText, {});
+RestoreJobOutcome RestorePipeline::runGbak(BackupRun& run) {
+    const RestorePlan& plan = run.plan;
+    const BesidePlaces& beside = run.beside;
+    if (plan.serviceManager.empty()) return runGbakOnce(run, false, {});
     // The server restores at its own speed; gbak here only streams it the backup.
-    RestoreJobOutcome job = runGbakOnce(plan, beside, true, oldText, {});
+    RestoreJobOutcome job = runGbakOnce(run, true, {});
     const bool failedToReachTheService =
         job.run.started && job.run.exitCode != 0 &&
         platform::entryKind(beside.restored) == platform::EntryKind::Missing &&
         serviceUnreachable(platform::decodeToolOutput(job.run.outputTail));
     if (!failedToReachTheService || stopped()) return job;
     // Said first in the log, where whoever reads it looks first.
-    return runGbakOnce(plan, beside, false, oldText,
+    return runGbakOnce(run, false,
                        platform::toUtf8Lossy(serviceFallbackNote(plan.serviceManager) + u"\n"));
 }
 
-RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const BesidePlaces& beside,
-                                               bool throughService, OldTextFix oldText,
+RestoreJobOutcome RestorePipeline::runGbakOnce(BackupRun& run, bool throughService,
                                                std::string logNote) {
+    const RestorePlan& plan = run.plan;
+    const BesidePlaces& beside = run.beside;
+    const OldTextFix oldText = run.oldText;
     // Through a server gbak streams the backup to it on its standard input; on Windows gbak
     // reads it so locally too, so that the part read is what this process fed it.
     const bool backupOnInput = throughService || platform::kFeedBackupToTools;
@@ -699,13 +714,23 @@ RestoreJobOutcome RestorePipeline::runGbakOnce(const RestorePlan& plan, const Be
         secret->removeOnceOpened(kPasswordFileLimitMs);
         job.onFirstOutput = [&secret] { secret->remove(); };
     }
-    RestoreJobOutcome outcome = job_.runProgress(job);
+    RestoreJobOutcome outcome = runJob(run, job);
     if (secret && secret->removedAtLimit() && outcome.run.exitCode != 0) {
         // gbak had not opened the file by then (a machine too busy to start it): the notice
         // says why the server was not given the password.
         outcome.error.push_back(passwordFileExpiredLine(kPasswordFileLimitMs / 1000));
     }
     return outcome;
+}
+
+RestoreJobOutcome RestorePipeline::runJob(BackupRun& run, const RestoreJobInput& job) {
+    if (!run.folder) return job_.runProgress(job);
+    // One of several at once: run here, on the worker's thread, its progress the folder's.
+    platform::RunControl control(job.stop);
+    const std::shared_ptr<RestoreProgress> progress =
+        run.folder->begin(run.slot, &control, job.history);
+    NullJobSink sink;
+    return runRestoreJob(job, sink, &control, progress.get());
 }
 
 std::optional<PhaseTimes> RestorePipeline::expectedTimes(const RestorePlan& plan) {

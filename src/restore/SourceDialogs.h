@@ -14,6 +14,8 @@ public:
     virtual std::optional<std::u16string> chooseFile(const std::u16string& current) = 0;
     // The folder the operator confirmed, or nullopt; `current` is selected when it opens.
     virtual std::optional<std::u16string> chooseFolder(const std::u16string& current) = 0;
+    // Whether the chosen backup (a file) or folder of backups is there now: the system's answer.
+    virtual bool sourceExists(const std::u16string& path, bool folder) const;
 };
 
 }  // namespace restore

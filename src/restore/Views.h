@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,17 @@
 namespace restore {
 
 struct VerifyReport;
+class FolderProgress;
 
 // What a restore asks of the operator: the choices made before it began.
 class OperatorChoices {
 public:
     virtual ~OperatorChoices() = default;
     virtual bool safetyCopyWanted() const = 0;
-    // How the operator asks for a restore without a safety copy, in a notice's words.
+    // How the operator asks for a restore without a safety copy, in a notice's words (an
+    // infinitive: "vypnout volbu …").
     virtual std::u16string safetyCopyOff() const {
-        return u"vypněte volbu „Před obnovou zálohovat stávající databázi“";
+        return u"vypnout volbu „Před obnovou zálohovat stávající databázi“";
     }
 };
 
@@ -53,6 +56,20 @@ public:
     // The run's stop, which the view gives on the operator's word (Přerušit, Ctrl+C, a signal):
     // no further backup is begun, and a restored one not yet put in place is not put there.
     virtual platform::StopToken& stopToken() = 0;
+    // Several backups at once (a folder): shows the folder's progress while `work` runs, on a
+    // thread of the runner's choosing, and returns when it has ended. By default it runs here.
+    virtual void runFolder(FolderProgress& progress, const std::function<void()>& work) {
+        (void)progress;
+        work();
+    }
+    // One backup of such a folder has ended, told at once on the thread that restored it; its
+    // notices are told with the others when the folder has ended.
+    struct BackupEnd {
+        std::u16string backup;
+        std::u16string database;
+        bool restored = false;
+    };
+    virtual void backupEnded(const BackupEnd& end) { (void)end; }
 };
 
 // All three, as the restore dialog and the console are.

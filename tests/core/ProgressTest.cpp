@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/Text.h"
+#include "restore/FolderProgress.h"
 #include "restore/GbakOutput.h"
 #include "restore/RestoreHistory.h"
 #include "restore/RestoreProgress.h"
@@ -302,6 +303,54 @@ TEST(RestoreProgress, PartDoneNeverGoesBack) {
     time.now = 30000;
     progress.setRead(510);
     EXPECT_GE(progress.snapshot().percent.value_or(-1), before);
+}
+
+// A folder several at a time: its part done weighs each backup by its size, a backup ended
+// either way counts whole, and the time left comes once the folder has gone a while.
+TEST(FolderProgress, PartDoneAndTimeLeftWeighTheBackupsBySize) {
+    TestClock time;
+    restore::FolderProgress folder({{u"/z/A.gbk", 1000}, {u"/z/B.gbk", 3000}}, time.clock());
+    auto snapshot = folder.snapshot();
+    EXPECT_EQ(snapshot.percent, std::nullopt);
+    EXPECT_EQ(restore::folderProgressLine(snapshot), u"Hotovo 0 z 2 · uplynulo 0:00");
+    EXPECT_EQ(restore::runningBackupsText(snapshot), u"Obnovuji zálohy ze složky");
+
+    folder.begin(0, nullptr, std::nullopt);
+    time.now = 1000;
+    folder.end(0, false);
+    const auto b = folder.begin(1, nullptr, std::nullopt);
+    snapshot = folder.snapshot();
+    EXPECT_EQ(snapshot.percent, 25);
+    // Not yet: one second says little of the rest.
+    EXPECT_EQ(snapshot.remainingMs, std::nullopt);
+    EXPECT_EQ(restore::folderProgressLine(snapshot),
+              u"Hotovo 1 z 2 (neobnoveno 1) · běží 1 · 25 % · uplynulo 0:01");
+    EXPECT_EQ(restore::runningBackupsText(snapshot), u"Obnovuji B.gbk");
+    time.now = 4000;
+    snapshot = folder.snapshot();
+    ASSERT_TRUE(snapshot.remainingMs.has_value());
+    EXPECT_EQ(*snapshot.remainingMs, 12000);
+    folder.end(1, true);
+    EXPECT_EQ(folder.snapshot().done, 2u);
+    EXPECT_LE(folder.snapshot().percent.value_or(100), 99);
+}
+
+// The bar names three of those that run, and how many more.
+TEST(FolderProgress, BarNamesThreeOfThoseThatRun) {
+    struct Case {
+        size_t running;
+        std::u16string text;
+    };
+    for (const Case& c : {Case{1, u"Obnovuji 0.gbk"}, Case{3, u"Obnovuji 0.gbk, 1.gbk, 2.gbk"},
+                          Case{4, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 1 další"},
+                          Case{7, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 4 další"},
+                          Case{8, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 5 dalších"}}) {
+        restore::FolderProgress::Snapshot snapshot;
+        for (size_t i = 0; i < c.running; ++i) {
+            snapshot.running.push_back({platform::fromUtf8Lossy(std::to_string(i)) + u".gbk", {}});
+        }
+        EXPECT_EQ(restore::runningBackupsText(snapshot), c.text) << c.running;
+    }
 }
 
 TEST(RestoreProgress, ReportsOfProgressAreToldFromWhatWentWrong) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/Paths.h"
@@ -34,6 +35,11 @@ public:
     std::optional<std::u16string> chooseFolder(const std::u16string& current) override {
         folderDialogStartedWith.push_back(current);
         return next();
+    }
+    // Every path is there but these.
+    std::vector<std::u16string> missing;
+    bool sourceExists(const std::u16string& path, bool) const override {
+        return std::find(missing.begin(), missing.end(), path) == missing.end();
     }
 
 private:
@@ -293,6 +299,37 @@ TEST(ChoiceCreate, SettingsAreLoadedBeforeTheCommandLineSourceIsAnalysed) {
     });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(choice.targetLabel(), target(u"firma"));
+}
+
+}  // namespace
+
+namespace {
+
+// A backup or a folder that is not there (named on the command line, or moved since it was
+// chosen) cannot be confirmed: the dialog says so before anything is done.
+TEST(ChoiceConfirm, SourceThatIsNotThereCannotBeConfirmed) {
+    struct Case {
+        const char* name;
+        std::u16string parCesta;
+        bool folder;
+        std::u16string problem;
+    };
+    for (const Case& c : {Case{"backup", kFirma, false, u"Archivační soubor neexistuje"},
+                          Case{"folder", u"", true, u"Složka se zálohami neexistuje"}}) {
+        SCOPED_TRACE(c.name);
+        app::RestoreState state;
+        ScriptedDialogs dialogs;
+        if (c.folder) dialogs.answers = {kFolder, kFolder};
+        restore::RestoreChoice choice(state, dialogs);
+        choice.create(c.parCesta, {});
+        if (c.folder) choice.folderButton();
+        EXPECT_TRUE(choice.okEnabled());
+        EXPECT_EQ(choice.problem(), u"");
+        dialogs.missing = {c.folder ? kFolder : kFirma};
+        if (c.folder) choice.folderButton();
+        EXPECT_FALSE(choice.okEnabled());
+        EXPECT_EQ(choice.problem(), c.problem);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every notice the restore can give, read as the operator reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -33,8 +34,10 @@ const std::u16string kLog = u"/var/lib/obnova/ob.log";
 const std::u16string kLock = u"/data/data/Firma/talux.gdb.obnova-zamek";
 const std::u16string kTool = u"/opt/firebird/bin/gbak";
 const std::u16string kSettings = u"/etc/obnova/Vorn.set";
-// A reason as the platform gives it: a sentence that ends in a full stop.
+// A reason as the platform gives it: a sentence that ends in a full stop, and the step; and one
+// in the system's own words, with no step of its own.
 const std::u16string kWhy = u"Přístup byl odepřen (kód 13). Požádejte správce počítače o oprávnění.";
+const std::u16string kWhyWithoutStep = u"Systém hlásí: Chyba ovladače disku (kód 1117).";
 const std::vector<std::u16string> kGbakSays{u"gbak: ERROR:Unexpected I/O error while reading"};
 const std::u16string kGfixSays = u"Summary of validation errors";
 // What a library said of an error nobody expected, shown as it is for whoever helps.
@@ -98,28 +101,47 @@ std::vector<NoticeCase> allNotices() {
         {"notABackup", notABackupLines(kBackup), true},
         {"backupTooNew", backupTooNewLines(kBackup, u"Firebird 4.0 nebo 5.0", u"3.0", kTool), true},
         {"folderNotMade", folderNotMadeLines(kFolder, kWhy), true},
+        {"folderNotMadeUncommon", folderNotMadeLines(kFolder, kWhyWithoutStep), true},
         {"beingRestored", beingRestoredLines(kDatabase), true},
         {"lockNotTaken", lockNotTakenLines(kLock, kWhy), true},
+        {"lockNotTakenUncommon", lockNotTakenLines(kLock, kWhyWithoutStep), true},
         {"backupIsTheDatabase", backupIsTheDatabaseLines(kBackup, kDatabase), true},
         {"notAFile", notAFileLines(kSafetyCopy), true},
         {"privateFolderNotMade", privateFolderNotMadeLines(kFolder, kWhy), true},
+        {"privateFolderNotMadeUncommon", privateFolderNotMadeLines(kFolder, kWhyWithoutStep), true},
         {"backupUnreadable", backupUnreadableLines(kBackup, kWhy), true},
+        {"backupUnreadableUncommon", backupUnreadableLines(kBackup, kWhyWithoutStep), true},
         {"notAFolder", notAFolderLines(kFolder), true},
         {"stateFolder", stateFolderLines(u"/var/lib/obnova/", kWhy), true},
+        {"stateFolderUncommon", stateFolderLines(u"/var/lib/obnova/", kWhyWithoutStep), true},
         {"workingFolder", workingFolderLines(u"/zálohy/Moje zálohy", kWhy), true},
+        {"workingFolderUncommon", workingFolderLines(u"/zálohy/Moje zálohy", kWhyWithoutStep), true},
         {"notABackupExtension", notABackupExtensionLines(u"/zálohy/Firma.zip"), true},
         {"pathForTools", pathForToolsLines(u"/zálohy/Firma – leden.gbk", u'–'), true},
+        {"pathForToolsFolder", pathForToolsLines(u"/zálohy – leden/Firma.gbk", u'–'), true},
         {"backupNotAFile", backupNotAFileLines(kBackup), true},
         {"databaseIsALink", databaseIsALinkLines(kDatabase), true},
         {"databaseNotChecked", databaseNotCheckedLines(kDatabase, kWhy), true},
+        {"databaseNotCheckedUncommon", databaseNotCheckedLines(kDatabase, kWhyWithoutStep), true},
         {"databaseNotCheckedBeforeReplace",
          databaseNotCheckedBeforeReplaceLines(kDatabase, kWhy, kKept), true},
+        {"databaseNotCheckedBeforeReplaceUncommon",
+         databaseNotCheckedBeforeReplaceLines(kDatabase, kWhyWithoutStep, kKept), true},
         {"lockLost", lockLostLines(kDatabase, kLock, kKept), true},
         {"notStarted",
          notStartedLines(kBackup, platform::OsError(13, u"Soubor nelze zapsat:", kLog, kWhy).lines()),
          true},
+        {"notStartedUncommon",
+         notStartedLines(kBackup, platform::OsError(1117, u"Soubor nelze zapsat:", kLog,
+                                                    kWhyWithoutStep)
+                                      .lines()),
+         true},
         {"notRestored",
          notRestoredLines(platform::OsError(13, u"Složku nelze přečíst:", kFolder, kWhy).lines()),
+         true},
+        {"notRestoredUncommon",
+         notRestoredLines(
+             platform::OsError(1117, u"Složku nelze přečíst:", kFolder, kWhyWithoutStep).lines()),
          true},
         {"settingsUnreadable", settingsUnreadableLines(kSettings, kWhy), true},
         {"unexpected", unexpectedErrorLines(kLibrarySays, false), true},
@@ -157,24 +179,49 @@ std::vector<NoticeCase> allNotices() {
          restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog,
                             GbakFailure::TargetNotWritable),
          true},
+        {"restoreFailedWriteFailed",
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog, GbakFailure::WriteFailed),
+         true},
+        {"restoreFailedTargetMissing",
+         restoreFailedLines(kBackup, kDatabase, false, {}, kGbakSays, kLog,
+                            GbakFailure::TargetMissing, kSettings),
+         true},
+        {"restoreFailedCreateFailed",
+         restoreFailedLines(kBackup, kDatabase, false, {}, kGbakSays, kLog,
+                            GbakFailure::CreateFailed),
+         true},
         {"missingSource", missingSourceLines(kBackup), true},
         {"restoreFailedNoDatabase",
          restoreFailedLines(kBackup, kDatabase, false, toolNotStartedLines(kTool), {}, {}), true},
         {"restoreFailedJob",
          restoreFailedLines(kBackup, kDatabase, true, jobFailedLines({}, true), {}, kLog), true},
         {"replaceFailed", replaceFailedLines(kBackup, kDatabase, kWhy, kKept), true},
+        {"replaceFailedUncommon", replaceFailedLines(kBackup, kDatabase, kWhyWithoutStep, kKept),
+         true},
         {"safetyCopyFailed",
          safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhy, kKept,
-                               u"vypněte volbu „Před obnovou zálohovat stávající databázi“"),
+                               u"vypnout volbu „Před obnovou zálohovat stávající databázi“"),
          true},
         {"safetyCopyFailedInBatch",
          safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhy, kKept,
-                               u"spusťte obnovu s přepínačem --no-safety-copy"),
+                               u"spustit obnovu s přepínačem --no-safety-copy"),
+         true},
+        {"safetyCopyFailedUncommon",
+         safetyCopyFailedLines(kSafetyCopy, kDatabase, kWhyWithoutStep, kKept,
+                               u"spustit obnovu s přepínačem --no-safety-copy"),
          true},
         {"safetyCopyNotStored", safetyCopyNotStoredLines(kSafetyCopy, kWhy, kKept), false},
-        {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, kLog), false},
-        {"leftOffline", leftOfflineLines(kDatabase, u"SYSDBA", kLog), true},
-        {"leftOfflineGfixTimedOut", leftOfflineLines(kDatabase, u"SYSDBA", kLog, true), true},
+        {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, {kSafetyCopy, {}, {}}, kLog),
+         true},
+        {"onlineWithoutIndexesNoCopy", onlineWithoutIndexesLines(kDatabase, {}, kLog), true},
+        {"leftOffline", leftOfflineLines(kDatabase, {kSafetyCopy, {}, {}}, u"SYSDBA", kLog), true},
+        {"leftOfflineRepeat",
+         leftOfflineLines(kDatabase, {{}, kSafetyCopy, {}}, u"SYSDBA", kLog), true},
+        {"leftOfflineGfixTimedOut",
+         leftOfflineLines(kDatabase,
+                          {kSafetyCopy, {}, u"/data/data/Firma/zaltalux-20261216-031500.gdb"},
+                          u"SYSDBA", kLog, true),
+         true},
         {"successKeptSafetyCopy", successLines({{kSafetyCopy}, {}, {}}), false},
         {"successEarlierAside",
          successLines({{}, {{kSafetyCopy, u"/data/data/Firma/zaltalux-20261216-031500.gdb"}}, {}}),
@@ -227,10 +274,10 @@ std::vector<NoticeCase> allNotices() {
          verifyNoticeLines({wholeReport(), brokenReport(), wholeReport()}, false), true},
         {"verifiedFolderStopped", verifyNoticeLines({wholeReport(), brokenReport()}, true), true},
         {"verifyNoRoom", verifyRoomLines(u"/tmp", 300u << 20, 12u << 20, kSettings), true},
-        {"verifyValidationFailed",
-         verifyFailedLines(validationFailedLines({u"Summary of validation errors"}, false), {}, kLog,
-                           GbakFailure::Unknown, {}),
+        {"verifyValidationFailed", validationFailedLines({u"Summary of validation errors"}, false),
          true},
+        {"verifyValidationTimedOut", validationFailedLines({}, true), true},
+        {"verifyValidationNotRun", validationNotRunLines(kTool), true},
         {"verifyIndexes", indexesNotActivatedLines(), true},
         {"stopped",
          stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}, {}}, {kEarlier},
@@ -260,6 +307,13 @@ std::vector<NoticeCase> allNotices() {
         {"stoppedOffline",
          stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}, {}},
                       {kEarlier}, {kBackup}, true),
+         true},
+        {"stoppedSeveral",
+         stoppedLines(std::vector<StoppedAt>{
+                          {kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}, {}},
+                          {u"/data/data/base/vorn.gdb", StoppedAt::Unchanged, {}, false, u"SYSDBA",
+                           {}, {}}},
+                      {}, {kBackup, kEarlier}, true),
          true},
     };
 }
@@ -337,20 +391,70 @@ TEST_P(Notice, OneWordForEachThing) {
     }
 }
 
-// A notice that ends a restore leaves the operator something to do: the last sentence is a
-// request or an offer, or the reason that closes it says what to do.
-TEST_P(Notice, StoppingNoticeSaysWhatToDoNext) {
-    if (!GetParam().stops) return;
-    std::u16string all;
-    for (const std::u16string& line : GetParam().lines) all += line + u"\n";
-    bool says = false;
-    for (const std::u16string_view step :
-         {u"Zkuste", u"zkuste", u"Požádejte", u"Přejmenujte", u"Vyberte", u"Počkejte", u"pošlete",
-          u"Pošlete", u"Zavřete", u"Obraťte", u"spustit znovu", u"Pro správce:", u"Odstraňte",
-          u"Uvolněte", u"vyberte", u"volte reset", u"Rozbalte", u"Obnovte"}) {
-        says = says || all.find(step) != std::u16string::npos;
+// A step: a line that asks the operator to do something, after a condition if it has one
+// ("Chcete-li …, obnovte …").
+bool isStep(std::u16string line) {
+    for (const std::u16string_view condition : {u"Chcete-li ", u"Je-li ", u"Než "}) {
+        if (line.rfind(condition, 0) == 0) {
+            const size_t comma = line.find(u", ");
+            if (comma == std::u16string::npos) return false;
+            line = line.substr(comma + 2);
+            break;
+        }
     }
-    EXPECT_TRUE(says) << platform::toUtf8Lossy(all);
+    for (const std::u16string_view verb :
+         {u"Zkuste", u"Požádejte", u"Přejmenujte", u"Obnovte", u"Počkejte", u"Pošlete", u"Zavřete",
+          u"Obraťte", u"Uvolněte", u"Rozbalte", u"Zkopírujte", u"Ověřte", u"Odstraňte", u"Vyberte",
+          u"Zkontrolujte", u"Zkraťte", u"Vytvořte", u"obnovte", u"přejmenujte", u"pošlete",
+          u"Obnovu můžete kdykoli spustit znovu.", u"Ověření můžete kdykoli spustit znovu."}) {
+        if (line.rfind(verb, 0) == 0) return true;
+    }
+    return false;
+}
+
+// A notice that ends a restore ends with exactly one step the operator can take; whatever only
+// whoever helps can do comes after it, as "Pro správce: …". A reason in the system's own words,
+// which holds no step, gets one.
+TEST_P(Notice, EndsWithOneStepForTheOperator) {
+    if (!GetParam().stops) return;
+    const Lines& lines = GetParam().lines;
+    // The locked-file notice keeps the design's own steps.
+    for (const std::u16string& line : lines) {
+        if (isDesignLine(line) && line.rfind(u"Řešení:", 0) == 0) return;
+    }
+    std::vector<std::u16string> operatorsLines;
+    for (const std::u16string& line : lines) {
+        if (line.rfind(u"Pro správce", 0) == 0) break;
+        if (isPath(line) || isGbaksOwn(line)) continue;
+        operatorsLines.push_back(line);
+    }
+    std::u16string all;
+    for (const std::u16string& line : lines) all += line + u"\n";
+    ASSERT_FALSE(operatorsLines.empty());
+    EXPECT_TRUE(isStep(operatorsLines.back())) << "ends without a step:\n" << platform::toUtf8Lossy(all);
+    const auto steps = std::count_if(operatorsLines.begin(), operatorsLines.end(),
+                                     [](const std::u16string& line) { return isStep(line); });
+    EXPECT_EQ(steps, 1) << platform::toUtf8Lossy(all);
+}
+
+// Good news is shown with the information icon, never the warning one; everything else keeps it.
+TEST(Notices, OnlyGoodNewsIsInformation) {
+    for (const std::u16string caption : {u"V pořádku", u"Záloha ověřena"}) {
+        EXPECT_TRUE(restore::isGoodNews(caption)) << platform::toUtf8Lossy(caption);
+    }
+    for (const std::u16string caption :
+         {u"Upozornění", u"Chyba", u"CHYBA", u"Ověření zálohy", u"", u"v pořádku"}) {
+        EXPECT_FALSE(restore::isGoodNews(caption)) << platform::toUtf8Lossy(caption);
+    }
+}
+
+// The habit's own check: it fails a notice that ends where the reason in the system's own words
+// left it, with no step after it.
+TEST(Notices, TheStepHabitSeesANoticeWithoutAStep) {
+    const Lines without{u"Složku databáze nelze vytvořit:", kFolder, kWhyWithoutStep,
+                        u"Obnova neproběhla"};
+    EXPECT_FALSE(isStep(without.back()));
+    EXPECT_TRUE(isStep(restore::folderNotMadeLines(kFolder, kWhyWithoutStep).back()));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Notice, ::testing::ValuesIn(allNotices()),
@@ -377,9 +481,10 @@ TEST(Notices, GbaksWordsAreIntroducedAsHis) {
     EXPECT_EQ(lines, expected);
 }
 
-// gbak's usual failures in the operator's words: what gbak said (as Firebird 3 words it) leads
-// the notice with a Czech sentence and ends it with the step that fits the cause; only a cut or
-// damaged backup asks for the backup to be checked.
+// gbak's usual failures in the operator's words: what gbak said (as Firebird 3 words it, with the
+// system's words it passes on in English or, on a Czech Windows, in Czech) leads the notice with a
+// Czech sentence and ends it with the step that fits the cause; whatever only whoever helps can
+// do follows it. Only a cut or damaged backup asks for the backup to be copied again.
 struct FailureCase {
     const char* name;
     std::u16string gbakSaid;
@@ -391,6 +496,7 @@ struct FailureCase {
 class Failure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failure, IsToldInTheOperatorsWordsWithItsStep) {
+    using restore::GbakFailure;
     const FailureCase& c = GetParam();
     EXPECT_EQ(restore::gbakFailureOf(c.gbakSaid), c.failure);
     const Lines lines = restore::restoreFailedLines(kBackup, kDatabase, true, {},
@@ -400,11 +506,13 @@ TEST_P(Failure, IsToldInTheOperatorsWordsWithItsStep) {
     if (!c.first.empty()) {
         EXPECT_EQ(lines.at(1), c.first);
     }
-    // The step, then (for the server and the login) where they are set.
-    const bool settings = c.failure == restore::GbakFailure::ServerUnreachable ||
-                          c.failure == restore::GbakFailure::LoginRefused;
+    // The step, then (where the settings hold what whoever helps must mend) where they are.
+    const bool settings = c.failure == GbakFailure::ServerUnreachable ||
+                          c.failure == GbakFailure::LoginRefused ||
+                          c.failure == GbakFailure::TargetMissing;
     EXPECT_EQ(lines.at(lines.size() - (settings ? 3 : 1)), c.last);
     if (settings) {
+        EXPECT_EQ(lines.at(lines.size() - 2).rfind(u"Pro správce: ", 0), 0u);
         EXPECT_EQ(lines.back(), kSettings);
     }
     const std::u16string all = [&] {
@@ -412,10 +520,31 @@ TEST_P(Failure, IsToldInTheOperatorsWordsWithItsStep) {
         for (const auto& line : lines) text += line + u"\n";
         return text;
     }();
-    EXPECT_EQ(all.find(u"Zkontrolujte, zda je soubor zálohy úplný") != std::u16string::npos,
-              c.failure == restore::GbakFailure::BackupCut);
+    EXPECT_EQ(all.find(u"Zkopírujte soubor zálohy znovu") != std::u16string::npos,
+              c.failure == GbakFailure::BackupCut || c.failure == GbakFailure::NotABackup);
     EXPECT_NE(all.find(u"Hlášení programu gbak:"), std::u16string::npos);
 }
+
+const std::u16string kServerStep =
+    u"Ověřte, zda je počítač připojený k síti, a zkuste obnovu znovu. Pokud se chyba opakuje, "
+    u"požádejte správce databáze, aby server Firebirdu spustil.";
+const std::u16string kCopyAgain =
+    u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a zkuste "
+    u"obnovu znovu.";
+const std::u16string kFreeSpace = u"Uvolněte místo na disku s databází a zkuste obnovu znovu.";
+const std::u16string kAskForTheRight =
+    u"Požádejte správce počítače o oprávnění k zápisu do složky databáze a zkuste obnovu znovu.";
+const std::u16string kConnectTheDisk =
+    u"Ověřte, zda je disk s databází připojený, a zkuste obnovu znovu.";
+// Firebird's lines of a failed write and of a file it could not make, as it says them on Windows,
+// before the system's words.
+const std::u16string kWriteFailed =
+    u"gbak: ERROR:I/O error during \"WriteFile\" operation for file \"C:\\Data\\talux.gdb\"\n"
+    u"gbak: ERROR:    Error while trying to write to file\n";
+const std::u16string kCreateFailed =
+    u"gbak: ERROR:I/O error during \"CreateFile (create)\" operation for file "
+    u"\"C:\\Data\\talux.gdb\"\n"
+    u"gbak: ERROR:    Error while trying to create file\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, Failure,
@@ -424,61 +553,94 @@ INSTANTIATE_TEST_SUITE_P(
                     u"gbak: ERROR:Unable to complete network request to host \"srv\".\n"
                     u"gbak: ERROR:    Failed to establish a connection.\n",
                     restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
-                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
-                    u"a zkuste obnovu znovu."},
+                    kServerStep},
         FailureCase{"connectionRefused",
                     u"gbak: ERROR:Unable to complete network request to host \"localhost\".\n"
                     u"gbak: ERROR:    Connection refused\n",
                     restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
-                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
-                    u"a zkuste obnovu znovu."},
+                    kServerStep},
         FailureCase{"hostUnknown",
                     u"gbak: ERROR:Unable to complete network request to host \"nikde\".\n"
                     u"gbak: ERROR:    Failed to locate host machine.\n"
                     u"gbak: ERROR:    Name or service not known\n",
                     restore::GbakFailure::ServerUnreachable, u"Server databáze není dostupný.",
-                    u"Zkontrolujte, že server Firebirdu běží a počítač se k němu dostane po síti, "
-                    u"a zkuste obnovu znovu."},
+                    kServerStep},
         FailureCase{"login",
                     u"gbak: ERROR:Your user name and password are not defined. Ask your database "
                     u"administrator to set up a Firebird login.\n",
                     restore::GbakFailure::LoginRefused,
                     u"Server odmítl přihlášení: přihlašovací údaje pro Firebird nejsou správné.",
-                    u"Požádejte správce databáze, aby opravil přihlašovací údaje v souboru nastavení "
-                    u"(oddíly [IB] a [FIREBIRD]), a zkuste obnovu znovu."},
-        FailureCase{"notABackup",
+                    u"Požádejte správce databáze, aby přihlašovací údaje opravil, a zkuste obnovu "
+                    u"znovu."},
+        // Only a file that begins as a gbak backup reaches gbak: what it cannot read is damaged.
+        FailureCase{"damaged",
                     u"gbak: ERROR:expected backup description record\n"
                     u"gbak:Exiting before completion due to errors\n",
                     restore::GbakFailure::NotABackup,
-                    u"Soubor není záloha, kterou program gbak umí obnovit.",
-                    u"Vyberte soubor zálohy vytvořený programem gbak."},
+                    u"Soubor zálohy je poškozený nebo v podobě, kterou program gbak na tomto "
+                    u"počítači neumí přečíst.",
+                    kCopyAgain},
         FailureCase{"cut",
                     u"gbak: ERROR:Unexpected I/O error while reading from backup file\n",
                     restore::GbakFailure::BackupCut, u"Soubor zálohy je neúplný nebo poškozený.",
-                    u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
-                    u"obnovu znovu."},
+                    kCopyAgain},
         FailureCase{"incomplete", u"gbak: ERROR:Backup incomplete\n", restore::GbakFailure::BackupCut,
-                    u"Soubor zálohy je neúplný nebo poškozený.",
-                    u"Zkontrolujte, zda je soubor zálohy úplný (zkopírujte ho znovu), a zkuste "
-                    u"obnovu znovu."},
+                    u"Soubor zálohy je neúplný nebo poškozený.", kCopyAgain},
         FailureCase{"newerFormat",
                     u"gbak: ERROR:Expected backup version 1..10.  Found 11\n",
                     restore::GbakFailure::FormatTooNew,
-                    u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači.",
-                    u"Obnovte zálohu na počítači s novějším Firebirdem nebo takový Firebird "
-                    u"nainstalujte i sem."},
+                    u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači. Databázi z ní "
+                    u"otevře jen server s novějším Firebirdem.",
+                    u"Požádejte správce databáze, aby rozhodl, kde a jak ji obnovit."},
         FailureCase{"diskFull",
                     u"gbak: ERROR:I/O error during \"write\" operation for file \"/d/talux.gdb\"\n"
                     u"gbak: ERROR:    Error while trying to write to file\n"
                     u"gbak: ERROR:    No space left on device\n",
-                    restore::GbakFailure::DiskFull, u"Na disku s databází došlo místo.",
-                    u"Uvolněte místo na disku a zkuste obnovu znovu."},
+                    restore::GbakFailure::DiskFull, u"Na disku s databází došlo místo.", kFreeSpace},
+        FailureCase{"diskFullWindows",
+                    kWriteFailed + u"gbak: ERROR:    There is not enough space on the disk.\n",
+                    restore::GbakFailure::DiskFull, u"Na disku s databází došlo místo.", kFreeSpace},
+        FailureCase{"diskFullCzechWindows",
+                    kWriteFailed + u"gbak: ERROR:    Na disku není dostatek místa.\n",
+                    restore::GbakFailure::DiskFull, u"Na disku s databází došlo místo.", kFreeSpace},
+        // A failed write in words nobody listed (here a Czech Windows' "device not ready").
+        FailureCase{"writeFailed", kWriteFailed + u"gbak: ERROR:    Zařízení není připraveno.\n",
+                    restore::GbakFailure::WriteFailed,
+                    u"Obnovenou databázi se nepodařilo zapsat na disk. Nejčastěji je to proto, že na "
+                    u"disku s databází došlo místo.",
+                    u"Uvolněte místo na disku s databází a zkuste obnovu znovu. Pokud se chyba "
+                    u"opakuje, pošlete podrobnosti správci počítače."},
         FailureCase{"notWritable",
                     u"gbak: ERROR:I/O error during \"open O_CREAT\" operation for file \"/d/t.gdb\"\n"
                     u"gbak: ERROR:    Error while trying to create file\n"
                     u"gbak: ERROR:    Permission denied\n",
                     restore::GbakFailure::TargetNotWritable, u"Do složky databáze nelze zapisovat.",
-                    u"Požádejte správce počítače o oprávnění k zápisu a zkuste obnovu znovu."},
+                    kAskForTheRight},
+        FailureCase{"notWritableCzechWindows", kCreateFailed + u"gbak: ERROR:    Přístup byl odepřen.\n",
+                    restore::GbakFailure::TargetNotWritable, u"Do složky databáze nelze zapisovat.",
+                    kAskForTheRight},
+        FailureCase{"folderMissing",
+                    u"gbak: ERROR:I/O error during \"open O_CREAT\" operation for file "
+                    u"\"/nikde/x.fdb\"\n"
+                    u"gbak: ERROR:    Error while trying to create file\n"
+                    u"gbak: ERROR:    No such file or directory\n",
+                    restore::GbakFailure::TargetMissing,
+                    u"Složka databáze není dostupná (například je odpojený síťový disk).",
+                    kConnectTheDisk},
+        FailureCase{"folderMissingWindows",
+                    kCreateFailed + u"gbak: ERROR:    The system cannot find the path specified.\n",
+                    restore::GbakFailure::TargetMissing,
+                    u"Složka databáze není dostupná (například je odpojený síťový disk).",
+                    kConnectTheDisk},
+        FailureCase{"folderMissingCzechWindows",
+                    kCreateFailed + u"gbak: ERROR:    Systém nemůže nalézt uvedenou cestu.\n",
+                    restore::GbakFailure::TargetMissing,
+                    u"Složka databáze není dostupná (například je odpojený síťový disk).",
+                    kConnectTheDisk},
+        FailureCase{"createFailed", kCreateFailed + u"gbak: ERROR:    Zařízení není připraveno.\n",
+                    restore::GbakFailure::CreateFailed, u"Ve složce databáze nelze vytvořit soubor.",
+                    u"Požádejte správce počítače, aby složku databáze a oprávnění k zápisu do ní "
+                    u"zkontroloval, a zkuste obnovu znovu."},
         FailureCase{"unknown", u"gbak: ERROR:internal gds software consistency check\n",
                     restore::GbakFailure::Unknown, u"",
                     u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete podrobnosti správci "
@@ -552,11 +714,20 @@ TEST_P(Reason, CzechSentenceAndTheCodeAsADetail) {
             EXPECT_TRUE(reason.ends_with(u"."));
         }
         EXPECT_EQ(reason.find(u". ("), std::u16string::npos) << "a full stop before the code";
-        // The same in the notice: after what could not be done and the path.
+        // The same in the notice: after what could not be done and the path, what happened; its
+        // step after "Obnova neproběhla", or one where the system's words have none.
         const Lines lines =
             restore::notStartedLines(kBackup, platform::OsError(c.code, u"Soubor nelze zapsat:", kLog)
                                                   .lines());
-        EXPECT_EQ(lines.at(4), reason);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines.at(5), u"Obnova neproběhla");
+        if (std::u16string_view(c.begins).ends_with(u": ")) {
+            EXPECT_EQ(lines.at(4), reason);
+            EXPECT_EQ(lines.at(6), u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete toto "
+                                   u"hlášení správci počítače.");
+        } else {
+            EXPECT_EQ(lines.at(4) + u" " + lines.at(6), reason);
+        }
     }
 #ifndef _WIN32
     std::setlocale(LC_ALL, "C");

@@ -84,6 +84,12 @@ TEST_F(BatchTest, UsageErrorsHelpAndVersion) {
     EXPECT_EQ(batch("--batch").status, 2);
     EXPECT_EQ(batch("--batch x --nesmysl").status, 2);
     EXPECT_EQ(batch("--batch a b").status, 2);
+    // A number of restores at once from 1 to 64, and nothing else.
+    for (const char* jobs : {"--jobs", "--jobs 0", "--jobs 65", "--jobs dva", "--jobs -1"}) {
+        const ShellResult r = batch(std::string("--batch zálohy ") + jobs);
+        EXPECT_EQ(r.status, 2) << jobs;
+        EXPECT_THAT(r.output, HasSubstr("za --jobs zadejte číslo od 1 do 64")) << jobs;
+    }
     // "/?" is how Windows' own programs are asked.
     for (const char* asked : {"--help", "/?"}) {
         const ShellResult help = batch(asked);
@@ -458,8 +464,8 @@ TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_THAT(r.output, HasSubstr("Obnovenou databázi nelze uložit na místo stávající:\n  " +
                                     database("Firma", "talux.gdb").string() +
-                                    "\n  Přístup byl odepřen (kód 1). Požádejte správce počítače "
-                                    "o oprávnění.\n"));
+                                    "\n  Přístup byl odepřen (kód 1).\n"));
+    EXPECT_THAT(r.output, HasSubstr("\n  Požádejte správce počítače o oprávnění.\n"));
     EXPECT_THAT(r.output, testing::Not(HasSubstr("Je otevřený")));
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     const std::vector<fs::path> kept = keptFolders(folder);
@@ -493,8 +499,8 @@ TEST_F(BatchTest, DatabaseThisOperatorCannotOpenIsNotReplaced) {
                     HasSubstr("Databázi nelze otevřít, a proto nelze ověřit, že ji nikdo "
                               "nepoužívá:\n  " +
                               database("Firma", "talux.gdb").string() +
-                              "\n  Přístup byl odepřen (kód 13). Požádejte správce počítače o "
-                              "oprávnění.\n  Obnova neproběhla\n"));
+                              "\n  Přístup byl odepřen (kód 13).\n  Obnova neproběhla\n  "
+                              "Požádejte správce počítače o oprávnění.\n"));
         EXPECT_THAT(r.output, testing::Not(HasSubstr("Permission denied")));
         EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);

@@ -311,6 +311,9 @@ void FirebirdTest::SetUp() {
     state_.GlLogCestaData = programDir;
     state_.uzivjmeno = u"SYSDBA";
     state_.heslo = u"tajne heslo";
+    // One backup of a folder at a time, unless a test asks for more: the order of what each
+    // test sees is then the folder's.
+    state_.GlSoubezne = 1;
 }
 
 void FirebirdTest::TearDown() {

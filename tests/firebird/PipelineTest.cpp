@@ -23,7 +23,8 @@ const RecordingView::Notice kFailure{u"CHYBA", {u"Obnova se nepodařila"}};
 RecordingView::Notice missingSource(const fs::path& backup) {
     return {u"Chyba",
             {u"Archivační soubor neexistuje", u16(backup), u"Obnova neproběhla",
-             u"Zkontrolujte, zda soubor zálohy nebyl přesunut nebo přejmenován, a vyberte ho znovu."}};
+             u"Soubor zálohy byl možná přesunut nebo přejmenován.",
+             u"Obnovte ho z místa, kde je teď."}};
 }
 
 MATCHER_P(IsNotice, expected, "") {
@@ -131,9 +132,8 @@ TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
     EXPECT_FALSE(restoreFolder(root_ / "neni"));
     ASSERT_EQ(view_.notices.size(), 1u);
     const Lines expected{u"Složku nelze přečíst:", u16(root_ / "neni"),
-                         u"Soubor nebo složka neexistuje (kód 2). Zkontrolujte cestu, zda se nic "
-                         u"nepřesunulo ani nepřejmenovalo.",
-                         u"Obnova neproběhla"};
+                         u"Soubor nebo složka neexistuje (kód 2).", u"Obnova neproběhla",
+                         u"Zkontrolujte cestu, zda se nic nepřesunulo ani nepřejmenovalo."};
     EXPECT_EQ(view_.notices[0].caption, u"Chyba");
     EXPECT_EQ(view_.notices[0].lines, expected);
     EXPECT_EQ(view_.closes, 1);
@@ -449,8 +449,8 @@ TEST_F(FirebirdTest, DatabaseLeftOfflineIsBroughtOnlineAndReported) {
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
-    EXPECT_EQ(view_.notices[0].lines.at(2), u16(database("Firma", "talux.gdb")));
-    EXPECT_NE(view_.notices[0].text().find(u"jedinečné indexy nebudou bránit zápisu stejných hodnot"),
+    EXPECT_EQ(view_.notices[0].lines.at(1), u16(database("Firma", "talux.gdb")));
+    EXPECT_NE(view_.notices[0].text().find(u"nehlídá, aby se neopakovaly hodnoty"),
               std::u16string::npos)
         << platform::toUtf8Lossy(view_.notices[0].text());
     // Online: it can be read.
@@ -472,11 +472,14 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
         ASSERT_EQ(view_.notices.size(), 1u);
         EXPECT_EQ(view_.notices[0].caption, u"Chyba");
         const Lines& lines = view_.notices[0].lines;
-        ASSERT_EQ(lines.size(), 6u);
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0], u"Databáze je obnovená, ale nelze s ní pracovat:");
         EXPECT_EQ(lines[1], u16(database("Firma", "talux.gdb")));
-        EXPECT_EQ(view_.notices[0].text().find(u"připravena k práci"), std::u16string::npos);
+        EXPECT_EQ(view_.notices[0].text().find(u"podařila"), std::u16string::npos);
+        // Where the database before the restore is.
+        EXPECT_NE(view_.notices[0].text().find(u"Předchozí databáze"), std::u16string::npos);
         // The administrator's detail comes last and asks for no password.
-        EXPECT_NE(lines[5].find(u"gfix -online"), std::u16string::npos);
+        EXPECT_NE(lines.back().find(u"gfix -online"), std::u16string::npos);
         EXPECT_EQ(view_.notices[0].text().find(u"-password"), std::u16string::npos);
         EXPECT_TRUE(view_.restoredQuietly.empty());
     }
@@ -556,7 +559,7 @@ TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
         u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk"),
         u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Bezpečnostní "
         u"kopie z doby před touto obnovou se přitom zachovají.",
-        u"Chcete-li obnovit jen neobnovené zálohy, vyberte je jednotlivě."};
+        u"Chcete-li obnovit jen neobnovené zálohy, obnovte každou samostatně."};
     EXPECT_EQ(view_.notices[0].lines, expected);
 }
 
@@ -572,7 +575,7 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     const Case cases[] = {
         {folder / "talux.gdb.obnova-zamek", false,
          u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:"},
-        {folder / "zaltalux.gdb", false, u"Na místě souboru je složka nebo jiný objekt:"},
+        {folder / "zaltalux.gdb", false, u"Na místě souboru je složka nebo jiná položka:"},
         {program_ / "ob.log", true, u"Obnova se podařila"},
     };
     for (const Case& c : cases) {
@@ -598,7 +601,7 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     fs::create_directories(folder / "talux.gdb");
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru je složka nebo jiný objekt:");
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru je složka nebo jiná položka:");
     EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
     EXPECT_TRUE(fs::is_directory(folder / "talux.gdb"));
 }
@@ -621,7 +624,7 @@ TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
         {"format of Firebird 4 and 5", newer,
          {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači:", u"",
           u"Zálohy v tomto formátu zapisuje Firebird 4.0 nebo 5.0.",
-          u"Program gbak na tomto počítači (Firebird 3.0) umí obnovit jen zálohy starších verzí:"}},
+          u"Program gbak na tomto počítači (Firebird 3.0) tento formát přečíst neumí:"}},
         {"ZIP", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'),
          {u"Soubor zálohy je zabalený (ZIP):", u"", u"Obnova neproběhla",
           u"Rozbalte ho a obnovte soubor zálohy (.gbk), který je uvnitř."}},
@@ -750,15 +753,17 @@ TEST_F(FirebirdTest, DatabaseOpenedWhileGbakRanIsNotReplaced) {
     EXPECT_FALSE(ok);
     ASSERT_EQ(view_.notices.size(), 1u);
     const Lines& lines = view_.notices[0].lines;
-    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0],
               u"Soubor " + u16(database("Firma", "talux.gdb")) + u" nejde přepsat. Je otevřený.");
     // Kept under a visible name, which no later run takes for its own leftovers.
     EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
     const std::vector<fs::path> kept = keptFolders(program_ / "data" / "Firma");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(lines[9], u"Obnovená data jsou uložena v souboru:");
-    EXPECT_EQ(lines[10], u16(kept[0] / "talux.gdb"));
+    EXPECT_EQ(lines[1], u"Obnovená data jsou uložena v souboru:");
+    EXPECT_EQ(lines[2], u16(kept[0] / "talux.gdb"));
+    // The folder that may go is named: that one, not the database's.
+    EXPECT_EQ(lines[4], u16(kept[0]));
     EXPECT_EQ(rowCount(kept[0] / "talux.gdb"), 3);
     EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
@@ -913,7 +918,8 @@ TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
         {"backup that is a FIFO",
          [&] { ASSERT_EQ(::mkfifo((backups_ / "Roura.gbk").c_str(), 0600), 0); },
          backups_ / "Roura.gbk",
-         u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo roura):"},
+         u"Vybraná záloha není obyčejný soubor (je to například zařízení nebo zvláštní "
+         u"systémový soubor):"},
     };
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     for (const Case& c : cases) {

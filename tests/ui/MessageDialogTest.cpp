@@ -3,11 +3,14 @@
 #include <QTextLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include "UiTestSupport.h"
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
+#include "platform/Paths.h"
+#include "restore/PipelineTexts.h"
 
 using namespace prompt;
 
@@ -350,6 +353,61 @@ private slots:
         QCOMPARE(seenCaption, caption);
         QCOMPARE(seenIcon, icon);
         QVERIFY(PromptFormCaption.empty());
+    }
+
+    // The notices an operator meets when it matters, as the restore words them: each fits the
+    // screen whole, and good news alone has the information icon. Pictures of them are saved
+    // where OBNOVA_UI_SHOTS names a folder.
+    void noticesAtTheMomentsThatMatter_data() {
+        const std::u16string S(1, platform::kSeparator);
+        const std::u16string root = platform::kSeparator == u'\\' ? u"C:\\Obnova" : u"/srv/obnova";
+        const std::u16string folder = root + S + u"data" + S + u"Firma" + S;
+        const std::u16string log = root + S + u"ob.log";
+        const restore::PreviousDatabase previous{folder + u"zaltalux.gdb", {}, {}};
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("lines");
+        const auto add = [](const char* name, const char16_t* caption, const restore::Lines& lines) {
+            QStringList list;
+            for (const std::u16string& line : lines) list << QString::fromStdU16String(line);
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf16(caption) << list;
+        };
+        add("nepristupna", u"Chyba",
+            restore::leftOfflineLines(folder + u"talux.gdb", previous, u"SYSDBA", log));
+        add("indexy", u"Upozornění",
+            restore::onlineWithoutIndexesLines(folder + u"talux.gdb", previous, log));
+        add("nastroje", u"Chyba",
+            restore::toolsNotFoundLines(true, true, {root + S, root + S + u"bin" + S},
+                                        {}, root + S + u"data" + S + u"Vorn.set"));
+        add("podarila", u"V pořádku", restore::successLines({}));
+    }
+    void noticesAtTheMomentsThatMatter() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, lines);
+        std::vector<std::u16string> text;
+        for (const QString& line : lines) text.push_back(line.toStdU16String());
+        bool fits = false;
+        bool information = false;
+        whenModalShown([&](QWidget* d) {
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            fits = d->screen()->availableGeometry().contains(d->frameGeometry());
+            auto* image = d->findChild<QLabel*>(QStringLiteral("Image"));
+            information = image && image->pixmap().toImage() ==
+                                       d->style()
+                                           ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, d)
+                                           .pixmap(32, 32)
+                                           .toImage();
+            if (qEnvironmentVariableIsSet("OBNOVA_UI_SHOTS")) {
+                d->grab().save(qEnvironmentVariable("OBNOVA_UI_SHOTS") + QStringLiteral("/") + name +
+                               QStringLiteral(".png"));
+            }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        const std::u16string own = caption.toStdU16String();
+        Info(own, text, restore::isGoodNews(own) ? 3 : 1, -1, -1, 0, u"");
+        QVERIFY2(fits, qPrintable(name));
+        QCOMPARE(information, restore::isGoodNews(own));
     }
 
     void infoShowsTheTrimmedCaptionAndCentredLines() {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
 #include "prompt/DialogTables.h"
+#include "restore/FolderProgress.h"
 #include "restore/ui/FrVlObnova.h"
 
 using namespace restore;
@@ -338,6 +341,65 @@ private slots:
         QVERIFY(outcome.run.started);
         QVERIFY2(outcome.run.exitCode != 0, qPrintable(QString::number(outcome.run.exitCode)));
         QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
+    }
+
+    // A folder restored several at a time: one window tells how many are done, which run now
+    // with their phases, the folder's part done and one time left; Přerušit stops them all.
+    void folderWindowShowsTheFolderAndStopsIt() {
+        std::atomic<std::int64_t> now{0};
+        FolderProgress folder({{u"/zálohy/A.gbk", 1000}, {u"/zálohy/B.gbk", 1000},
+                               {u"/zálohy/Cesta.gbk", 2000}},
+                              [&now] { return now.load(); });
+        platform::StopToken stop;
+        std::atomic<bool> begun{false};
+        const auto work = [&] {
+            auto a = folder.begin(0, nullptr, std::nullopt);
+            auto b = folder.begin(1, nullptr, std::nullopt);
+            a->heard("gbak: restoring data for table FIRMA\n");
+            a->setRead(500);
+            b->heard("gbak: restoring data for table FIRMA\n");
+            b->setRead(100);
+            begun = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!stop.requested() && waited.elapsed() < 60000) QThread::msleep(20);
+            folder.end(0, true);
+            folder.end(1, false);
+            folder.end(2, false);
+        };
+        TFrVlObnova window(folder, u"Obnovuji zálohy ze složky /zálohy", work, stop, nullptr,
+                           [&now] { return now.load(); });
+        QString status;
+        QString running;
+        QString title;
+        whenModalShown([&](QWidget* progress) {
+            QTRY_VERIFY_WITH_TIMEOUT(begun.load(), 10000);
+            now = 4000;
+            window.updateProgress();
+            status = window.status()->fullText();
+            running = window.bar()->darkText();
+            title = window.windowTitle();
+            // Where the operator asks for a picture of the window as it is drawn.
+            if (qEnvironmentVariableIsSet("OBNOVA_UI_SHOTS")) {
+                QTest::qWait(300);
+                progress->grab().save(qEnvironmentVariable("OBNOVA_UI_SHOTS") +
+                                      QStringLiteral("/slozka.png"));
+            }
+            whenModalShown([](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); },
+                           progress);
+            QTest::keyClick(progress, Qt::Key_Escape);
+        });
+        execWithin(window, "the folder's window after Přerušit", 30);
+        window.outcome();
+        QVERIFY(stop.requested());
+        QVERIFY2(QRegularExpression(QStringLiteral(
+                     "^Hotovo 0 z 3 · běží 2 · ([0-9]+) % · uplynulo 0:04 · zbývá asi .+$"))
+                     .match(status)
+                     .hasMatch(),
+                 qPrintable(status));
+        QCOMPARE(running, QStringLiteral("Obnovuji A.gbk, B.gbk"));
+        QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
+        QCOMPARE(window.heading()->fullText(), QStringLiteral("Obnovuji zálohy ze složky /zálohy"));
     }
 
     // How far a running tool has read its backup: what it has taken of the backup fed to it.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -28,6 +29,11 @@ public:
     int shown = 0;
     std::optional<std::u16string> chooseFile(const std::u16string&) override { return next(); }
     std::optional<std::u16string> chooseFolder(const std::u16string&) override { return next(); }
+    // Every path is there but these.
+    std::vector<std::u16string> missing;
+    bool sourceExists(const std::u16string& path, bool) const override {
+        return std::find(missing.begin(), missing.end(), path) == missing.end();
+    }
 
 private:
     std::optional<std::u16string> next() {
@@ -102,6 +108,27 @@ private slots:
                  native(f.dir.path() + QStringLiteral("/data/firma/")));
         QVERIFY(f.form->btnOK()->isEnabled());
         QCOMPARE(f.state.jeden, 1);
+    }
+
+    // A backup named on the command line that is not there: Potvrdit and Ověřit zálohu stay
+    // off, and the dialog says why before anything is confirmed.
+    void commandLineSourceThatIsNotThere() {
+        app::RestoreState state;
+        ScriptedDialogs dialogs;
+        dialogs.missing = {nativeU16(u"/zal/firma.gbk")};
+        QTemporaryDir dir;
+        TFrObnova form(state, dialogs, nativeU16(u"/zal/firma.gbk"), settingsIn(dir.path()));
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(!form.btnOK()->isEnabled());
+        auto* note = form.findChild<QLabel*>(QStringLiteral("LbOvereni"));
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("Archivační soubor neexistuje"));
+        if (qEnvironmentVariableIsSet("OBNOVA_UI_SHOTS")) {
+            form.grab().save(qEnvironmentVariable("OBNOVA_UI_SHOTS") +
+                             QStringLiteral("/neexistuje.png"));
+        }
     }
 
     void layoutAsDesignedAndOnResize() {

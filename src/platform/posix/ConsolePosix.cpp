@@ -74,7 +74,8 @@ void StopRequests::finished() {}
 
 // On a loaded machine the stop thread can wait long to be scheduled after a signal came; the
 // signal stays pending for the process meanwhile, and whichever thread takes it first hands it
-// on. Only the program's own thread of the run calls this, while the StopRequests lives.
+// on. Any thread of the run calls this (a folder's restores run on several) while the
+// StopRequests lives; each was started after it blocked the signals, and so waits for them too.
 void takeStopsAlreadySent() {
     StopRequests::State* state = gStopState.load();
     if (!state) return;

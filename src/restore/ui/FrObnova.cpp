@@ -1,5 +1,7 @@
 #include "restore/ui/FrObnova.h"
 
+#include "restore/PipelineTexts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include "prompt/ui/MessageDialog.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
+#include "restore/PipelineTexts.h"
 #include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
 #include "restore/Verification.h"
@@ -147,8 +150,12 @@ void TFrObnova::showChoice() {
     LbObnovado_->setFullText(prompt::toQString(choice_.targetLabel()));
     BtnOK_->setEnabled(choice_.okEnabled());
     BtnOverit_->setEnabled(choice_.okEnabled());
-    LbOvereni_->setText(prompt::toQString(choice_.verificationNote(
-        app::stateFolderOf(state_, installation_) + std::u16string(kVerifyRecordsName))));
+    // A source that is not there is said where the verification's note stands.
+    const std::u16string problem = choice_.problem();
+    LbOvereni_->setText(prompt::toQString(
+        !problem.empty() ? problem
+                         : choice_.verificationNote(app::stateFolderOf(state_, installation_) +
+                                                    std::u16string(kVerifyRecordsName))));
     LbOvereni_->adjustSize();
 }
 
@@ -284,12 +291,22 @@ RestoreJobOutcome TFrObnova::runProgress(const RestoreJobInput& input) {
     return window.outcome();
 }
 
+void TFrObnova::runFolder(FolderProgress& progress, const std::function<void()>& work) {
+    TFrVlObnova window(progress, u"Obnovuji zálohy ze složky " + state_.Adresar, work, *stop_, this);
+    progress_ = &window;
+    window.exec();
+    progress_ = nullptr;
+    // Waits for the worker: the folder's restores have ended when the window has.
+    window.outcome();
+}
+
 void TFrObnova::showNotice(const std::u16string& caption,
                            const std::vector<std::u16string>& lines) {
     // A long restore ends while the operator works elsewhere: the taskbar's button flashes (the
     // window's urgency on X11) until the notice is looked at.
     if (!QApplication::activeWindow()) QApplication::alert(this);
-    prompt::Info(caption, lines, 1, -1, -1, 0, u"");
+    // Good news with the information icon, anything else with the warning one.
+    prompt::Info(caption, lines, isGoodNews(caption) ? 3 : 1, -1, -1, 0, u"");
 }
 
 void TFrObnova::closeDialog() {

@@ -44,6 +44,7 @@ public:
     void repaintNow() override;
     bool safetyCopyWanted() const override;
     RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
+    void runFolder(FolderProgress& progress, const std::function<void()>& work) override;
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
     void closeDialog() override;

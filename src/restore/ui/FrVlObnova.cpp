@@ -11,6 +11,7 @@
 #include <random>
 
 #include "prompt/ui/MessageDialog.h"
+#include "restore/FolderProgress.h"
 #include "restore/PipelineTexts.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "platform/Files.h"
@@ -87,18 +88,13 @@ std::uint32_t randomColourValue() {
     return red | (green << 8) | (blue << 16);
 }
 
-TVypocetVlakno::TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window,
-                               platform::RunControl* control, RestoreProgress* progress)
-    : input_(std::move(input)), window_(window), control_(control), progress_(progress) {}
+TVypocetVlakno::TVypocetVlakno(std::function<void()> work) : work_(std::move(work)) {}
 
 void TVypocetVlakno::run() {
-    // Nothing may leave a thread's run (that ends the program); the job catches its own, and
-    // this catches what building the sink could throw.
+    // Nothing may leave a thread's run (that ends the program); the work catches its own.
     try {
-        QueuedSink sink(window_);
-        outcome_ = runRestoreJob(input_, sink, control_, progress_);
+        work_();
     } catch (...) {
-        outcome_.error = jobFailedLines({}, false);
     }
 }
 
@@ -108,11 +104,46 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
       clock_(std::move(clock)),
       stop_(input.stop ? *input.stop : ownStop_),
       control_(&stop_) {
+    verification_ = input.verification;
+    build(verification_ ? QStringLiteral("Ověření zálohy") : QStringLiteral("Obnova dat"));
+    progress_ = std::make_unique<RestoreProgress>(
+        &control_, input.source, platform::fileSize(input.source).value_or(0), clock_,
+        input.history);
+    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot())));
+    // The worker last: once it runs, everything it reaches is built. Its requests reach this
+    // window through queued calls, dropped once it is gone.
+    start(
+        [this, job = std::move(input)] {
+            try {
+                QueuedSink sink(this);
+                outcome_ = runRestoreJob(job, sink, &control_, progress_.get());
+            } catch (...) {
+                outcome_.error = jobFailedLines({}, false);
+            }
+        },
+        workerStackSize);
+}
+
+TFrVlObnova::TFrVlObnova(FolderProgress& folder, const std::u16string& heading,
+                         std::function<void()> work, platform::StopToken& stop, QWidget* owner,
+                         Clock clock)
+    : QDialog(owner), clock_(std::move(clock)), stop_(stop), control_(&stop_), folder_(&folder) {
+    build(QStringLiteral("Obnova dat"));
+    PanNadpis1_->setFullText(prompt::toQString(heading));
+    const FolderProgress::Snapshot snapshot = folder.snapshot();
+    pbProgress_->setDarkText(prompt::toQString(runningBackupsText(snapshot)));
+    status_->setFullText(prompt::toQString(folderProgressLine(snapshot)));
+    start([this, work = std::move(work)] {
+        work();
+        QMetaObject::invokeMethod(this, &TFrVlObnova::requestClose, Qt::QueuedConnection);
+    }, 0);
+}
+
+void TFrVlObnova::build(const QString& caption) {
     setObjectName(QStringLiteral("FrVlObnova"));
     // A restore can run for an hour: the operator may put the window aside meanwhile.
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    verification_ = input.verification;
-    caption_ = verification_ ? QStringLiteral("Ověření zálohy") : QStringLiteral("Obnova dat");
+    caption_ = caption;
     setWindowTitle(caption_);
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -148,9 +179,6 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
 
     elapsed_.start();
     if (!clock_) clock_ = [this] { return static_cast<std::int64_t>(elapsed_.elapsed()); };
-    progress_ = std::make_unique<RestoreProgress>(
-        &control_, input.source, platform::fileSize(input.source).value_or(0), clock_,
-        input.history);
     max = 5000;
     krok = 1;
     ProgressTimer_.setSingleShot(true);
@@ -159,10 +187,10 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
     ProgressTimer_.start(kTickMilliseconds);
     // The bar keeps its first look until the first tick.
     lastStatusMs_ = clock_();
-    status_->setFullText(prompt::toQString(progressLine(progress_->snapshot())));
+}
 
-    // The worker last: once it runs, everything it reaches is built.
-    Vlakno_ = new TVypocetVlakno(std::move(input), this, &control_, progress_.get());
+void TFrVlObnova::start(std::function<void()> work, std::size_t workerStackSize) {
+    Vlakno_ = new TVypocetVlakno(std::move(work));
     // The thread's end closes the window too, should its own close request have been lost.
     connect(Vlakno_, &QThread::finished, this, &TFrVlObnova::requestClose);
     if (workerStackSize != 0) Vlakno_->setStackSize(static_cast<uint>(workerStackSize));
@@ -191,7 +219,7 @@ RestoreJobOutcome TFrVlObnova::outcome() {
     // waited for without end. Closed at the worker's request, the worker is only finishing.
     if (Vlakno_->isRunning() && !workerDone_ && !isVisible()) stop_.request();
     Vlakno_->wait();
-    return Vlakno_->outcome();
+    return outcome_;
 }
 
 void TFrVlObnova::setCaption(const QString& text) {
@@ -294,6 +322,26 @@ void TFrVlObnova::askToStop() {
 
 void TFrVlObnova::updateProgress() {
     lastStatusMs_ = clock_();
+    if (folder_) {
+        // A folder: how many are done and run, the folder's time left; on the bar, which run.
+        const FolderProgress::Snapshot snapshot = folder_->snapshot();
+        percent_ = snapshot.percent;
+        if (taskbar_) {
+            if (percent_) {
+                taskbar_->show(*percent_);
+            } else {
+                taskbar_->showWorking();
+            }
+        }
+        const QString line = prompt::toQString(folderProgressLine(snapshot));
+        if (line != status_->fullText()) status_->setFullText(line);
+        const QString running = prompt::toQString(runningBackupsText(snapshot));
+        if (running != pbProgress_->darkText()) pbProgress_->setDarkText(running);
+        const QString title = percent_ ? caption_ + QStringLiteral(" – %1 %").arg(*percent_) : caption_;
+        if (title != windowTitle()) setWindowTitle(title);
+        showBar();
+        return;
+    }
     const ProgressSnapshot snapshot = progress_->snapshot();
     if (snapshot.phase == RestorePhase::Indexes && phase_ != RestorePhase::Indexes) {
         // The backup is read: the bar starts again at the time's pace while indexes are built.

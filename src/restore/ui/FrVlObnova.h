@@ -25,28 +25,21 @@ class ElidedLabel;
 namespace restore {
 
 class BiProgressBar;
+class FolderProgress;
 class TFrVlObnova;
 
-// The worker: runs the restore job on its own thread and reaches its window only through
-// queued calls, which are dropped once the window is gone.
+// The worker: runs the window's work (a restore job, or a folder's restores) on its own thread;
+// what it tells the window goes through queued calls, which are dropped once the window is gone.
 class TVypocetVlakno : public QThread {
     Q_OBJECT
 public:
-    // `control` and `progress` belong to the window, which outlives the thread.
-    TVypocetVlakno(RestoreJobInput input, TFrVlObnova* window, platform::RunControl* control,
-                   RestoreProgress* progress);
-    // Valid once the thread has finished.
-    const RestoreJobOutcome& outcome() const { return outcome_; }
+    explicit TVypocetVlakno(std::function<void()> work);
 
 protected:
     void run() override;
 
 private:
-    const RestoreJobInput input_;
-    TFrVlObnova* const window_;
-    platform::RunControl* const control_;
-    RestoreProgress* const progress_;
-    RestoreJobOutcome outcome_;
+    const std::function<void()> work_;
 };
 
 // The progress window: shown modally while gbak restores one backup; closes itself when the
@@ -63,6 +56,11 @@ public:
     // where elapsed time comes from (tests step one of their own); empty for the real one.
     TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t workerStackSize = 0,
                 Clock clock = {});
+    // A folder restored several backups at a time: `work` runs them on the worker while the
+    // window shows the folder (how many are done, which run now and their phases, one time
+    // left); Přerušit gives `stop`.
+    TFrVlObnova(FolderProgress& folder, const std::u16string& heading, std::function<void()> work,
+                platform::StopToken& stop, QWidget* owner, Clock clock = {});
     ~TFrVlObnova() override;
 
     // Waits for the worker, then gives what its job ended with.
@@ -99,6 +97,9 @@ protected:
     void reject() override;
 
 private:
+    // The window's parts, the same for a restore and a folder.
+    void build(const QString& caption);
+    void start(std::function<void()> work, std::size_t workerStackSize);
     // The one timer: the bar's position from the elapsed time, and the status twice a second.
     void ProgressTimerTimer();
     void scheduleNextTick();
@@ -117,6 +118,9 @@ private:
     platform::StopToken& stop_;
     platform::RunControl control_;
     std::unique_ptr<RestoreProgress> progress_;
+    // A folder's progress instead, when the window shows one.
+    FolderProgress* const folder_ = nullptr;
+    RestoreJobOutcome outcome_;
     std::unique_ptr<platform::TaskbarProgress> taskbar_;  // while the window is shown
     QString caption_;
     // The part of the backup read, where known: the bar shows it instead of the time's pace.

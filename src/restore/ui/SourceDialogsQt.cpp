@@ -12,9 +12,10 @@ namespace restore {
 std::optional<std::u16string> SourceDialogsQt::chooseFile(const std::u16string& current) {
     QFileDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Vyberte soubor zálohy"));
-    // One type whose name is "*.*"; its pattern takes every file, dotted or not.
-    dialog.setNameFilter(QStringLiteral("*.* (*)"));
-    // The dialog does not insist that a typed name exists; the pipeline reports a missing file.
+    // One type that takes every file, dotted or not: a backup renamed by hand is still chosen.
+    dialog.setNameFilter(QStringLiteral("Všechny soubory (*)"));
+    // The dialog does not insist that a typed name exists; the restore dialog says it is not
+    // there, and Potvrdit stays off.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (!current.empty()) dialog.selectFile(QString::fromStdU16String(current));
