@@ -4,18 +4,29 @@
 # (progress_estimate), on backups of a table with its primary key and two indexes of SIZES rows
 # (default 1, 3 and 6 million; made once and kept in ~/.cache/obnova-bench/, as following.sh
 # makes them). Each size twice: with nothing known of the database, and with what the first
-# restore took, as the tool keeps it for the next restore of the same database.
+# restore took, as the tool keeps it for the next restore of the same database. Each size in two
+# shapes (SHAPES, default "single many"): one table; and the same table after a one-row table
+# with its primary key, whose index is built first (a firm's own row before its invoices).
 # Target: within 25 % of the time really left, or 10 s where less than 40 s are left.
 source "$(dirname "$0")/common.sh"
 sizes=${SIZES:-1000000 3000000 6000000}
+shapes=${SHAPES:-single many}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/obnova-bench
 mkdir -p "$cache" "$BENCH_DIR/lock"
 export FIREBIRD_LOCK=$BENCH_DIR/lock
 for rows in $sizes; do
-    backup=$cache/progress-$rows.gbk
-    if [ ! -s "$backup" ]; then
-        isql-fb -q <<SQL
+    for shape in $shapes; do
+        backup=$cache/progress-$rows.gbk
+        first=""
+        if [ "$shape" = many ]; then
+            backup=$cache/progress-many-$rows.gbk
+            first="create table adresa (id integer not null primary key, ulice varchar(60));
+insert into adresa values (1, 'Hlavni 1');"
+        fi
+        if [ ! -s "$backup" ]; then
+            isql-fb -q <<SQL
 create database '$BENCH_DIR/source.fdb' page_size 8192;
+$first
 create table firma (id integer not null primary key, nazev varchar(60), castka numeric(15,2));
 create index firma_nazev on firma (nazev);
 create index firma_castka on firma (castka);
@@ -25,9 +36,10 @@ insert into firma values (:i, 'firma ' || :i, :i * 1.5); i = i + 1; end end^
 set term ;^
 commit;
 SQL
-        gbak -b "$BENCH_DIR/source.fdb" "$backup"
-        rm -f "$BENCH_DIR/source.fdb"
-    fi
-    echo "progress: $rows rows, $(du -h "$backup" | cut -f1) backup"
-    "$build/bench/progress_estimate" "$backup" "$BENCH_DIR"
+            gbak -b "$BENCH_DIR/source.fdb" "$backup"
+            rm -f "$BENCH_DIR/source.fdb"
+        fi
+        echo "progress: $rows rows, $shape table(s), $(du -h "$backup" | cut -f1) backup"
+        "$build/bench/progress_estimate" "$backup" "$BENCH_DIR"
+    done
 done

@@ -15,7 +15,7 @@
 #include "platform/Console.h"
 #include "platform/Paths.h"
 #include "prompt/ui/MessageDialog.h"
-#include "restore/BatchRestore.h"
+#include "cli/BatchRestore.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
 
@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
     // The unattended form needs no display: it is answered before Qt is started.
     {
         const platform::Utf8ConsoleOutput console;
-        if (const auto status = restore::runCommandLine(app::processArguments(argc, argv),
+        if (const auto status = cli::runCommandLine(app::processArguments(argc, argv),
                                                         std::cout, std::cerr, true)) {
             return *status;
         }
@@ -123,5 +123,5 @@ int main(int argc, char* argv[]) {
     const int status = application.exec();
     if (status != 0) return status;
     if (!form.allRestored()) return 1;
-    return form.warned() ? restore::kRestoredWithWarningStatus : 0;
+    return form.warned() ? cli::kRestoredWithWarningStatus : 0;
 }

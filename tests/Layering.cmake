@@ -1,18 +1,22 @@
 # The layers, kept by the build: fails when a file includes a header of a layer above its own,
-# when a file outside a ui/ folder includes one inside, or when a Qt-free file includes Qt (by a
-# <QClass> or a lowercase <qheader.h>), however the include is spelt (spaces around the #, a
-# path relative to the file). Run as: cmake -DSOURCE_DIR=<src> -P Layering.cmake
+# when a file outside a ui/ folder includes one inside, when a Qt-free file includes Qt (by a
+# <QClass> or a lowercase <qheader.h>), when a file outside platform/ includes a header of its
+# posix/ or win32/ folders, or when a quoted header of src/ is not there, however the include is
+# spelt (spaces around the #, a path relative to the file). Run as:
+# cmake -DSOURCE_DIR=<src> -P Layering.cmake
 #
 #   platform          -> platform
 #   app               -> app, platform
 #   prompt            -> prompt, platform
 #   restore           -> restore, app, prompt, platform
+#   cli               -> cli, restore, app, prompt, platform
 #   prompt/ui         -> the above of prompt, Qt
 #   restore/ui        -> everything, Qt
 set(allowed_platform platform)
 set(allowed_app app platform)
 set(allowed_prompt prompt platform)
 set(allowed_restore restore app prompt platform)
+set(allowed_cli cli restore app prompt platform)
 set(allowed_prompt_ui prompt platform)
 set(allowed_restore_ui restore app prompt platform)
 
@@ -63,6 +67,17 @@ foreach(source ${sources})
                 list(APPEND faults "${source}: ${line} (a header outside src/)")
                 continue()
             endif()
+        endif()
+        if(target AND bracket STREQUAL "\"" AND NOT EXISTS "${SOURCE_DIR}/${target}"
+                AND NOT EXISTS "${SOURCE_DIR}/${target}.in")
+            # A header no tree holds (a generated one is there as its .in).
+            list(APPEND faults "${source}: ${line} (no such header in src/)")
+            continue()
+        endif()
+        if(target MATCHES "^platform/(posix|win32)/" AND NOT layer STREQUAL "platform")
+            # A system's own code stays behind the platform's portable headers.
+            list(APPEND faults "${source}: ${line} (a system's own header outside platform/)")
+            continue()
         endif()
         if(target)
             layer_of("${target}" target_layer)

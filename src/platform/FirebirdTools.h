@@ -59,4 +59,10 @@ std::vector<std::u16string> firebirdToolFolders();
 // (names as listed), newest version first; names that carry no version go last, in name order.
 std::vector<std::u16string> newestFirst(std::vector<std::u16string> names);
 
+// The local account a database server on this machine runs as, which must be able to enter
+// the folder a restore through it writes into: the owner of a running Firebird server process,
+// else the account Debian's package makes ("firebird") where it exists. Empty where a server
+// needs no such right (Windows: the service runs as the system's own account).
+std::u16string databaseServerAccount();
+
 }  // namespace platform

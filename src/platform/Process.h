@@ -90,11 +90,6 @@ std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path);
 // The first character of `path` that no form of it can hand to such a tool, if any.
 std::optional<char16_t> characterNoToolCanTake(const std::u16string& path);
 
-// The local account a database server on this machine runs as, which must be able to enter
-// the folder a restore through it writes into: the owner of a running Firebird server process,
-// else the account Debian's package makes ("firebird") where it exists. Empty where a server
-// needs no such right (Windows: the service runs as the system's own account).
-std::u16string databaseServerAccount();
 
 // This process's id, and whether a process of that id still runs.
 std::uint32_t currentProcessId();

@@ -7,18 +7,9 @@
 
 namespace prompt {
 
-platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
-                                const std::u16string& outputFile,
-                                const std::u16string& workingDirectory,
-                                const std::u16string& inputFile, platform::RunControl* control,
-                                std::function<void(std::string_view)> onOutput) {
+platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost) {
     platform::RunOptions options;
     options.show = viditelnost;
-    options.outputFile = outputFile;
-    options.workingDirectory = workingDirectory;
-    options.inputFile = inputFile;
-    options.control = control;
-    options.onOutput = std::move(onOutput);
     return platform::runAndWait(command, options);
 }
 

@@ -9,18 +9,11 @@
 namespace prompt {
 
 // Starts the command with its console hidden (viditelnost 0) and blocks the calling thread until
-// it has ended. A command that cannot be started returns at once with started == false.
-// outputFile, when given, receives the child's standard output and error (and their last bytes
-// come back in the result); workingDirectory, when given, is the child's current folder; inputFile,
-// when given, its standard input. control, when given, follows and stops the child from other
-// threads; onOutput, with an outputFile, hears the child's output as it comes.
-platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost,
-                                const std::u16string& outputFile = {},
-                                const std::u16string& workingDirectory = {},
-                                const std::u16string& inputFile = {},
-                                platform::RunControl* control = nullptr,
-                                std::function<void(std::string_view)> onOutput = {});
-// The same with every option of the run (a time limit, output kept without a file).
+// it has ended; what it writes goes to the null device. A command that cannot be started
+// returns at once with started == false.
+platform::RunResult SpustACekej(const platform::Command& command, std::uint16_t viditelnost);
+// The same with every option of the run (its output file, standard input, folder, time limit,
+// control and listener).
 platform::RunResult SpustACekej(const platform::Command& command,
                                 const platform::RunOptions& options);
 

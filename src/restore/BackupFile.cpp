@@ -53,8 +53,6 @@ constexpr std::array<Release, 8> kReleases{{
     {{5, 0}, 11},
 }};
 
-std::u16string number(int value) { return platform::fromUtf8Lossy(std::to_string(value)); }
-
 }  // namespace
 
 FileStart recogniseFileStart(std::string_view bytes) {
@@ -72,33 +70,6 @@ FileStart recogniseFileStart(std::string_view bytes) {
     }
     if (parseDatabaseHeader(bytes)) return {FileKind::FirebirdDatabase, 0, {}};
     return {FileKind::Other, 0, {}};
-}
-
-std::optional<GbakVersion> parseGbakVersion(std::u16string_view output) {
-    // "…version LI-V3.0.11.33637 Firebird 3.0": the platform's two letters, "-V", then the
-    // release.
-    const size_t version = output.find(u"version ");
-    if (version == std::u16string_view::npos) return std::nullopt;
-    const size_t v = output.find(u"-V", version);
-    if (v == std::u16string_view::npos || v > version + 16) return std::nullopt;
-    size_t at = v + 2;
-    int numbers[2] = {-1, -1};
-    for (int& n : numbers) {
-        int value = 0;
-        const size_t start = at;
-        while (at < output.size() && at - start < 3 && output[at] >= u'0' && output[at] <= u'9') {
-            value = value * 10 + (output[at] - u'0');
-            ++at;
-        }
-        if (at == start) return std::nullopt;
-        n = value;
-        if (at < output.size() && output[at] == u'.') ++at;
-    }
-    return GbakVersion{numbers[0], numbers[1]};
-}
-
-std::u16string versionText(GbakVersion version) {
-    return number(version.major) + u"." + number(version.minor);
 }
 
 std::optional<std::u16string> firebirdWritingFormat(int format) {

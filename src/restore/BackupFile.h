@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "restore/GbakOutput.h"
+
 namespace restore {
 
 // What the first bytes of the file the operator chose say it is: a check of the operator's
@@ -22,17 +24,6 @@ struct FileStart {
 // How many bytes recogniseFileStart looks at; a shorter file is looked at whole.
 inline constexpr std::size_t kFileStartBytes = 64;
 FileStart recogniseFileStart(std::string_view bytes);
-
-// The version of a gbak, from what `gbak -z` prints first ("gbak:gbak version
-// LI-V3.0.11.33637 Firebird 3.0"); nullopt when the output names none.
-struct GbakVersion {
-    int major = 0;
-    int minor = 0;
-    bool operator==(const GbakVersion&) const = default;
-};
-std::optional<GbakVersion> parseGbakVersion(std::u16string_view output);
-// "3.0".
-std::u16string versionText(GbakVersion version);
 
 // The Firebird releases whose gbak writes a backup format ("Firebird 4.0 nebo 5.0"); nullopt
 // for a format the table does not know.

@@ -9,6 +9,8 @@
 namespace restore {
 namespace {
 
+std::u16string number(int value) { return platform::fromUtf8Lossy(std::to_string(value)); }
+
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
@@ -295,6 +297,33 @@ bool serviceUnreachable(const std::u16string& output) {
         if (output.find(sign) != std::u16string::npos) return true;
     }
     return false;
+}
+
+std::optional<GbakVersion> parseGbakVersion(std::u16string_view output) {
+    // "…version LI-V3.0.11.33637 Firebird 3.0": the platform's two letters, "-V", then the
+    // release.
+    const size_t version = output.find(u"version ");
+    if (version == std::u16string_view::npos) return std::nullopt;
+    const size_t v = output.find(u"-V", version);
+    if (v == std::u16string_view::npos || v > version + 16) return std::nullopt;
+    size_t at = v + 2;
+    int numbers[2] = {-1, -1};
+    for (int& n : numbers) {
+        int value = 0;
+        const size_t start = at;
+        while (at < output.size() && at - start < 3 && output[at] >= u'0' && output[at] <= u'9') {
+            value = value * 10 + (output[at] - u'0');
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+        n = value;
+        if (at < output.size() && output[at] == u'.') ++at;
+    }
+    return GbakVersion{numbers[0], numbers[1]};
+}
+
+std::u16string versionText(GbakVersion version) {
+    return number(version.major) + u"." + number(version.minor);
 }
 
 }  // namespace restore

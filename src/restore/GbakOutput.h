@@ -147,4 +147,15 @@ GbakFailure gbakFailureOf(const std::u16string& gbakOutput);
 // that the restore through it failed).
 bool serviceUnreachable(const std::u16string& gbakOutput);
 
+// The version of a gbak, from what `gbak -z` prints first ("gbak:gbak version
+// LI-V3.0.11.33637 Firebird 3.0"); nullopt when the output names none.
+struct GbakVersion {
+    int major = 0;
+    int minor = 0;
+    bool operator==(const GbakVersion&) const = default;
+};
+std::optional<GbakVersion> parseGbakVersion(std::u16string_view output);
+// "3.0".
+std::u16string versionText(GbakVersion version);
+
 }  // namespace restore

@@ -13,7 +13,6 @@
 #include "restore/BackupRun.h"
 #include "restore/FolderProgress.h"
 #include "restore/PipelineTexts.h"
-#include "restore/ProgressLine.h"
 #include "restore/SourceAnalysis.h"
 
 namespace restore {

@@ -1,7 +1,7 @@
 #include "restore/RestorePlan.h"
 
 #include "platform/Paths.h"
-#include "platform/Process.h"
+#include "platform/FirebirdTools.h"
 #include "restore/ConnectionString.h"
 #include "restore/LastRestore.h"
 #include "restore/Verification.h"
@@ -48,6 +48,8 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.ownRecords = plan.stateFolder + std::u16string(kOwnRecordsName);
     plan.gbakProgram = tools.gbak;
     plan.gfixProgram = tools.gfix;
+    plan.tools = tools;
+    plan.settingsFile = installation.places.settingsFile;
     plan.gbakUser = s.uzivjmeno;
     plan.gbakPassword = s.heslo;
     plan.gfixUser = s.gfixjmeno;

@@ -38,6 +38,10 @@ struct RestorePlan {
     // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;
     std::u16string gfixProgram;
+    // The whole search, for the notice of tools not found: where it looked, what it passed over.
+    platform::FirebirdTools tools;
+    // The settings file, which notices name where something is set.
+    std::u16string settingsFile;
     std::u16string gbakUser;
     std::u16string gbakPassword;
     std::u16string gfixUser;

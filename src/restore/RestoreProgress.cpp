@@ -1,6 +1,7 @@
 #include "restore/RestoreProgress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 #include "platform/RunControl.h"
@@ -99,6 +100,16 @@ void RestoreProgress::record(std::uint64_t bytes, std::int64_t nowMs) {
     if (!firstRead_ && read_ > 0) firstRead_ = std::make_pair(nowMs, read_);
 }
 
+double RestoreProgress::indexPerData() const {
+    return history_ ? static_cast<double>(history_->indexMs) / static_cast<double>(history_->dataMs)
+                    : kIndexPerData;
+}
+
+double RestoreProgress::finishPerData() const {
+    return history_ ? static_cast<double>(history_->finishMs) / static_cast<double>(history_->dataMs)
+                    : kFinishPerData;
+}
+
 std::optional<std::int64_t> RestoreProgress::dataTotal(std::int64_t nowMs) const {
     if (output_.dataBegan() && output_.indexesBegan()) {
         return *output_.indexesBegan() - *output_.dataBegan();
@@ -126,12 +137,8 @@ std::optional<std::int64_t> RestoreProgress::dataTotal(std::int64_t nowMs) const
 }
 
 std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const {
-    const double indexPart =
-        history_ ? static_cast<double>(history_->indexMs) / static_cast<double>(history_->dataMs)
-                 : kIndexPerData;
-    const double finishPart =
-        history_ ? static_cast<double>(history_->finishMs) / static_cast<double>(history_->dataMs)
-                 : kFinishPerData;
+    const double indexPart = indexPerData();
+    const double finishPart = finishPerData();
     const std::optional<std::int64_t> data = dataTotal(nowMs);
     if (!data) return std::nullopt;
     const std::int64_t finish = times(finishPart, *data);
@@ -193,10 +200,7 @@ std::optional<std::int64_t> RestoreProgress::shownRemaining(std::int64_t nowMs) 
     if (!estimate) return std::nullopt;
     // Never over a sane bound: a whole restore far longer than expected is still told as long.
     if (const auto data = dataTotal(nowMs)) {
-        const double indexPart = history_ ? static_cast<double>(history_->indexMs) /
-                                                static_cast<double>(history_->dataMs)
-                                          : kIndexPerData;
-        const auto whole = static_cast<double>(*data) * (1 + indexPart + kFinishPerData);
+        const auto whole = static_cast<double>(*data) * (1 + indexPerData() + finishPerData());
         const auto bound = static_cast<std::int64_t>(kSaneBound * whole);
         *estimate = std::min(*estimate, std::max<std::int64_t>(bound, 60 * 1000));
     }
@@ -237,14 +241,8 @@ ProgressSnapshot RestoreProgress::snapshot() {
         if (whole > 0) part = static_cast<double>(snapshot.elapsedMs) / whole;
     } else if (snapshot.phase <= RestorePhase::Data && read_ > 0 && size_ > 0) {
         // The data's share of the whole restore, before the pace of the reading is known.
-        const double indexPart = history_ ? static_cast<double>(history_->indexMs) /
-                                                static_cast<double>(history_->dataMs)
-                                          : kIndexPerData;
-        const double finishPart = history_ ? static_cast<double>(history_->finishMs) /
-                                                 static_cast<double>(history_->dataMs)
-                                           : kFinishPerData;
         part = static_cast<double>(read_) / static_cast<double>(size_) /
-               (1 + indexPart + finishPart);
+               (1 + indexPerData() + finishPerData());
     }
     if (part) {
         // Never back, and never done before gbak is.
@@ -263,6 +261,12 @@ std::optional<PhaseTimes> RestoreProgress::measured() const {
     if (!data || !indexes || !finishing || *indexes <= *data) return std::nullopt;
     return PhaseTimes{size_, *indexes - *data, *finishing - *indexes,
                       std::max<std::int64_t>(endMs - *finishing, 0)};
+}
+
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::u16string progressLine(const ProgressSnapshot& s) {

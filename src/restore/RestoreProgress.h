@@ -69,6 +69,10 @@ private:
     std::optional<std::int64_t> remaining(std::int64_t nowMs) const;
     // The time left as shown: bounded, and smoothed from one look to the next.
     std::optional<std::int64_t> shownRemaining(std::int64_t nowMs);
+    // The index phase's and the last steps' length for each unit of the data phase's: as the
+    // last good restore of this database took them, else as measured here once.
+    double indexPerData() const;
+    double finishPerData() const;
     // The data phase's whole length: measured once over, else estimated from the pace of the
     // reading; nullopt while nothing tells it.
     std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
@@ -92,6 +96,9 @@ private:
     std::optional<std::int64_t> smoothedEnd_;
     RestorePhase smoothedPhase_ = RestorePhase::Starting;
 };
+
+// Milliseconds of a steady clock, the one every progress reading of a console run takes.
+std::int64_t steadyMs();
 
 // How often the snapshot asks the system about gbak.
 inline constexpr std::int64_t kSampleMs = 500;

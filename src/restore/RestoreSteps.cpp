@@ -161,10 +161,10 @@ bool RestorePipeline::check(BackupRun& run) {
     // Every further backup would fail the same way. gfix is needed only after the replace,
     // but a database replaced that could then not be brought online is worse than none
     // restored.
-    if (!tools_->complete()) {
-        return refuse(toolsNotFoundLines(tools_->gbak.empty(), tools_->gfix.empty(),
-                                         tools_->searched, tools_->skipped,
-                                         installation_.places.settingsFile),
+    if (!plan.tools.complete()) {
+        return refuse(toolsNotFoundLines(plan.tools.gbak.empty(), plan.tools.gfix.empty(),
+                                         plan.tools.searched, plan.tools.skipped,
+                                         plan.settingsFile),
                       Outcome::AbortAll);
     }
     if (!gbak_) {
@@ -330,12 +330,12 @@ bool RestorePipeline::judge(BackupRun& run) {
     if (plan.verifyOnly) {
         run.report.restored = run.job.run.started;
         run.report.why = verifyFailedLines(ownWords, gbakWords(said), log, gbakFailureOf(said),
-                                           installation_.places.settingsFile);
+                                           plan.settingsFile);
         return false;
     }
     run.fail(u"CHYBA", restoreFailedLines(plan.backup, plan.database, run.databaseExisted,
                                           ownWords, gbakWords(said), log, gbakFailureOf(said),
-                                          installation_.places.settingsFile));
+                                          plan.settingsFile));
     return false;
 }
 
@@ -358,7 +358,7 @@ bool RestorePipeline::checkRoom(BackupRun& run) {
     const std::optional<std::uint64_t> free = platform::freeSpace(plan.databaseFolder);
     if (free && *free < needed) {
         run.report.why = verifyRoomLines(plan.databaseFolder, needed, *free,
-                                         installation_.places.settingsFile);
+                                         plan.settingsFile);
         return false;
     }
     return true;

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "FirebirdFixture.h"
-#include "restore/ConsoleView.h"
+#include "cli/ConsoleView.h"
 #include "restore/LastRestore.h"
 
 namespace {
@@ -162,14 +162,14 @@ TEST_F(ConcurrentTest, StopWhileSeveralRunKeepsEveryDatabase) {
     EXPECT_EQ(got, expected);
 }
 
-// The console: each restored backup said once, as it ends; the notices at the end.
+// The console: a line a backup as it ends, each restored backup said once; the notices at the end.
 TEST_F(ConcurrentTest, ConsoleSaysEachRestoredBackupOnce) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "A.gbk");
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "B.gbk");
     fs::copy_file(samples_ / "base.gbk", backups_ / "base.gbk");
     std::ofstream(backups_ / "Z.gbk", std::ios::binary) << "not a backup";
     std::ostringstream err;
-    restore::ConsoleView console(err, true, false);
+    cli::ConsoleView console(err, true, false);
     state_.jeden = app::kFolder;
     state_.Adresar = backups_.u16string();
     restore::RestorePipeline pipeline(state_, installation_, console);
@@ -182,8 +182,13 @@ TEST_F(ConcurrentTest, ConsoleSaysEachRestoredBackupOnce) {
         EXPECT_NE(first, std::string::npos) << text;
         EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "said twice:\n" << text;
     }
-    // The notice after every restored backup: the folder has ended by then.
-    const size_t notice = text.find((backups_ / "Z.gbk").string());
+    // The failure at once in a line, its notice after every restored backup: the folder has
+    // ended by then.
+    const std::string atOnceLine =
+        "Neobnoveno: " + (backups_ / "Z.gbk").string() + " (hlášení na konci)\n";
+    const size_t atOnce = text.find(atOnceLine);
+    ASSERT_NE(atOnce, std::string::npos) << text;
+    const size_t notice = text.find((backups_ / "Z.gbk").string(), atOnce + atOnceLine.size());
     EXPECT_NE(notice, std::string::npos) << text;
     EXPECT_GT(notice, text.rfind("Obnoveno: ")) << text;
 }

@@ -79,15 +79,6 @@ std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity) {
     return out << "{inode " << identity.inode << ", marked rows " << identity.markedRows << "}";
 }
 
-bool waitFor(const std::function<bool()>& ready, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 void FirebirdTest::createMarkedDatabase(const fs::path& path) {
     createDatabase(path, 7);
     const auto r = shell("echo \"insert into firma values (-1, 'oznaceno'); commit;\" | isql-fb -q " +
@@ -281,11 +272,8 @@ void FirebirdTest::thawFrozenGbak() {
     fs::remove(frozenFlag());
     if (pid <= 0) return;
     const auto running = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return false;
-        const size_t close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+        const auto stat = processStat(pid);
+        return stat && stat->state != 'Z';
     };
     // Let go first: killed while frozen, it may hold Firebird's lock table for good. Going on
     // with nobody reading its words, it ends at its next one.

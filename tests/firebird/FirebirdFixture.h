@@ -9,6 +9,7 @@
 #include <string>
 
 #include "RecordingView.h"
+#include "Waiting.h"
 #include "app/RestoreState.h"
 #include "app/Settings.h"
 #include "restore/RestorePipeline.h"
@@ -50,8 +51,6 @@ struct DatabaseIdentity {
 };
 std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity);
 
-// Waits, at most `seconds`, until `ready` says yes; false when it never did.
-bool waitFor(const std::function<bool()>& ready, int seconds);
 
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
 // state pointing at it with both data roots in the program folder.

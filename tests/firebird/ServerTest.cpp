@@ -87,11 +87,7 @@ protected:
         // The file names the server; the guard that restarts it is its parent.
         server_ = std::atoi(bytesOf(pidFile).c_str());
         fs::remove_all(pidFolder_, ignored);
-        std::istringstream stat(bytesOf("/proc/" + std::to_string(server_) + "/stat"));
-        std::string field;
-        for (int i = 0; i < 4 && stat >> field; ++i) {
-            if (i == 3) guard_ = std::atoi(field.c_str());
-        }
+        if (const auto stat = processStat(server_)) guard_ = stat->parent;
         if (guard_ <= 1) skip_ = "the Firebird server's guard is not known";
         // Where CTest's cleanup finds them should this program crash before its own tear-down.
         if (const char* file = std::getenv("OBNOVA_SERVER_PIDS")) {

@@ -23,12 +23,22 @@ protected:
         std::filesystem::permissions(helper_, std::filesystem::perms::owner_all);
 #endif
     }
+    // A hidden run whose output goes to `outputFile`, in `workingDirectory`, reading `inputFile`.
+    static platform::RunOptions output(const std::u16string& outputFile,
+                                       const std::u16string& workingDirectory = {},
+                                       const std::u16string& inputFile = {}) {
+        platform::RunOptions options;
+        options.outputFile = outputFile;
+        options.workingDirectory = workingDirectory;
+        options.inputFile = inputFile;
+        return options;
+    }
 
     std::vector<std::string> run(const std::vector<std::u16string>& arguments,
                                  int* exitCode = nullptr) {
         Command command{helper_, {}};
         for (const auto& a : arguments) command.arguments.push_back(Argument::plain(a));
-        const auto result = prompt::SpustACekej(command, platform::kHidden, path(u"out.txt"));
+        const auto result = prompt::SpustACekej(command, output(path(u"out.txt")));
         EXPECT_TRUE(result.started);
         if (exitCode) *exitCode = result.exitCode;
         std::vector<std::string> received;
@@ -86,7 +96,7 @@ TEST_F(Runner, HandsBackTheExitStatus) {
 TEST_F(Runner, WaitsForTheEnd) {
     const auto result = prompt::SpustACekej(
         Command{helper_, {Argument::plain(u"--sleep-ms"), Argument::plain(u"300")}},
-        platform::kHidden, path(u"out.txt"));
+        output(path(u"out.txt")));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(readFile(u"out.txt"), "done");
 }
@@ -94,7 +104,7 @@ TEST_F(Runner, WaitsForTheEnd) {
 TEST_F(Runner, StandardInputIsTheNullDevice) {
     // gbak asks for the next volume of a truncated backup on standard input.
     const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--stdin")}},
-                                            platform::kHidden, path(u"out.txt"));
+                                            output(path(u"out.txt")));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(readFile(u"out.txt"), "0");
 }
@@ -103,13 +113,12 @@ TEST_F(Runner, StandardInputIsTheNullDevice) {
 TEST_F(Runner, StandardInputCanBeAFile) {
     writeFile(u"Firma.gbk", std::string(100000, 'z') + std::string(1, '\0') + "konec");
     const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--stdin")}},
-                                            platform::kHidden, path(u"out.txt"), {},
-                                            path(u"Firma.gbk"));
+                                            output(path(u"out.txt"), {}, path(u"Firma.gbk")));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(readFile(u"out.txt"), "100006");
     // A file that cannot be read is no input: nothing is started.
     EXPECT_FALSE(prompt::SpustACekej(Command{helper_, {Argument::plain(u"--stdin")}},
-                                     platform::kHidden, path(u"out.txt"), {}, path(u"neni.gbk"))
+                                     output(path(u"out.txt"), {}, path(u"neni.gbk")))
                      .started);
 }
 
@@ -136,8 +145,8 @@ TEST_F(Runner, LongCommandLineArrivesIntact) {
 
 TEST_F(Runner, UnwritableOutputFileCostsOnlyTheOutput) {
     const auto result = prompt::SpustACekej(
-        Command{helper_, {Argument::plain(u"--exit"), Argument::plain(u"4")}}, platform::kHidden,
-        path(u"no such folder") + platform::kSeparator + u"x");
+        Command{helper_, {Argument::plain(u"--exit"), Argument::plain(u"4")}},
+        output(path(u"no such folder") + platform::kSeparator + u"x"));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 4);
 }
@@ -145,8 +154,8 @@ TEST_F(Runner, UnwritableOutputFileCostsOnlyTheOutput) {
 // gbak's words must reach the operator even when its log cannot be written (a full disk).
 TEST_F(Runner, OutputComesBackAlsoWhenItsFileCannotBeWritten) {
     const auto result = prompt::SpustACekej(
-        Command{helper_, {Argument::plain(u"gbak: ERROR: disk full")}}, platform::kHidden,
-        path(u"no such folder") + platform::kSeparator + u"ob.log");
+        Command{helper_, {Argument::plain(u"gbak: ERROR: disk full")}},
+        output(path(u"no such folder") + platform::kSeparator + u"ob.log"));
     EXPECT_TRUE(result.started);
     EXPECT_NE(result.outputFileError, 0);
     EXPECT_EQ(result.outputTail, std::string("gbak: ERROR: disk full") + '\0');
@@ -155,7 +164,7 @@ TEST_F(Runner, OutputComesBackAlsoWhenItsFileCannotBeWritten) {
 TEST_F(Runner, OutputKeepsItsLastBytes) {
     const std::u16string longArgument = std::u16string(20000, u'a') + u"konec";
     const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(longArgument)}},
-                                            platform::kHidden, path(u"out.txt"));
+                                            output(path(u"out.txt")));
     EXPECT_EQ(result.outputTail.size(), platform::kOutputTailBytes);
     EXPECT_EQ(result.outputTail.substr(result.outputTail.size() - 6), std::string("konec") + '\0');
     EXPECT_EQ(readFile(u"out.txt").size(), 20006u);
@@ -164,15 +173,14 @@ TEST_F(Runner, OutputKeepsItsLastBytes) {
 TEST_F(Runner, StartsInTheFolderItIsGiven) {
     std::filesystem::create_directory(root_ / u"pracovní složka");
     const auto result = prompt::SpustACekej(Command{helper_, {Argument::plain(u"--cwd")}},
-                                            platform::kHidden, path(u"out.txt"),
-                                            path(u"pracovní složka"));
+                                            output(path(u"out.txt"), path(u"pracovní složka")));
     EXPECT_TRUE(result.started);
     EXPECT_EQ(std::filesystem::canonical(std::filesystem::path(
                   platform::fromUtf8Lossy(readFile(u"out.txt")))),
               std::filesystem::canonical(root_ / u"pracovní složka"));
     // A folder that cannot be entered is no place to start in.
     EXPECT_FALSE(prompt::SpustACekej(Command{helper_, {Argument::plain(u"--cwd")}},
-                                     platform::kHidden, {}, path(u"neni"))
+                                     output({}, path(u"neni")))
                      .started);
 }
 
@@ -226,7 +234,7 @@ TEST_F(Runner, ToolReadsNamesAsUtf8WhateverTheLocale) {
         setenv("LC_ALL", c.locale, 1);
         setenv("OBNOVA_TEST_KEPT", "ano", 1);
         const auto result =
-            prompt::SpustACekej(Command{u"/usr/bin/env", {}}, platform::kHidden, path(u"env.txt"));
+            prompt::SpustACekej(Command{u"/usr/bin/env", {}}, output(path(u"env.txt")));
         ASSERT_TRUE(result.started);
         const std::string environment = "\n" + readFile(u"env.txt");
         EXPECT_NE(environment.find("\nOBNOVA_TEST_KEPT=ano\n"), std::string::npos);

@@ -13,21 +13,12 @@
 #include "platform/Process.h"
 #include "platform/RunControl.h"
 #include "platform/StopToken.h"
+#include "Waiting.h"
 
 namespace {
 
 using platform::Argument;
 using platform::Command;
-
-// Waits at most `seconds` for `ready`; says whether it came.
-bool waitFor(const std::function<bool()>& ready, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class Control : public TempFolder {
 protected:

@@ -11,8 +11,10 @@
 #include <QThread>
 
 #include <memory>
+#include <thread>
 
 #include "PrintArgs.h"
+#include "Waiting.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "UiTestSupport.h"
 #include "platform/Paths.h"
@@ -214,13 +216,21 @@ private slots:
     void closeAskedByTheWorkerIsNoStop() {
         QTemporaryDir dir;
         platform::StopToken stop;
-        RestoreJobInput input = job(dir, {u"--sleep-ms", u"300"});
+        // The tool runs until outcome() waits for it: the guard meets it running.
+        RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
         input.stop = &stop;
         TFrVlObnova window(input, nullptr);
         window.show();
         window.requestClose();  // as the worker's last request, arrived early
         window.hide();
+        bool waited = false;
+        std::thread releaser([&] {
+            waited = waitFor([&] { return window.waitingForWorker(); }, 30);
+            release(dir);
+        });
         const RestoreJobOutcome outcome = window.outcome();
+        releaser.join();
+        QVERIFY2(waited, "outcome() never waited for the worker");
         QVERIFY(!stop.requested());
         QVERIFY(outcome.run.started);
         QCOMPARE(outcome.run.exitCode, 0);
@@ -503,7 +513,8 @@ private slots:
     void barAdvancesWithTime() {
         QTemporaryDir dir;
         std::atomic<std::int64_t> now{0};
-        TFrVlObnova window(job(dir, {u"--sleep-ms", u"3000"}), nullptr, 0,
+        // The tool runs until every step has been looked at.
+        TFrVlObnova window(job(dir, {u"--wait-for", releaseFile(dir)}), nullptr, 0,
                            [&now] { return now.load(); });
         std::vector<std::pair<int, int>> seen;  // (krok, position)
         whenModalShown([&](QWidget*) {
@@ -512,6 +523,7 @@ private slots:
                 QTRY_VERIFY(window.krok == 1 + ms / 10);
                 seen.emplace_back(window.krok, window.bar()->darkValue());
             }
+            release(dir);
         });
         execWithin(window);
         const std::vector<std::pair<int, int>> expected = {

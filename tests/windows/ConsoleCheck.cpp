@@ -48,9 +48,11 @@ int wmain(int argc, wchar_t** argv) {
     const long ctrlCAfterMs = argc >= 6 ? std::wcstol(argv[5], nullptr, 10) : -1;
     FreeConsole();
     if (!AllocConsole()) return 2;
-    // The console's Ctrl+C is for the program, not for this one. The program inherits this as a
-    // launcher's would pass it on, and must take its Ctrl+C all the same.
-    SetConsoleCtrlHandler(nullptr, TRUE);
+    // The console's Ctrl+C is for the program, not for this one: taken here by a handler of its
+    // own. Not by ignoring it (SetConsoleCtrlHandler(nullptr, TRUE)), which the program would
+    // inherit: Wine then never delivers it to the program, although the program asks for it
+    // again as Windows lets it (its SetConsoleCtrlHandler(nullptr, FALSE)).
+    SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
     std::wstring command = L"\"" + std::wstring(argv[1]) + L"\" " + argv[2];
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -189,10 +189,36 @@ check "held open: exit status 1" test "$window_status" -eq 1
 check "held open: the database is untouched" cmp -s "$database" "$work/before.gdb"
 check "held open: the database is the same file" test "$(inode "$database")" = "$held_inode"
 
-# 4. A backup that does not exist.
-restore_in_window "$(winpath "$backups/Neni.gbk")"
-check "missing backup: notice" test "$notice" = "Chyba"
-check "missing backup: exit status 1" test "$window_status" -eq 1
+# 4. A backup that does not exist, named on the command line: the dialog says so and cannot be
+# confirmed. Enter on the check box (Shift+Tab from Storno) presses Potvrdit where it is on; here
+# no notice may come of it, and Esc ends the program as Storno does (exit status 0: the operator
+# chose not to restore).
+wine "$program/obnova.exe" "$(winpath "$backups/Neni.gbk")" >/dev/null 2>&1 &
+missing_pid=$!
+missing_id=""
+for _ in $(seq 600); do
+    missing_id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
+    [ -n "$missing_id" ] && break
+    sleep 0.1
+done
+missing_notice=""
+if [ -n "$missing_id" ]; then
+    xdotool windowfocus --sync "$missing_id" key shift+Tab key Return
+    # Five seconds for a notice that must not come.
+    for _ in $(seq 50); do
+        missing_notice=$(xdotool search --onlyvisible --name '^(V pořádku|Chyba|CHYBA|Upozornění)$' 2>/dev/null | head -n 1)
+        [ -n "$missing_notice" ] && break
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$missing_id" key Escape
+fi
+for _ in $(seq 600); do kill -0 "$missing_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$missing_pid" 2>/dev/null
+wait "$missing_pid"
+missing_status=$?
+check "missing backup: the dialog appeared" test -n "$missing_id"
+check "missing backup: Enter confirms nothing (no notice)" test -z "$missing_notice"
+check "missing backup: Esc ends it as Storno does (exit status 0)" test "$missing_status" -eq 0
 check "missing backup: the database is untouched" cmp -s "$database" "$work/before.gdb"
 
 # 5. gbak fails: a backup cut short. The database stays, the same file.

@@ -14,7 +14,6 @@
 #include <climits>
 #include <string_view>
 #include <vector>
-#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -23,7 +22,6 @@
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/StopToken.h"
 #include "platform/Text.h"
 #include "platform/posix/PosixText.h"

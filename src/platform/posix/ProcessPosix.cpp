@@ -1,8 +1,6 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -22,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ChildOutput.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -216,49 +215,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// What the child writes: into the log file as it comes (when that could be opened), and the
-// last bytes kept for the caller.
-class OutputReader {
-public:
-    // Writes what it reads into the descriptor `log` (not its own) until writing fails, and
-    // hands each piece to `listener`.
-    OutputReader(int log, int logError, const std::function<void(std::string_view)>& listener)
-        : log_(log), logError_(logError), listener_(listener) {}
-
-    void readAll(int from) {
-        char buffer[8192];
-        for (;;) {
-            const ssize_t n = read(from, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            const std::string_view piece(buffer, static_cast<size_t>(n));
-            keep(piece);
-            write(piece);
-            if (listener_) listener_(piece);
-        }
-    }
-    std::string tail() const { return tail_; }
-    int logError() const { return logError_; }
-
-private:
-    void keep(std::string_view bytes) {
-        tail_.append(bytes);
-        if (tail_.size() > kOutputTailBytes) tail_.erase(0, tail_.size() - kOutputTailBytes);
-    }
-    void write(std::string_view bytes) {
-        if (log_ >= 0 && !writeAll(log_, bytes)) {
-            // A full disk: the rest is not written, but still read and kept.
-            logError_ = errno;
-            log_ = -1;
-        }
-    }
-
-    int log_;
-    int logError_;
-    const std::function<void(std::string_view)>& listener_;
-    std::string tail_;
-};
-
 }  // namespace
 
 RunResult runAndWait(const Command& command, const RunOptions& options) {
@@ -351,16 +307,25 @@ RunResult runAndWait(const Command& command, const RunOptions& options) {
         options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
     }
     TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
-    OutputReader reader(log && log->valid() ? log->get() : -1, logError, options.onOutput);
-    if (readEnd.valid()) reader.readAll(readEnd.get());
-
-    RunResult result{true, -1, reader.tail(), reader.logError()};
+    std::function<int(std::string_view)> writeLog;
     if (log && log->valid()) {
-        // The log takes its name with what was written, even after a full disk cut it short.
-        if (const int error = log->commit(); error != 0 && result.outputFileError == 0) {
-            result.outputFileError = error;
+        writeLog = [fd = log->get()](std::string_view piece) {
+            return writeAll(fd, piece) ? 0 : errno;
+        };
+    }
+    ChildOutput output(std::move(writeLog), logError, options.onOutput);
+    if (readEnd.valid()) {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            output.take(std::string_view(buffer, static_cast<size_t>(n)));
         }
     }
+    // The log takes its name with what was written, even after a full disk cut it short.
+    if (log && log->valid()) output.logCommitted(log->commit());
+    RunResult result{true, -1, output.tail(), output.logError()};
     // Ended but not yet reaped: its id cannot be someone else's while the control lets go.
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
@@ -387,33 +352,6 @@ std::u16string toolFileName(std::u16string_view baseName) { return std::u16strin
 bool exitSaysLibraryMissing(int exitCode) { return exitCode == 127; }
 
 void simulateChildJobRefusal(bool) {}
-
-std::u16string databaseServerAccount() {
-    // Firebird 3's server is "firebird"; older ones were "fbserver" and "fb_smp_server".
-    constexpr std::string_view kServerNames[] = {"firebird", "fbserver", "fb_smp_server"};
-    std::optional<uid_t> owner;
-    if (DIR* proc = opendir("/proc")) {
-        while (const dirent* entry = readdir(proc)) {
-            if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-            const std::string folder = std::string("/proc/") + entry->d_name;
-            std::ifstream comm(folder + "/comm");
-            std::string name;
-            if (!std::getline(comm, name)) continue;
-            if (std::find(std::begin(kServerNames), std::end(kServerNames), name) ==
-                std::end(kServerNames)) {
-                continue;
-            }
-            struct stat info {};
-            if (stat(folder.c_str(), &info) == 0) {
-                owner = info.st_uid;
-                break;
-            }
-        }
-        closedir(proc);
-    }
-    const passwd* account = owner ? getpwuid(*owner) : getpwnam("firebird");
-    return account ? fromUtf8Lossy(account->pw_name) : std::u16string();
-}
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
 

@@ -115,4 +115,6 @@ std::vector<std::u16string> firebirdToolFolders() {
     return folders;
 }
 
+std::u16string databaseServerAccount() { return {}; }
+
 }  // namespace platform

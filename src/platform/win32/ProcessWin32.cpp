@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ChildOutput.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
 #include "platform/RunningChild.h"
+#include "platform/win32/ProcessTimes.h"
 #include "platform/win32/SavedFile.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WinText.h"
@@ -306,30 +308,29 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     output = Handle();
-    RunResult result{true, -1, {}, logError};
+    std::function<int(std::string_view)> writeLog;
+    if (log && log->valid()) {
+        writeLog = [file = log->get()](std::string_view piece) {
+            DWORD written = 0;
+            if (!WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written,
+                           nullptr)) {
+                return static_cast<int>(GetLastError());
+            }
+            // Written short without an error: the disk took no more.
+            return written == piece.size() ? 0 : static_cast<int>(ERROR_DISK_FULL);
+        };
+    }
+    ChildOutput childOutput(std::move(writeLog), logError, options.onOutput);
     if (capture) {
         char chunk[8192];
         DWORD n = 0;
         while (ReadFile(readEnd.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) {
-            result.outputTail.append(chunk, n);
-            if (result.outputTail.size() > kOutputTailBytes) {
-                result.outputTail.erase(0, result.outputTail.size() - kOutputTailBytes);
-            }
-            if (options.onOutput) options.onOutput(std::string_view(chunk, n));
-            DWORD written = 0;
-            if (log && log->valid() &&
-                (!WriteFile(log->get(), chunk, n, &written, nullptr) || written != n)) {
-                // A full disk: the rest is not written, but still read and kept.
-                result.outputFileError = static_cast<int>(GetLastError());
-                log.reset();
-            }
+            childOutput.take(std::string_view(chunk, n));
         }
     }
-    if (log && log->valid()) {
-        if (const int error = log->commit(); error != 0 && result.outputFileError == 0) {
-            result.outputFileError = error;
-        }
-    }
+    // The log takes its name with what was written, even after a full disk cut it short.
+    if (log && log->valid()) childOutput.logCommitted(log->commit());
+    RunResult result{true, -1, childOutput.tail(), childOutput.logError()};
     WaitForSingleObject(process.hProcess, INFINITE);
     limit.disarm();
     result.timedOut = limit.expired();
@@ -373,20 +374,13 @@ bool exitSaysLibraryMissing(int exitCode) {
     return static_cast<DWORD>(exitCode) == 0xC0000135;  // STATUS_DLL_NOT_FOUND
 }
 
-std::u16string databaseServerAccount() { return {}; }
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 
 std::optional<std::uint64_t> processStartStamp(std::uint32_t id) {
     const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-    FILETIME created{};
-    FILETIME exited{};
-    FILETIME kernel{};
-    FILETIME user{};
-    if (!process.valid() || !GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
-        return std::nullopt;
-    }
-    return (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+    if (!process.valid()) return std::nullopt;
+    return creationTimeOf(process.get());
 }
 
 bool processRuns(std::uint32_t id) {

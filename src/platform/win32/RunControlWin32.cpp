@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "platform/RunControl.h"
+#include "platform/win32/ProcessTimes.h"
 #include "platform/win32/RunningChild.h"
 #include "platform/win32/UniqueHandle.h"
 
 namespace platform {
 namespace {
-
-std::uint64_t creationTime(HANDLE process) {
-    FILETIME created{};
-    FILETIME exited{};
-    FILETIME kernel{};
-    FILETIME user{};
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-}
 
 // Ends the processes started by `root` and by those it started, as snapshots show them, until
 // a snapshot shows none: the root is ended first, so that it starts no more meanwhile. A process
@@ -50,7 +42,7 @@ void endDescendants(const RunningChild& root, std::uint64_t rootCreated) {
                     PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
                     candidate.th32ProcessID));
                 if (!process.valid()) continue;
-                const std::uint64_t created = creationTime(process.get());
+                const std::uint64_t created = creationTimeOf(process.get()).value_or(0);
                 if (created < parentCreated) continue;
                 parents.emplace_back(candidate.th32ProcessID, created);
                 // One that has already ended does not count as ended now.
@@ -69,7 +61,7 @@ void endDescendants(const RunningChild& root, std::uint64_t rootCreated) {
 void endChild(const RunningChild& child) {
     if (!child.process) return;
     if (child.job && TerminateJobObject(child.job, kEndedExitCode)) return;
-    const std::uint64_t created = creationTime(child.process);
+    const std::uint64_t created = creationTimeOf(child.process).value_or(0);
     TerminateProcess(child.process, kEndedExitCode);
     endDescendants(child, created);
 }

@@ -218,7 +218,9 @@ RestoreJobOutcome TFrVlObnova::outcome() {
     // Asked of a window closed from outside before gbak ended: the restore is stopped, not
     // waited for without end. Closed at the worker's request, the worker is only finishing.
     if (Vlakno_->isRunning() && !workerDone_ && !isVisible()) stop_.request();
+    waitingForWorker_ = true;
     Vlakno_->wait();
+    waitingForWorker_ = false;
     return outcome_;
 }
 

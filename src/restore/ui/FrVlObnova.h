@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QThread>
@@ -63,6 +65,8 @@ public:
                 platform::StopToken& stop, QWidget* owner, Clock clock = {});
     ~TFrVlObnova() override;
 
+    // Whether outcome() is waiting for the worker now (any thread may ask).
+    bool waitingForWorker() const { return waitingForWorker_; }
     // Waits for the worker, then gives what its job ended with.
     RestoreJobOutcome outcome();
 
@@ -132,6 +136,7 @@ private:
     // Why the worker never ran, when its thread could not be started.
     std::vector<std::u16string> startError_;
     bool workerDone_ = false;  // UI thread only
+    std::atomic<bool> waitingForWorker_{false};
     bool closeRequested_ = false;
     bool asking_ = false;  // the stop question is open
     bool verification_ = false;

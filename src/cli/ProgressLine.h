@@ -8,12 +8,9 @@
 #include <ostream>
 #include <thread>
 
-#include "restore/RestoreProgress.h"
 
-namespace restore {
+namespace cli {
 
-// Milliseconds of a steady clock, the one every progress reading of a console run takes.
-std::int64_t steadyMs();
 
 // One line on a terminal that follows a restore or a folder: rewritten in place every second
 // from its own thread while it lives, and cleared when it goes. Lines printed through it (from
@@ -41,4 +38,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace restore
+}  // namespace cli

@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "platform/StopToken.h"
-#include "restore/ProgressLine.h"
+#include "cli/ProgressLine.h"
 #include "restore/RestorePipeline.h"
 
-namespace restore {
+namespace cli {
+
+// The restore's own words for what a view is given.
+using restore::FolderProgress;
+using restore::RestoreJobInput;
+using restore::RestoreJobOutcome;
+using restore::RestoreView;
+using restore::VerifyReport;
 
 // The pipeline's view without a window (`obnova --batch`): every notice becomes lines on
 // standard error, its caption first; each restored backup a line "Obnoveno: …". On a terminal
@@ -57,4 +64,4 @@ private:
     std::vector<std::u16string> toldRestored_;
 };
 
-}  // namespace restore
+}  // namespace cli

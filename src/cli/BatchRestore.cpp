@@ -1,4 +1,4 @@
-#include "restore/BatchRestore.h"
+#include "cli/BatchRestore.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,12 +11,14 @@
 #include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "restore/ConsoleView.h"
+#include "cli/ConsoleView.h"
 #include "restore/RestorePipeline.h"
 #include "restore/ToolCommands.h"
 #include "restore/SourceAnalysis.h"
 
-namespace restore {
+namespace cli {
+
+using namespace restore;
 namespace {
 
 // How a console run is stopped, as the exit status 130 says it on this system.
@@ -184,4 +186,4 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     return pipeline.warned() ? kRestoredWithWarningStatus : 0;
 }
 
-}  // namespace restore
+}  // namespace cli

@@ -1,4 +1,4 @@
-#include "restore/ProgressLine.h"
+#include "cli/ProgressLine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,13 +6,8 @@
 
 #include "platform/Text.h"
 
-namespace restore {
+namespace cli {
 
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 ProgressLine::ProgressLine(std::ostream& err, Text text)
     : err_(err), text_(std::move(text)), thread_([this] { run(); }) {}
@@ -51,4 +46,4 @@ void ProgressLine::run() {
     }
 }
 
-}  // namespace restore
+}  // namespace cli

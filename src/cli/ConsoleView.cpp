@@ -1,4 +1,4 @@
-#include "restore/ConsoleView.h"
+#include "cli/ConsoleView.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,12 +7,14 @@
 #include "platform/RunControl.h"
 #include "platform/Text.h"
 #include "restore/FolderProgress.h"
-#include "restore/ProgressLine.h"
+#include "cli/ProgressLine.h"
 #include "restore/PipelineTexts.h"
 #include "restore/RestoreProgress.h"
 #include "restore/Verification.h"
 
-namespace restore {
+namespace cli {
+
+using namespace restore;
 
 ConsoleView::ConsoleView(std::ostream& err, bool safetyCopy, bool progressLine)
     : err_(err), safetyCopy_(safetyCopy), progressLine_(progressLine) {}
@@ -43,12 +45,15 @@ void ConsoleView::runFolder(FolderProgress& progress, const std::function<void()
 }
 
 void ConsoleView::backupEnded(const BackupEnd& end) {
-    // Its notices come with the others at the end, in the folder's order: a log read later
-    // holds each once.
-    if (!end.restored) return;
-    const std::string text = platform::toUtf8Lossy(restoredLine(end.backup, end.database)) + '\n';
+    // A line a backup as it ends; a failure's notice comes with the others at the end, in the
+    // folder's order, so that a log read later holds each once.
+    const std::string text =
+        platform::toUtf8Lossy(end.restored ? restoredLine(end.backup, end.database)
+                                           : u"Neobnoveno: " + end.backup +
+                                                 u" (hlášení na konci)") +
+        '\n';
     const std::lock_guard lock(mutex_);
-    toldRestored_.push_back(end.backup);
+    if (end.restored) toldRestored_.push_back(end.backup);
     if (folderLine_) {
         folderLine_->print(text);
     } else {
@@ -109,4 +114,4 @@ void ConsoleView::restored(const std::u16string& source, const std::u16string& d
     err_ << platform::toUtf8Lossy(restoredLine(source, database)) << '\n' << std::flush;
 }
 
-}  // namespace restore
+}  // namespace cli

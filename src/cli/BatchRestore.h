@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace restore {
+namespace cli {
 
 // The unattended form of the tool: `obnova --batch PATH [--no-safety-copy]` runs the same
 // pipeline as the window, with no window, and reports on standard error; `obnova --verify PATH`
@@ -26,4 +26,4 @@ inline constexpr int kStoppedStatus = 130;
 // Everything restored, but the operator has something to do (the notice says what).
 inline constexpr int kRestoredWithWarningStatus = 4;
 
-}  // namespace restore
+}  // namespace cli
