@@ -12,24 +12,7 @@ rows=${ROWS:-1000000}
 runs=${RUNS:-3}
 seconds() { date +%s.%N; }
 since() { awk -v a="$(seconds)" -v b="$1" 'BEGIN { print a - b }'; }
-rm -f "$BENCH_DIR/source.fdb"
-isql-fb -q <<SQL
-create database '$BENCH_DIR/source.fdb';
-create table faktura (id integer not null primary key, cislo varchar(20), firma varchar(100),
-    castka numeric(15,2), datum date, poznamka varchar(200));
-create index faktura_firma on faktura (firma);
-create index faktura_datum on faktura (datum);
-set term ^;
-execute block as declare i int = 0; begin while (i < $rows) do begin
-insert into faktura values (:i, 'F' || :i, 'Firma ' || mod(:i * 7919, 5000) || ' s.r.o.',
-    :i * 13.7, dateadd(mod(:i, 3000) day to date '2015-01-01'),
-    'Poznamka k fakture ' || uuid_to_char(gen_uuid()));
-i = i + 1; end end^
-set term ;^
-commit;
-SQL
-gbak -b "$BENCH_DIR/source.fdb" "$BENCH_DIR/Faktury.gbk"
-rm -f "$BENCH_DIR/source.fdb"
+invoices_backup "$rows" "$BENCH_DIR/Faktury.gbk"
 size_mb=$(( $(stat -c %s "$BENCH_DIR/Faktury.gbk") / 1048576 ))
 printf 'Machine: %s cores; backup: %s rows, %s MB\n\n' "$(nproc)" "$rows" "$size_mb"
 printf '| Backups | One after another (loop) | Folder, `--jobs 1` | Folder, every core | Every core / loop |\n'

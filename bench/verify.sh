@@ -11,26 +11,8 @@ seconds() { date +%s.%N; }
 printf '| Rows | Backup | Restore (`--batch`) | Verification (`--verify`) | Verify / restore |\n'
 printf '| --- | --- | --- | --- | --- |\n'
 for rows in $sizes; do
-    rm -f "$BENCH_DIR/source.fdb"
-    isql-fb -q <<SQL
-create database '$BENCH_DIR/source.fdb';
-create table faktura (id integer not null primary key, cislo varchar(20), firma varchar(100),
-    castka numeric(15,2), datum date, poznamka varchar(200));
-create index faktura_firma on faktura (firma);
-create index faktura_datum on faktura (datum);
-set term ^;
-execute block as declare i int = 0; begin while (i < $rows) do begin
-insert into faktura values (:i, 'F' || :i, 'Firma ' || mod(:i * 7919, 5000) || ' s.r.o.',
-    :i * 13.7, dateadd(mod(:i, 3000) day to date '2015-01-01'),
-    'Poznamka k fakture ' || uuid_to_char(gen_uuid()));
-i = i + 1; end end^
-set term ;^
-commit;
-SQL
     backup=$BENCH_DIR/Faktury.gbk
-    rm -f "$backup"
-    gbak -b "$BENCH_DIR/source.fdb" "$backup"
-    rm -f "$BENCH_DIR/source.fdb"
+    invoices_backup "$rows" "$backup"
     restore_times=()
     verify_times=()
     for _ in $(seq "$runs"); do

@@ -327,21 +327,11 @@ void TFrVlObnova::updateProgress() {
     if (folder_) {
         // A folder: how many are done and run, the folder's time left; on the bar, which run.
         const FolderProgress::Snapshot snapshot = folder_->snapshot();
-        percent_ = snapshot.percent;
-        if (taskbar_) {
-            if (percent_) {
-                taskbar_->show(*percent_);
-            } else {
-                taskbar_->showWorking();
-            }
-        }
-        const QString line = prompt::toQString(folderProgressLine(snapshot));
-        if (line != status_->fullText()) status_->setFullText(line);
         const QString running = prompt::toQString(runningBackupsText(snapshot));
         if (running != pbProgress_->darkText()) pbProgress_->setDarkText(running);
-        const QString title = percent_ ? caption_ + QStringLiteral(" – %1 %").arg(*percent_) : caption_;
-        if (title != windowTitle()) setWindowTitle(title);
-        showBar();
+        showProgress(snapshot.percent, prompt::toQString(folderProgressLine(snapshot)),
+             snapshot.percent ? caption_ + QStringLiteral(" – %1 %").arg(*snapshot.percent)
+                              : caption_);
         return;
     }
     const ProgressSnapshot snapshot = progress_->snapshot();
@@ -350,7 +340,13 @@ void TFrVlObnova::updateProgress() {
         paceFrom_ = aktpozice;
     }
     phase_ = snapshot.phase;
-    percent_ = snapshot.percent;
+    showProgress(snapshot.percent, prompt::toQString(progressLine(snapshot)),
+         prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot)));
+}
+
+void TFrVlObnova::showProgress(std::optional<int> percent, const QString& line,
+                               const QString& title) {
+    percent_ = percent;
     if (taskbar_) {
         if (percent_) {
             taskbar_->show(*percent_);
@@ -359,9 +355,7 @@ void TFrVlObnova::updateProgress() {
         }
     }
     // Only what changed is drawn again: the window mostly waits.
-    const QString line = prompt::toQString(progressLine(snapshot));
     if (line != status_->fullText()) status_->setFullText(line);
-    const QString title = prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot));
     if (title != windowTitle()) setWindowTitle(title);
     showBar();
 }

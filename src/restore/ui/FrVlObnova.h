@@ -101,6 +101,9 @@ protected:
     void reject() override;
 
 private:
+    // The part done (on the taskbar's button and the bar), the status line and the caption, each
+    // drawn again only where it changed.
+    void showProgress(std::optional<int> percent, const QString& line, const QString& title);
     // The window's parts, the same for a restore and a folder.
     void build(const QString& caption);
     void start(std::function<void()> work, std::size_t workerStackSize);
