@@ -209,10 +209,15 @@ struct LockAttempt {
     FileLock lock;      // held when the attempt succeeded
     bool busy = false;  // another holder has it
     int error = 0;      // the system's code when the file could not be opened or locked
+    // Something that is no lock file (a folder, a link, a FIFO, a second name of a file) stands
+    // at the name and could not be removed.
+    bool planted = false;
 };
 // Takes the lock without waiting. The file is created when missing, readable by every operator
-// whatever the umask (a lock left by a killed run must not shut the others out); a link at its
-// name, or a file with a second name, is refused, never followed. The lock counts only while
+// whatever the umask (a lock left by a killed run must not shut the others out). A link at its
+// name, a FIFO, a device or a second name of a file is never opened or followed: that name is
+// removed (a link's own, never what it leads to) and the lock taken on a new file, so that
+// nothing planted there blocks a restore; a folder stays and is told. The lock counts only while
 // its file still has the name: a run that took it on a file another run has just removed tries
 // again on the new one. The file is removed when the lock goes.
 LockAttempt tryLockFile(const std::u16string& path);

@@ -29,6 +29,9 @@ struct FirebirdTools {
     std::vector<std::u16string> searched;
     // The tools passed over on the way, each once.
     std::vector<SkippedTool> skipped;
+    // The account of the database server the restores go through (databaseServerAccount), where
+    // they go through one: asked once a run, with the tools.
+    std::u16string serverAccount;
     bool complete() const { return !gbak.empty() && !gfix.empty(); }
 };
 

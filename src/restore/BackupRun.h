@@ -80,6 +80,11 @@ struct BackupRun {
     std::u16string earlierAside;  // where the earlier safety copy is now, where it moved
     std::optional<Lines> safetyCopyTrouble;
 
+    // The restored file, held from just before it takes the database's name until its record is
+    // kept: nobody can attach and write in between, a write the record would take for the
+    // backup's. Let go where gfix needs the database, and then the record is no certain one.
+    platform::ExclusiveUse restoredHeld;
+
     // Online.
     bool online = false;
     bool gfixTimedOut = false;

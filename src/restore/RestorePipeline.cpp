@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "restore/BackupRun.h"
+#include "restore/ConnectionString.h"
 #include "restore/FolderProgress.h"
 #include "restore/PipelineTexts.h"
 #include "restore/SourceAnalysis.h"
@@ -298,8 +299,13 @@ bool RestorePipeline::stopTaken() {
 
 RestorePlan RestorePipeline::planCurrent(const std::u16string& workingFolder) {
     state_.cilsoub = cilsoubFor(state_.Soubor);
-    // Once a run: the tools do not move between the backups of a folder.
-    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
+    // Once a run: the tools do not move between the backups of a folder, nor the server.
+    if (!tools_) {
+        tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
+        if (parseConnectionString(state_.GlLogCestaData).namesAServer()) {
+            tools_->serverAccount = platform::databaseServerAccount();
+        }
+    }
     return planRestore(state_, installation_, workingFolder, *tools_,
                        ask_ && ask_->safetyCopyWanted());
 }
@@ -386,6 +392,7 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
     // The hold ends with the work, before any notice can keep the operator waiting: the
     // previous database's handle, the lock and its file, the working folder (unless kept).
     run.held.lock.reset();
+    run.restoredHeld.lock.reset();
     run.lock.reset();
     run.privateFolder.reset();
     if (run.madeDatabaseFolder && !run.replaced) platform::removeEmptyFolder(plan.databaseFolder);

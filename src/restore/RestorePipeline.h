@@ -77,7 +77,7 @@ public:
         SafetyCopy,       // the database as it is, a second name for it
         Replace,          // the restored file takes the database's name
         StoreSafetyCopy,  // the second name becomes the safety copy
-        Online,           // gfix where the database is shut down (and in single-file mode)
+        Online,           // gfix where the database is shut down
         Record,           // what the database was restored from, and how long it took
         Validate,         // a verification: Firebird's own validation of the restored file
         Report,           // a verification: what it found, kept for the next restore

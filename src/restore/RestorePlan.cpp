@@ -1,7 +1,7 @@
 #include "restore/RestorePlan.h"
 
-#include "platform/Paths.h"
 #include "platform/FirebirdTools.h"
+#include "platform/Paths.h"
 #include "restore/ConnectionString.h"
 #include "restore/LastRestore.h"
 #include "restore/Verification.h"
@@ -35,7 +35,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
     plan.lockFile = plan.database + u".obnova-zamek";
     if (server) {
-        plan.serverAccount = platform::databaseServerAccount();
+        plan.serverAccount = tools.serverAccount;
         plan.serviceManager = connection.serviceManager();
     }
     plan.stateFolder = app::stateFolderOf(s, installation);

@@ -218,6 +218,7 @@ bool RestorePipeline::hold(BackupRun& run) {
     }
     platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
     if (attempt.busy) return refuse(beingRestoredLines(plan.database));
+    if (attempt.planted) return refuse(notAFileLines(plan.lockFile));
     if (!attempt.lock.held()) {
         return refuse(lockNotTakenLines(plan.lockFile, platform::reasonText(attempt.error)));
     }
@@ -495,7 +496,11 @@ bool RestorePipeline::replace(BackupRun& run) {
                                          run.privateFolder->keep(fileName(plan.database))));
         return false;
     }
+    // Nobody else can have the restored file open in this run's own folder: held from here, it
+    // stays held under the database's name.
+    run.restoredHeld = platform::holdIfUnused(run.beside.restored);
     if (const int error = platform::replaceHeldFile(run.beside.restored, plan.database, run.held.lock)) {
+        run.restoredHeld.lock.reset();
         if (run.safetyCopyTaken) platform::removeFile(run.beside.safetyCopy);
         run.fail(u"CHYBA", replaceFailedLines(plan.backup, plan.database,
                                               platform::reasonText(error),
@@ -536,15 +541,17 @@ bool RestorePipeline::storeSafetyCopy(BackupRun& run) {
     return true;
 }
 
-// Online: gfix where gbak left the database shut down, and in single-file mode as the tool has
-// always run it (there it fails on a database that is online already, which says nothing). The
-// database's own header says whether it is online after it.
+// Online: gfix where gbak left the database shut down. The database's own header says whether
+// it is, before and after: on a database that is online gfix -online only fails ("Target
+// shutdown mode is invalid") and would attach to it, letting go of the hold that keeps the
+// record true.
 bool RestorePipeline::bringOnline(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     int error = 0;
     const std::optional<DatabaseHeader> before = readDatabaseHeader(plan.database, error);
-    const bool shutDown = !before || !before->online;
-    if (shutDown || (!plan.folderMode && !stopped())) {
+    if (!before || !before->online) {
+        // gfix needs the database to itself.
+        run.restoredHeld.lock.reset();
         const platform::RunResult gfix = runGfix(plan);
         run.gfixTimedOut = gfix.timedOut;
     }
@@ -555,15 +562,23 @@ bool RestorePipeline::bringOnline(BackupRun& run) {
 
 // Record: saved as soon as the replace and gfix are done, before any notice: what the database
 // now is was restored from this backup, and a write after this moment is a change the next
-// repeat sees. And what its phases took, for the next estimate.
+// repeat sees. Only a database held from its rename to here is certainly that backup's data
+// alone; one that was let go for gfix is recorded as restored from the backup but in no state a
+// repeat can match, so that a repeat keeps it too. And what its phases took, for the next
+// estimate.
 bool RestorePipeline::keepRecord(BackupRun& run) {
     const RestorePlan& plan = run.plan;
-    // Both files hold every database's entry: read, changed and saved by one restore at a time.
-    const std::lock_guard lock(shared_);
-    if (const auto now = lastRestoreNow(plan.backup, plan.database)) {
-        saveRecords(plan.ownRecords, *now, plan.database);
+    {
+        // Both files hold every database's entry: read, changed and saved by one restore at a
+        // time.
+        const std::lock_guard lock(shared_);
+        if (auto now = lastRestoreNow(plan.backup, plan.database)) {
+            if (!run.restoredHeld.held()) now->database = {};
+            saveRecords(plan.ownRecords, *now, plan.database);
+        }
+        if (run.online && run.job.times) rememberTimes(plan.history, plan.database, *run.job.times);
     }
-    if (run.online && run.job.times) rememberTimes(plan.history, plan.database, *run.job.times);
+    run.restoredHeld.lock.reset();
     return true;
 }
 

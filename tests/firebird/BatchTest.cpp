@@ -349,6 +349,8 @@ TEST_F(RunningBatch, StopDuringGfixEndsItAndSaysWhereTheDatabasesAre) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createMarkedDatabase(database("Firma", "talux.gdb"));
     const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+    // gbak leaves it shut down: only then does gfix run.
+    writeGbakThatLeavesItOffline(program_);
     const fs::path gfixPid = root_ / "gfix pid";
     // A gfix that would not come back for ten minutes.
     std::ofstream(program_ / "gfix") << "#!/bin/sh\necho $$ >" << quoted(gfixPid)
@@ -360,14 +362,16 @@ TEST_F(RunningBatch, StopDuringGfixEndsItAndSaysWhereTheDatabasesAre) {
     if (gfix > 0 && !gfixGone) ::kill(gfix, SIGKILL);
     EXPECT_EQ(r.status, 128 + SIGTERM) << r.output;
     EXPECT_TRUE(gfixGone) << "gfix still runs";
-    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    EXPECT_NE(identityOf(database("Firma", "talux.gdb")).inode, before.inode);
     EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
     EXPECT_THAT(r.output, HasSubstr("Databáze už byla nahrazena obnovenou:\n  " +
                                     database("Firma", "talux.gdb").string() +
                                     "\n  Předchozí databáze je uložena v souboru:\n  " +
                                     database("Firma", "zaltalux.gdb").string()));
+    EXPECT_THAT(r.output, HasSubstr("Databáze ale zůstala nepřístupná."));
     EXPECT_THAT(r.output, testing::Not(HasSubstr("V pořádku")));
     fs::remove(program_ / "gfix");
+    fs::remove(program_ / "gbak");
 }
 
 // The database held by another run between its last check and the replace, whose lock file

@@ -65,8 +65,8 @@ TEST_F(OldTextTest, ModernBackupGetsNoSwitch) {
 }
 
 // The code page the settings name: another firm's (Windows-1252 reads C8 E8 as "Èè"); one
-// Firebird does not know, or a name gbak cannot take, fails and says where to set it, with the
-// database untouched.
+// Firebird does not know, one that cannot hold the backup's bytes, or a name gbak cannot take,
+// fails and says where to set it, with the database untouched.
 TEST_F(OldTextTest, CodePageFromTheSettings) {
     struct Case {
         const char16_t* codePage;
@@ -77,6 +77,8 @@ TEST_F(OldTextTest, CodePageFromTheSettings) {
     const Case cases[] = {
         {u"WIN1252", true, 3, "ÈèšáCKAX"},
         {u"NESMYSL", false, 2, "Firebird nezná kódovou stránku"},
+        // A code page that cannot hold the bytes (C8 E8 is no UTF-8): gbak refuses them again.
+        {u"UTF8", false, 3, "z kódové stránky UTF8 se také nepodařila"},
         {u"WIN 1250", false, 1, "není v souboru nastavení (oddíl [KODOVANI]) zapsána platným názvem"},
     };
     fs::copy_file(samples_ / "Stary.gbk", backups_ / "Stary.gbk");

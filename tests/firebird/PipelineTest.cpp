@@ -487,8 +487,8 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
 
 // Another account that can write the database folder or the program folder plants a link at a
 // name the tool or gbak writes, pointing at a database of someone else's: nothing is written
-// through it. The program's own files take the name (the link goes, not its target); the lock
-// is refused; a link named as an ended run's working folder is no folder and is left alone.
+// through it. The program's own files take the name (the link goes, not its target), the lock
+// file's too; a link named as an ended run's working folder is no folder and is left alone.
 TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path victim = root_ / "cizí.fdb";
@@ -500,8 +500,8 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
     };
     const fs::path folder = program_ / "data" / "Firma";
     const Case cases[] = {
-        {folder / "talux.gdb.obnova-zamek", false}, {program_ / "ob.BAT", true},
-        {program_ / "ob.log", true},                {folder / "zaltalux.gdb", true},
+        {folder / "talux.gdb.obnova-zamek", true}, {program_ / "ob.BAT", true},
+        {program_ / "ob.log", true},               {folder / "zaltalux.gdb", true},
         // No process has this id (Linux's ids stay below it).
         {folder / ".obnova-4194304-abcdef", true},
     };
@@ -527,8 +527,7 @@ TEST_F(FirebirdTest, NothingIsWrittenThroughALinkPlantedAtAnyName) {
         std::vector<fs::path> left = privateFolders(folder);
         std::erase(left, c.at);
         EXPECT_TRUE(left.empty());
-        EXPECT_TRUE(fs::is_symlink(c.at) == (c.at.filename() == ".obnova-4194304-abcdef" ||
-                                             c.at.filename() == "talux.gdb.obnova-zamek"));
+        EXPECT_TRUE(fs::is_symlink(c.at) == (c.at.filename() == ".obnova-4194304-abcdef"));
         fs::remove(c.at);
     }
 }
@@ -573,8 +572,7 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
         std::u16string says;
     };
     const Case cases[] = {
-        {folder / "talux.gdb.obnova-zamek", false,
-         u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:"},
+        {folder / "talux.gdb.obnova-zamek", false, u"Na místě souboru je složka nebo jiná položka:"},
         {folder / "zaltalux.gdb", false, u"Na místě souboru je složka nebo jiná položka:"},
         {program_ / "ob.log", true, u"Obnova se podařila"},
     };
@@ -884,12 +882,9 @@ TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
 
 namespace {
 
-// What every wait of these suites rests on: one for something that never comes ends at its
-// limit, and says so, instead of hanging the run.
 // What is at the database's names, or is the backup, decides before anything is touched: a
 // link at the database's name (in the portable folder the safety copy would become a second name
-// of another database), a lock file that is a second name of the database (its lock would be
-// taken for a client's), a backup that is a FIFO (gbak would wait for ever).
+// of another database), a backup that is a FIFO (gbak would wait for ever).
 TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
     const fs::path folder = program_ / "data" / "Firma";
     const fs::path victim = root_ / "cizí.fdb";
@@ -908,13 +903,6 @@ TEST_F(FirebirdTest, WhatIsNoPlainFileIsRefusedBeforeAnythingIsTouched) {
              fs::create_symlink(victim, folder / "talux.gdb");
          },
          backups_ / "Firma.gbk", u"Na místě databáze je odkaz na jiný soubor:"},
-        {"lock file that is the database's second name",
-         [&] {
-             createMarkedDatabase(folder / "talux.gdb");
-             fs::create_hard_link(folder / "talux.gdb", folder / "talux.gdb.obnova-zamek");
-         },
-         backups_ / "Firma.gbk",
-         u"Soubor, který brání dvěma obnovám téže databáze najednou, nelze vytvořit:"},
         {"backup that is a FIFO",
          [&] { ASSERT_EQ(::mkfifo((backups_ / "Roura.gbk").c_str(), 0600), 0); },
          backups_ / "Roura.gbk",
@@ -1021,6 +1009,8 @@ TEST_F(FirebirdTest, PasswordFileOfAKilledRunIsRemovedByTheNext) {
     fs::remove_all(running);
 }
 
+// What every wait of these suites rests on: one for something that never comes ends at its
+// limit, and says so, instead of hanging the run.
 TEST(WaitFor, SomethingThatNeverComesEndsAtTheLimit) {
     EXPECT_FALSE(waitFor([] { return false; }, 1));
     int calls = 0;

@@ -210,6 +210,52 @@ TEST_F(RepeatTest, RowWrittenWhileTheNoticeWaitsIsSeenByTheNextRepeat) {
     EXPECT_EQ(identityOf(aside[0]), original);
 }
 
+// From the moment the restored file takes the database's name until its record is kept nobody
+// can attach (a write then would be taken for the backup's by the next repeat); right after it
+// anybody can. A database gfix had to bring online was let go for gfix: its repeat keeps both.
+TEST_F(RepeatTest, DatabaseIsHeldFromItsRenameToItsRecord) {
+    using Step = restore::RestorePipeline::Step;
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    for (const bool leftOffline : {false, true}) {
+        SCOPED_TRACE(leftOffline ? "gfix brought it online" : "online from gbak");
+        fs::remove_all(folder());
+        fs::remove(program_ / "ob.zdroje");
+        if (leftOffline) writeGbakThatLeavesItOffline(program_);
+        createMarkedDatabase(db());
+        const DatabaseIdentity original = identityOf(db());
+        std::map<Step, bool> attachable;
+        prepare_ = [&](restore::RestorePipeline& pipeline) {
+            pipeline.setStepObserver([&](Step step) {
+                if (step == Step::Replace || step == Step::StoreSafetyCopy || step == Step::Record) {
+                    attachable[step] = shell("flock -n " + quoted(db()) + " true").status == 0;
+                }
+            });
+        };
+        view_ = RecordingView();
+        ASSERT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+        if (!leftOffline) {
+            EXPECT_FALSE(attachable[Step::Replace]);
+            EXPECT_FALSE(attachable[Step::StoreSafetyCopy]);
+        }
+        EXPECT_TRUE(attachable[Step::Record]);
+        prepare_ = nullptr;
+        fs::remove(program_ / "gbak");
+
+        view_ = RecordingView();
+        ASSERT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+        if (leftOffline) {
+            // Nothing tells that gfix alone attached: the database as it was is the safety copy,
+            // and the one from before the first restore keeps a name of its own.
+            const std::vector<fs::path> aside = copiesAside();
+            ASSERT_EQ(aside.size(), 1u) << listing();
+            EXPECT_EQ(identityOf(aside[0]), original);
+        } else {
+            EXPECT_EQ(identityOf(copy()), original);
+            EXPECT_TRUE(copiesAside().empty()) << listing();
+        }
+    }
+}
+
 // A folder run stopped and started again, as its notice invites: a database nobody opened keeps
 // its first safety copy; one somebody only opened meanwhile (a SELECT changes the file) keeps
 // both: itself as the safety copy, the one from before the first run under a name of its own.

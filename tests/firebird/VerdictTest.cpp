@@ -88,7 +88,7 @@ TEST_F(VerdictTest, FormatZeroIsToldAsDamagedNotNewer) {
     EXPECT_THAT(said, testing::Not(HasSubstr("novější Firebird")));
 }
 
-// Names the tool reads beside the database and in its state folder; another operator may plant
+// Names the tool opens beside the database and in its state folder; another operator may plant
 // a FIFO at the first. None blocks the run (which would hold the database's lock while waiting):
 // a FIFO is no record, and the repeat it might have named keeps every database.
 struct Planted {
@@ -107,6 +107,11 @@ TEST_F(VerdictTest, FifoPlantedAtANameTheToolReadsBlocksNothing) {
         {"ownRecords", [](const FirebirdTest&, const fs::path& d) {
              return d.parent_path().parent_path().parent_path() / "ob.zdroje";
          }, true},
+        // Another operator can plant it in the shared database folder: it would shut every
+        // restore of the database out.
+        {"lockFile",
+         [](const FirebirdTest&, const fs::path& d) { return fs::path(d.string() + ".obnova-zamek"); },
+         false},
         {"timings", [](const FirebirdTest&, const fs::path& d) {
              return d.parent_path().parent_path().parent_path() / "ob.casy";
          }, false},

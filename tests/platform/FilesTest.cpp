@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "TempFolder.h"
 #include "platform/Files.h"
@@ -100,12 +101,13 @@ TEST_F(Files, LockIsHeldForOneHolderAtATime) {
     EXPECT_FALSE(exists(u"talux.gdb.obnova-zamek"));
     EXPECT_TRUE(platform::tryLockFile(lockFile).lock.held());
     EXPECT_FALSE(exists(u"talux.gdb.obnova-zamek"));
-    // A folder at the name is no lock file.
+    // A folder at the name is no lock file, and it stays.
     std::filesystem::create_directory(root_ / u"slozka");
     const platform::LockAttempt onFolder = platform::tryLockFile(path(u"slozka"));
     EXPECT_FALSE(onFolder.lock.held());
     EXPECT_FALSE(onFolder.busy);
     EXPECT_NE(onFolder.error, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(root_ / u"slozka"));
 }
 
 TEST_F(Files, PrivateFolderIsNewEachTimeAndGoesWithItsEntries) {
@@ -142,26 +144,8 @@ TEST_F(Files, RemovingAPrivateFolderNeverFollowsALinkInIt) {
     EXPECT_EQ(readFile(u"cizi.gdb"), "someone else's file");
 }
 
-TEST_F(Files, LockFileIsNeverTakenThroughALink) {
-    writeFile(u"cizi.gdb", "x");
-    std::filesystem::create_symlink(root_ / u"cizi.gdb", root_ / u"talux.gdb.obnova-zamek");
-    const platform::LockAttempt attempt = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
-    EXPECT_FALSE(attempt.lock.held());
-    EXPECT_TRUE(platform::holdIfUnused(path(u"cizi.gdb")).held());
-}
-
-// A lock file that is a second name of a database would make the database look open (by the
-// tool's own lock); a lock file removed while its run holds it lets a second run in.
-TEST_F(Files, LockFileWithASecondNameIsRefusedAndARemovedOneIsNoticed) {
-    writeFile(u"talux.gdb", "x");
-    std::filesystem::create_hard_link(root_ / u"talux.gdb", root_ / u"talux.gdb.obnova-zamek");
-    const platform::LockAttempt linked = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
-    EXPECT_FALSE(linked.lock.held());
-    EXPECT_FALSE(linked.busy);
-    EXPECT_EQ(linked.error, EMLINK);
-    EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
-    std::filesystem::remove(root_ / u"talux.gdb.obnova-zamek");
-
+// A lock file removed while its run holds it lets a second run in: the first one notices.
+TEST_F(Files, LockFileRemovedWhileHeldIsNoticed) {
     platform::LockAttempt first = platform::tryLockFile(path(u"talux.gdb.obnova-zamek"));
     ASSERT_TRUE(first.lock.held());
     EXPECT_TRUE(first.lock.stillNamed());
@@ -206,6 +190,46 @@ TEST_F(Files, ProbeOfAFifoOrALinkIsAnErrorNotAFreeFile) {
     EXPECT_EQ(link.error, ELOOP);
 }
 #endif
+
+// Whatever someone planted at the lock file's name (a link to another file, a second name of the
+// database, a FIFO) blocks nothing and is never followed: its name goes, what it led to stays as
+// it was, and the lock is taken on a file of the tool's own.
+TEST_F(Files, WhatIsPlantedAtTheLockFilesNameIsRemovedNeverFollowed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& at)> plant;
+    };
+    const Case cases[] = {
+        {"secondNameOfTheDatabase",
+         [this](const std::filesystem::path& at) {
+             std::filesystem::create_hard_link(root_ / u"talux.gdb", at);
+         }},
+#ifndef _WIN32
+        {"linkToAnotherFile",
+         [this](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(root_ / u"talux.gdb", at);
+         }},
+        {"fifo", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+#endif
+    };
+    const std::filesystem::path at = root_ / u"talux.gdb.obnova-zamek";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(at);
+        writeFile(u"talux.gdb", "database");
+        c.plant(at);
+        {
+            platform::LockAttempt attempt = platform::tryLockFile(at.u16string());
+            ASSERT_TRUE(attempt.lock.held()) << attempt.error;
+            EXPECT_FALSE(attempt.planted);
+            EXPECT_TRUE(attempt.lock.stillNamed());
+            // The lock is on a file of its own: the database is nobody's.
+            EXPECT_TRUE(platform::holdIfUnused(path(u"talux.gdb")).held());
+        }
+        EXPECT_EQ(readFile(u"talux.gdb"), "database");
+        EXPECT_FALSE(exists(u"talux.gdb.obnova-zamek"));
+    }
+}
 
 TEST_F(Files, FolderCreationIsOneLevel) {
     EXPECT_EQ(platform::createDirectory(path(u"Firma")), 0);

@@ -450,8 +450,19 @@ bool FileLock::stillNamed() const {
 
 namespace {
 
+// Whether the name holds something no run of ours ever made a lock file of: a link, a FIFO, a
+// device, a socket, a folder, or a second name of a file (a database's, whose lock would then be
+// ours and be taken for a client's). Nothing at the name is no such thing.
+bool noLockFileAt(const std::string& native) {
+    struct stat named {};
+    if (lstat(native.c_str(), &named) != 0) return false;
+    return !S_ISREG(named.st_mode) || named.st_nlink > 1;
+}
+
 // Opens the lock file (made when missing) and takes its lock; 0, or the system's code.
 int openAndLock(const std::string& native, UniqueFd& fd, bool& busy) {
+    // Never opened where the name holds no lock file: opening a device may do something.
+    if (noLockFileAt(native)) return EINVAL;
     // Opened as it is where it exists, so that a lock file another operator made in a shared
     // sticky folder is usable (the kernel refuses O_CREAT on it there).
     fd = UniqueFd(open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -489,9 +500,17 @@ LockAttempt tryLockFile(const std::u16string& path) {
     }
     // A file removed by the run that held it (or by anyone) between our open and our lock
     // is no lock any more: try again on what the name leads to now, a few times at most.
+    bool plantedRemoved = false;
     for (int tries = 0; tries < 5; ++tries) {
         UniqueFd fd;
         if (const int error = openAndLock(*native, fd, attempt.busy)) {
+            // What someone planted at the name is no lock of any run: its name goes (a link's
+            // own name, never what it leads to; a folder stays), and the lock is taken anew.
+            if (!plantedRemoved && !attempt.busy && noLockFileAt(*native)) {
+                plantedRemoved = true;
+                if (unlink(native->c_str()) == 0) continue;
+                attempt.planted = true;
+            }
             attempt.error = error;
             return attempt;
         }

@@ -355,34 +355,47 @@ LockAttempt tryLockFile(const std::u16string& path) {
     LockAttempt attempt;
     // A reparse point at the name is opened as itself and refused below, never followed. The
     // file is deleted when the last handle to it closes, also when the process is killed; once
-    // its deletion is pending nobody can open it, so no second run takes a lock on it.
-    UniqueHandle file(CreateFileW(wide(path), GENERIC_READ | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT |
-                                      FILE_FLAG_DELETE_ON_CLOSE,
-                                  nullptr));
-    if (!file.valid()) {
-        attempt.error = static_cast<int>(GetLastError());
+    // its deletion is pending nobody can open it, so no second run takes a lock on it. What
+    // someone planted at the name (a link, a second name of a file) goes so too, with the
+    // handle that refused it, and the lock is taken anew on a file of its own.
+    for (int tries = 0; tries < 2; ++tries) {
+        UniqueHandle file(CreateFileW(wide(path), GENERIC_READ | DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT |
+                                          FILE_FLAG_DELETE_ON_CLOSE,
+                                      nullptr));
+        if (!file.valid()) {
+            attempt.error = static_cast<int>(GetLastError());
+            return attempt;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file.get(), &info)) {
+            attempt.error = static_cast<int>(GetLastError());
+            return attempt;
+        }
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+            attempt.error = ERROR_INVALID_PARAMETER;
+            attempt.planted = true;
+            continue;
+        }
+        if (info.nNumberOfLinks > 1) {
+            attempt.error = ERROR_TOO_MANY_LINKS;
+            attempt.planted = true;
+            continue;
+        }
+        OVERLAPPED at{};
+        if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                        &at)) {
+            attempt.error = static_cast<int>(GetLastError());
+            attempt.busy = attempt.error == ERROR_LOCK_VIOLATION;
+            attempt.planted = false;
+            return attempt;
+        }
+        attempt = LockAttempt{};
+        attempt.lock = FileLock(reinterpret_cast<std::intptr_t>(file.release()));
         return attempt;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
-        attempt.error = ERROR_INVALID_PARAMETER;
-        return attempt;
-    }
-    if (info.nNumberOfLinks > 1) {
-        attempt.error = ERROR_TOO_MANY_LINKS;
-        return attempt;
-    }
-    OVERLAPPED at{};
-    if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        attempt.error = static_cast<int>(GetLastError());
-        attempt.busy = attempt.error == ERROR_LOCK_VIOLATION;
-        return attempt;
-    }
-    attempt.lock = FileLock(reinterpret_cast<std::intptr_t>(file.release()));
     return attempt;
 }
 
