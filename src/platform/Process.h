@@ -91,6 +91,11 @@ std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path);
 std::optional<char16_t> characterNoToolCanTake(const std::u16string& path);
 
 
+// How many cores this process may run on: those its affinity allows (a launcher, taskset or a
+// job may give it fewer than the machine has), and on Linux no more than its control group's CPU
+// quota; at least one.
+unsigned usableCores();
+
 // This process's id, and whether a process of that id still runs.
 std::uint32_t currentProcessId();
 bool processRuns(std::uint32_t id);

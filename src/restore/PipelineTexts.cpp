@@ -698,6 +698,7 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
 
 Lines previousLines(const PreviousDatabase& previous) {
     Lines lines;
+    if (!previous.existed) return lines;
     if (!previous.safetyCopyKept.empty()) {
         lines = Lines{u"Předchozí databáze obsahovala jen data z této zálohy. Bezpečnostní kopie "
                       u"zůstala beze změny:",
@@ -843,8 +844,12 @@ Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u
                 lines = lines + Lines{u"Databáze nevznikla:", stop.database};
                 break;
             case StoppedAt::Replaced:
-                lines = lines + Lines{u"Databáze už byla nahrazena obnovenou:", stop.database} +
-                        previousLines({stop.previous, stop.safetyCopyKept, stop.earlierAside});
+            case StoppedAt::Made:
+                lines = lines + (stop.at == StoppedAt::Made
+                                     ? Lines{u"Databáze už byla obnovena:", stop.database}
+                                     : Lines{u"Databáze už byla nahrazena obnovenou:", stop.database} +
+                                           previousLines({stop.previous, stop.safetyCopyKept,
+                                                          stop.earlierAside}));
                 if (stop.offline) {
                     lines.push_back(u"Databáze ale zůstala nepřístupná. Dokud ji správce databáze "
                                     u"nezpřístupní, nelze s ní pracovat.");

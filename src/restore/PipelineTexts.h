@@ -140,6 +140,8 @@ struct PreviousDatabase {
     std::u16string at;
     std::u16string safetyCopyKept;
     std::u16string earlierAside;
+    // There was one: a first restore has nothing to say of one.
+    bool existed = true;
 };
 Lines previousLines(const PreviousDatabase& previous);
 
@@ -226,7 +228,8 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager);
 
 // Where a stop found the database it was restoring.
 struct StoppedAt {
-    enum At { Unchanged, NotMade, Replaced };
+    // Made: restored where no database was before.
+    enum At { Unchanged, NotMade, Replaced, Made };
     std::u16string database;  // empty: none was being restored
     At at = Unchanged;
     std::u16string previous;  // Replaced: where the database as it was is; empty: nowhere

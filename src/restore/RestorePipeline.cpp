@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/OsError.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "restore/BackupRun.h"
 #include "restore/ConnectionString.h"
@@ -139,7 +140,7 @@ size_t RestorePipeline::jobsFor(const std::vector<RestorePlan>& plans) {
         const bool server = std::any_of(plans.begin(), plans.end(), [](const RestorePlan& plan) {
             return !plan.serviceManager.empty();
         });
-        jobs = server ? 1 : std::max(1U, std::thread::hardware_concurrency());
+        jobs = server ? 1 : platform::usableCores();
     }
     return std::min(jobs, plans.size());
 }
@@ -403,14 +404,17 @@ RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
         if (!run.earlierAside.empty()) notes.aside.push_back({plan.safetyCopy, run.earlierAside});
         if (run.oldText.any()) notes.converted.push_back({plan.backup, plan.oldTextCodePage});
         if (run.safetyCopyTrouble) run.notices.push_back({u"Upozornění", *run.safetyCopyTrouble});
+        // What the probe found at the database's name just before the replace.
+        const bool hadOne = !run.held.missing;
         const PreviousDatabase previous{run.previous,
                                         run.keepEarlier ? plan.safetyCopy : std::u16string(),
-                                        run.earlierAside};
+                                        run.earlierAside, hadOne};
         if (stopped()) {
             // The stop's notice says it all: where both databases are, and whether it is online.
             {
                 const std::lock_guard lock(shared_);
-                stops_.push_back({plan.database, StoppedAt::Replaced, run.previous, !run.online,
+                stops_.push_back({plan.database, hadOne ? StoppedAt::Replaced : StoppedAt::Made,
+                                  run.previous, !run.online,
                                   plan.gfixUser, run.keepEarlier ? plan.safetyCopy : std::u16string(),
                                   run.earlierAside});
             }

@@ -214,6 +214,8 @@ std::vector<NoticeCase> allNotices() {
         {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, {kSafetyCopy, {}, {}}, kLog),
          true},
         {"onlineWithoutIndexesNoCopy", onlineWithoutIndexesLines(kDatabase, {}, kLog), true},
+        {"onlineWithoutIndexesFirstRestore",
+         onlineWithoutIndexesLines(kDatabase, {{}, {}, {}, false}, kLog), true},
         {"leftOffline", leftOfflineLines(kDatabase, {kSafetyCopy, {}, {}}, u"SYSDBA", kLog), true},
         {"leftOfflineRepeat",
          leftOfflineLines(kDatabase, {{}, kSafetyCopy, {}}, u"SYSDBA", kLog), true},
@@ -294,6 +296,9 @@ std::vector<NoticeCase> allNotices() {
         {"stoppedAfterTheReplaceNoCopy",
          stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA", {}, {}}, {}, {},
                       false),
+         true},
+        {"stoppedAfterAFirstRestore",
+         stoppedLines({kDatabase, StoppedAt::Made, {}, false, u"SYSDBA", {}, {}}, {}, {}, false),
          true},
         {"stoppedAfterARepeat",
          stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA", kSafetyCopy, {}}, {},
@@ -461,6 +466,24 @@ INSTANTIATE_TEST_SUITE_P(All, Notice, ::testing::ValuesIn(allNotices()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // gbak's English is introduced as his, and our own words come before it.
+// A database restored where there was none: no notice speaks of a previous one, nor of a
+// replace.
+TEST(Notices, FirstRestoreHasNoPreviousDatabase) {
+    using namespace restore;
+    const PreviousDatabase none{{}, {}, {}, false};
+    for (const Lines& lines :
+         {onlineWithoutIndexesLines(kDatabase, none, kLog),
+          leftOfflineLines(kDatabase, none, u"SYSDBA", kLog),
+          stoppedLines({kDatabase, StoppedAt::Made, {}, true, u"SYSDBA", {}, {}}, {}, {}, false)}) {
+        for (const std::u16string& line : lines) {
+            EXPECT_EQ(line.find(u"Předchozí"), std::u16string::npos) << platform::toUtf8Lossy(line);
+            EXPECT_EQ(line.find(u"nahrazena"), std::u16string::npos) << platform::toUtf8Lossy(line);
+            EXPECT_EQ(line.find(u"bezpečnostní kopie"), std::u16string::npos)
+                << platform::toUtf8Lossy(line);
+        }
+    }
+}
+
 TEST(Notices, GbaksWordsAreIntroducedAsHis) {
     const Lines lines = restore::restoreFailedLines(kBackup, kDatabase, true,
                                                     restore::toolNotStartedLines(kTool), kGbakSays,

@@ -466,6 +466,7 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
     for (const char* gfix : {"exit 1", "exit 0"}) {
         SCOPED_TRACE(gfix);
         view_ = RecordingView();
+        createMarkedDatabase(database("Firma", "talux.gdb"));
         std::ofstream(program_ / "gfix") << "#!/bin/sh\n" << gfix << "\n";
         fs::permissions(program_ / "gfix", fs::perms::owner_all);
         EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));

@@ -149,7 +149,8 @@ TEST_F(StopTest, GfixThatNeverReturnsIsEndedByItsTimeOrAStop) {
         ASSERT_EQ(view_.notices.size(), 1u);
         const std::u16string text = view_.notices[0].text();
         if (byStop) {
-            EXPECT_THAT(platform::toUtf8Lossy(text), testing::HasSubstr("Databáze už byla nahrazena obnovenou:"));
+            // Restored where there was none: nothing was replaced.
+            EXPECT_THAT(platform::toUtf8Lossy(text), testing::HasSubstr("Databáze už byla obnovena:"));
             EXPECT_THAT(platform::toUtf8Lossy(text), testing::HasSubstr("Databáze ale zůstala nepřístupná."));
         } else {
             EXPECT_EQ(view_.notices[0].caption, u"Chyba");

@@ -2,6 +2,12 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include "TempFolder.h"
 #include "platform/Process.h"
 #include "prompt/CommandRunner.h"
@@ -261,5 +267,31 @@ TEST_F(Runner, CommandLineOverThePlatformLimitIsRefusedCleanly) {
     EXPECT_FALSE(result.started);
 }
 #endif
+
+// A folder's restores go as many at a time as there are cores this process may use: a launcher
+// (or taskset, a job) that allows one core gets one.
+TEST(Cores, AreThoseThisProcessMayUse) {
+    EXPECT_GE(platform::usableCores(), 1U);
+#ifdef _WIN32
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    const DWORD_PTR first = process & (~process + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first));
+    EXPECT_EQ(platform::usableCores(), 1U);
+    SetProcessAffinityMask(GetCurrentProcess(), process);
+#else
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(platform::usableCores(), 1U);
+    sched_setaffinity(0, sizeof before, &before);
+#endif
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sched.h>
 #include <locale.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -22,6 +23,7 @@
 
 #include "platform/ChildOutput.h"
 #include "platform/Files.h"
+#include "platform/InputFeeder.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "platform/RunControl.h"
@@ -148,62 +150,40 @@ UniqueFd openPlainForReading(const std::u16string& file) {
     return fd;
 }
 
-// Feeds a file into the pipe the child reads as its standard input, on a thread of its own, and
-// says how much the child has taken: what was written less what still waits in the pipe, seen
-// through a read end of this process's own. The file's end, or a child that no longer reads,
-// closes the pipe's write end.
-class Feeder {
-public:
-    Feeder(UniqueFd source, UniqueFd pipe, UniqueFd peek)
-        : source_(std::move(source)), pipe_(std::move(pipe)), peek_(std::move(peek)) {
-        if (!pipe_.valid()) return;
-        thread_ = std::thread([this] { run(); });
-    }
-    ~Feeder() { finish(); }
-    bool active() const { return thread_.joinable(); }
-    std::optional<std::uint64_t> taken() {
-        const std::lock_guard lock(mutex_);
-        int waiting = 0;
-        if (!peek_.valid() || ioctl(peek_.get(), FIONREAD, &waiting) != 0) waiting = 0;
-        return written_ - std::min<std::uint64_t>(written_, static_cast<std::uint64_t>(waiting));
-    }
-    // Once the child has ended: this process's own read end goes, so that a write blocked on a
-    // full pipe fails, and the feeder ends.
-    void finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            peek_.reset();
-        }
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    void run() {
+// The feeder's side of a POSIX pipe.
+struct FdPipe {
+    using Handle = UniqueFd;
+    static void onFeedThread() {
         // A child that stops reading makes the write fail (EPIPE), not end this process.
         sigset_t pipeSignal;
         sigemptyset(&pipeSignal);
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = read(source_.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            if (!writeAll(pipe_.get(), std::string_view(buffer, static_cast<size_t>(n)))) break;
-            const std::lock_guard lock(mutex_);
-            written_ += static_cast<std::uint64_t>(n);
-        }
-        const std::lock_guard lock(mutex_);
-        pipe_.reset();
     }
-
-    UniqueFd source_;
-    UniqueFd pipe_;
-    UniqueFd peek_;
-    std::mutex mutex_;
-    std::uint64_t written_ = 0;
-    std::thread thread_;
+    static std::ptrdiff_t read(UniqueFd& source, char* buffer, std::size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(source.get(), buffer, size);
+            if (n < 0 && errno == EINTR) continue;
+            return n;
+        }
+    }
+    static std::size_t write(UniqueFd& pipe, const char* bytes, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t w = ::write(pipe.get(), bytes + done, size - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        return done;
+    }
+    static std::uint64_t waiting(const UniqueFd& peek) {
+        int waiting = 0;
+        if (ioctl(peek.get(), FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+        return static_cast<std::uint64_t>(waiting);
+    }
 };
+using Feeder = InputFeeder<FdPipe>;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -352,6 +332,26 @@ std::u16string toolFileName(std::u16string_view baseName) { return std::u16strin
 bool exitSaysLibraryMissing(int exitCode) { return exitCode == 127; }
 
 void simulateChildJobRefusal(bool) {}
+
+unsigned usableCores() {
+    unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cores = std::max(1, CPU_COUNT(&allowed));
+    }
+    // "QUOTA PERIOD" in microseconds, or "max": a container's share of the machine.
+    std::ifstream limit("/sys/fs/cgroup/cpu.max");
+    std::string quota;
+    long long period = 0;
+    if (limit >> quota >> period && quota != "max" && period > 0) {
+        const long long share = std::atoll(quota.c_str());
+        if (share > 0) {
+            cores = std::min(cores, static_cast<unsigned>(std::max(1LL, (share + period - 1) / period)));
+        }
+    }
+    return cores;
+}
 
 std::uint32_t currentProcessId() { return static_cast<std::uint32_t>(getpid()); }
 

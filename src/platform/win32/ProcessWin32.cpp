@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ChildOutput.h"
+#include "platform/InputFeeder.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
@@ -70,71 +71,33 @@ bool inAnsiCodePage(std::u16string_view text) {
 // The pipe a file is fed through: large enough that the feeder keeps ahead of the child.
 constexpr DWORD kFeedPipeBytes = 1 << 16;
 
-// Feeds a file into the pipe the child reads as its standard input, on a thread of its own, and
-// says how much the child has taken: what was written less what still waits in the pipe. Its
-// end (the file's end, or a child that no longer reads) closes the pipe.
-class Feeder {
-public:
-    Feeder(Handle source, Handle pipe, Handle peek)
-        : source_(std::move(source)), pipe_(std::move(pipe)), peek_(std::move(peek)) {
-        if (!pipe_.valid()) return;
-        thread_ = std::thread([this] { run(); });
+// The feeder's side of a Windows pipe.
+struct HandlePipe {
+    using Handle = UniqueHandle;
+    static void onFeedThread() {}
+    static std::ptrdiff_t read(Handle& source, char* buffer, std::size_t size) {
+        DWORD n = 0;
+        if (!ReadFile(source.get(), buffer, static_cast<DWORD>(size), &n, nullptr)) return -1;
+        return static_cast<std::ptrdiff_t>(n);
     }
-    ~Feeder() { finish(); }
-    bool active() const { return thread_.joinable(); }
-    std::optional<std::uint64_t> taken() {
-        const std::lock_guard lock(mutex_);
-        DWORD waiting = 0;
-        if (!peek_.valid() || !PeekNamedPipe(peek_.get(), nullptr, 0, nullptr, &waiting, nullptr)) {
-            waiting = 0;
-        }
-        return written_ - std::min<std::uint64_t>(written_, waiting);
-    }
-    // Once the child has ended: this process's own read end goes, so that a write blocked on a
-    // full pipe fails, and the feeder ends.
-    void finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            peek_ = Handle();
-        }
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    void run() {
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            DWORD n = 0;
-            if (!ReadFile(source_.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n,
-                          nullptr) ||
-                n == 0) {
+    static std::size_t write(Handle& pipe, const char* bytes, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            DWORD w = 0;
+            if (!WriteFile(pipe.get(), bytes + done, static_cast<DWORD>(size - done), &w, nullptr)) {
                 break;
             }
-            DWORD done = 0;
-            bool failed = false;
-            while (done < n) {
-                DWORD w = 0;
-                if (!WriteFile(pipe_.get(), buffer.data() + done, n - done, &w, nullptr)) {
-                    failed = true;
-                    break;
-                }
-                done += w;
-            }
-            const std::lock_guard lock(mutex_);
-            written_ += done;
-            if (failed) break;
+            done += w;
         }
-        const std::lock_guard lock(mutex_);
-        pipe_ = Handle();
+        return done;
     }
-
-    Handle source_;
-    Handle pipe_;
-    Handle peek_;
-    std::mutex mutex_;
-    std::uint64_t written_ = 0;
-    std::thread thread_;
+    static std::uint64_t waiting(const Handle& peek) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(peek.get(), nullptr, 0, nullptr, &waiting, nullptr)) return 0;
+        return waiting;
+    }
 };
+using Feeder = InputFeeder<HandlePipe>;
 
 }  // namespace
 
@@ -164,107 +127,108 @@ std::optional<char16_t> characterNoToolCanTake(const std::u16string& path) {
     return std::nullopt;
 }
 
-RunResult runAndWait(const Command& original, const RunOptions& options) {
-    // Paths in the form the tool's ANSI command line carries whole.
-    Command command = original;
-    for (Argument& argument : command.arguments) {
-        if (!argument.isPath) continue;
-        if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
-    }
-    const std::u16string line = renderWindowsCommandLine(command);
-    if (!isAbsolute(command.program) || line.size() + 1 > kMaxCommandLine) return {};
-    // CreateProcessW may write into its command line.
-    std::vector<wchar_t> buffer(line.begin(), line.end());
-    buffer.push_back(L'\0');
+namespace {
 
+// The child's standard input: NUL, a file, bytes written into a pipe before it starts, or a file
+// fed through a pipe as it reads (then the feeder's source, its end and a read end of this
+// process's own, to see what still waits in the pipe). False where it cannot be had.
+struct ChildInput {
     Handle input;
-    // A file fed to the child's standard input: its bytes, the end the feeder writes to, and a
-    // read end of this process's own to see what still waits in the pipe.
     Handle feedSource;
     Handle feedEnd;
     Handle feedPeek;
+};
+bool openChildInput(const RunOptions& options, ChildInput& in) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr;
+    HANDLE w = nullptr;
     if (!options.inputFeed.empty()) {
-        feedSource = Handle(CreateFileW(wide(options.inputFeed), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!feedSource.valid() || GetFileType(feedSource.get()) != FILE_TYPE_DISK) return {};
-        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        HANDLE r = nullptr;
-        HANDLE w = nullptr;
-        if (!CreatePipe(&r, &w, &sa, kFeedPipeBytes)) return {};
-        input = Handle(r);
-        feedEnd = Handle(w);
-        SetHandleInformation(feedEnd.get(), HANDLE_FLAG_INHERIT, 0);
+        in.feedSource = Handle(CreateFileW(wide(options.inputFeed), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!in.feedSource.valid() || GetFileType(in.feedSource.get()) != FILE_TYPE_DISK) {
+            return false;
+        }
+        if (!CreatePipe(&r, &w, &sa, kFeedPipeBytes)) return false;
+        in.input = Handle(r);
+        in.feedEnd = Handle(w);
+        SetHandleInformation(in.feedEnd.get(), HANDLE_FLAG_INHERIT, 0);
         HANDLE peek = nullptr;
         if (!DuplicateHandle(GetCurrentProcess(), r, GetCurrentProcess(), &peek, 0, FALSE,
                              DUPLICATE_SAME_ACCESS)) {
-            return {};
+            return false;
         }
-        feedPeek = Handle(peek);
-    } else if (!options.inputBytes.empty()) {
+        in.feedPeek = Handle(peek);
+        return true;
+    }
+    if (!options.inputBytes.empty()) {
         // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
-        if (options.inputBytes.size() > kMaxInputBytes) return {};
-        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        HANDLE r = nullptr;
-        HANDLE w = nullptr;
-        if (!CreatePipe(&r, &w, &sa, static_cast<DWORD>(kMaxInputBytes))) return {};
-        input = Handle(r);
+        if (options.inputBytes.size() > kMaxInputBytes) return false;
+        if (!CreatePipe(&r, &w, &sa, static_cast<DWORD>(kMaxInputBytes))) return false;
+        in.input = Handle(r);
         const Handle writeEnd(w);
         DWORD written = 0;
-        if (!WriteFile(writeEnd.get(), options.inputBytes.data(),
-                       static_cast<DWORD>(options.inputBytes.size()), &written, nullptr) ||
-            written != options.inputBytes.size()) {
-            return {};
-        }
-    } else {
-        input = options.inputFile.empty()
-                    ? openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING)
-                    : openInheritable(wide(options.inputFile), GENERIC_READ, OPEN_EXISTING);
-        if (!options.inputFile.empty() && !input.valid()) return {};
+        return WriteFile(writeEnd.get(), options.inputBytes.data(),
+                         static_cast<DWORD>(options.inputBytes.size()), &written, nullptr) &&
+               written == options.inputBytes.size();
     }
-    // With an output file the child writes into a pipe that this side reads: into the file as
-    // it comes, and the last bytes kept, so that its words are known even when the file cannot
-    // be written (a full disk).
-    const bool capture = !options.outputFile.empty() || options.keepOutput;
-    std::optional<SavedFile> log;
-    int logError = 0;
+    in.input = options.inputFile.empty()
+                   ? openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING)
+                   : openInheritable(wide(options.inputFile), GENERIC_READ, OPEN_EXISTING);
+    return options.inputFile.empty() || in.input.valid();
+}
+
+// Where the child writes: NUL, or a pipe this side reads, into the log file as it comes, with
+// the last bytes kept, so that its words are known even when the file cannot be written (a full
+// disk). The log's preamble is written first.
+struct ChildOutputEnds {
+    bool capture = false;
     Handle readEnd;
     Handle output;
+    std::optional<SavedFile> log;
+    int logError = 0;
+};
+bool openChildOutput(const RunOptions& options, ChildOutputEnds& out) {
+    out.capture = !options.outputFile.empty() || options.keepOutput;
     if (!options.outputFile.empty()) {
-        log.emplace(options.outputFile);
-        logError = log->create();
+        out.log.emplace(options.outputFile);
+        out.logError = out.log->create();
         DWORD written = 0;
-        if (logError == 0 && !options.outputPreamble.empty() &&
-            (!WriteFile(log->get(), options.outputPreamble.data(),
+        if (out.logError == 0 && !options.outputPreamble.empty() &&
+            (!WriteFile(out.log->get(), options.outputPreamble.data(),
                         static_cast<DWORD>(options.outputPreamble.size()), &written, nullptr) ||
              written != options.outputPreamble.size())) {
-            logError = static_cast<int>(GetLastError());
+            out.logError = static_cast<int>(GetLastError());
         }
     }
-    if (capture) {
-        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        HANDLE r = nullptr;
-        HANDLE w = nullptr;
-        if (!CreatePipe(&r, &w, &sa, 0)) return {};
-        readEnd = Handle(r);
-        output = Handle(w);
-        SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    } else {
-        output = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+    if (!out.capture) {
+        out.output = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+        return true;
     }
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE r = nullptr;
+    HANDLE w = nullptr;
+    if (!CreatePipe(&r, &w, &sa, 0)) return false;
+    out.readEnd = Handle(r);
+    out.output = Handle(w);
+    SetHandleInformation(out.readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    return true;
+}
 
+// Starts the child suspended (so that it is in its job before it can start anything), hidden in
+// a new console, with these two handles alone inherited. False where it did not start, or would
+// have started without the output it must be heard through.
+bool startSuspended(const Command& command, std::vector<wchar_t>& line, const RunOptions& options,
+                    HANDLE input, HANDLE output, bool capture, PROCESS_INFORMATION& process) {
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW;
     startup.StartupInfo.wShowWindow = options.show;
-
-    // Only these two handles reach the child; nothing else of ours is inherited.
-    HANDLE inherited[2] = {input.get(), output.get()};
+    HANDLE inherited[2] = {input, output};
     std::vector<char> attributeStorage;
-    // Suspended until it is in the job, so that nothing it starts escapes it.
     DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED;
     BOOL inherit = FALSE;
-    if (input.valid() && output.valid()) {
+    if (input && input != INVALID_HANDLE_VALUE && output && output != INVALID_HANDLE_VALUE) {
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         attributeStorage.resize(size);
@@ -274,25 +238,57 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
                                       sizeof inherited, nullptr, nullptr)) {
             startup.lpAttributeList = list;
             startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
-            startup.StartupInfo.hStdInput = input.get();
-            startup.StartupInfo.hStdOutput = output.get();
-            startup.StartupInfo.hStdError = output.get();
+            startup.StartupInfo.hStdInput = input;
+            startup.StartupInfo.hStdOutput = output;
+            startup.StartupInfo.hStdError = output;
             flags |= EXTENDED_STARTUPINFO_PRESENT;
             inherit = TRUE;
         }
     }
-    // Without its handles the child could not be heard; it is not started blind.
-    if (capture && !inherit) return {};
-
+    if (capture && !inherit) return false;
     const wchar_t* folder =
         options.workingDirectory.empty() ? nullptr : wide(options.workingDirectory);
-    PROCESS_INFORMATION process{};
     // The program by its path alone: a tool is never searched for once it was found.
-    const BOOL created =
-        CreateProcessW(wide(command.program), buffer.data(), nullptr, nullptr, inherit, flags,
-                       nullptr, folder, &startup.StartupInfo, &process);
+    const BOOL created = CreateProcessW(wide(command.program), line.data(), nullptr, nullptr,
+                                       inherit, flags, nullptr, folder, &startup.StartupInfo,
+                                       &process);
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
-    if (!created) return {};
+    return created != FALSE;
+}
+
+// Writes a piece of the child's output into the log: 0, or the system's code.
+int writeToLog(HANDLE file, std::string_view piece) {
+    DWORD written = 0;
+    if (!WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr)) {
+        return static_cast<int>(GetLastError());
+    }
+    // Written short without an error: the disk took no more.
+    return written == piece.size() ? 0 : static_cast<int>(ERROR_DISK_FULL);
+}
+
+}  // namespace
+
+RunResult runAndWait(const Command& original, const RunOptions& options) {
+    // Paths in the form the tool's ANSI command line carries whole.
+    Command command = original;
+    for (Argument& argument : command.arguments) {
+        if (!argument.isPath) continue;
+        if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
+    }
+    const std::u16string rendered = renderWindowsCommandLine(command);
+    if (!isAbsolute(command.program) || rendered.size() + 1 > kMaxCommandLine) return {};
+    // CreateProcessW may write into its command line.
+    std::vector<wchar_t> line(rendered.begin(), rendered.end());
+    line.push_back(L'\0');
+
+    ChildInput in;
+    ChildOutputEnds out;
+    if (!openChildInput(options, in) || !openChildOutput(options, out)) return {};
+    PROCESS_INFORMATION process{};
+    if (!startSuspended(command, line, options, in.input.get(), out.output.get(), out.capture,
+                        process)) {
+        return {};
+    }
     const Handle child(process.hProcess);
     const Handle job = jobFor(process.hProcess);
     const RunningChild running{process.hProcess, process.dwProcessId, job.valid() ? job.get() : nullptr};
@@ -300,36 +296,28 @@ RunResult runAndWait(const Command& original, const RunOptions& options) {
     TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
     // Only the child holds the pipes' other ends now: reading ends when it has closed its
     // output, and the feeder's writes fail once it has gone.
-    input = Handle();
-    Feeder feeder(std::move(feedSource), std::move(feedEnd), std::move(feedPeek));
+    in.input = Handle();
+    Feeder feeder(std::move(in.feedSource), std::move(in.feedEnd), std::move(in.feedPeek));
     if (feeder.active() && options.control) {
         options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
     }
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
-    output = Handle();
+    out.output = Handle();
     std::function<int(std::string_view)> writeLog;
-    if (log && log->valid()) {
-        writeLog = [file = log->get()](std::string_view piece) {
-            DWORD written = 0;
-            if (!WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written,
-                           nullptr)) {
-                return static_cast<int>(GetLastError());
-            }
-            // Written short without an error: the disk took no more.
-            return written == piece.size() ? 0 : static_cast<int>(ERROR_DISK_FULL);
-        };
+    if (out.log && out.log->valid()) {
+        writeLog = [file = out.log->get()](std::string_view piece) { return writeToLog(file, piece); };
     }
-    ChildOutput childOutput(std::move(writeLog), logError, options.onOutput);
-    if (capture) {
+    ChildOutput childOutput(std::move(writeLog), out.logError, options.onOutput);
+    if (out.capture) {
         char chunk[8192];
         DWORD n = 0;
-        while (ReadFile(readEnd.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) {
+        while (ReadFile(out.readEnd.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) {
             childOutput.take(std::string_view(chunk, n));
         }
     }
     // The log takes its name with what was written, even after a full disk cut it short.
-    if (log && log->valid()) childOutput.logCommitted(log->commit());
+    if (out.log && out.log->valid()) childOutput.logCommitted(out.log->commit());
     RunResult result{true, -1, childOutput.tail(), childOutput.logError()};
     WaitForSingleObject(process.hProcess, INFINITE);
     limit.disarm();
@@ -374,6 +362,18 @@ bool exitSaysLibraryMissing(int exitCode) {
     return static_cast<DWORD>(exitCode) == 0xC0000135;  // STATUS_DLL_NOT_FOUND
 }
 
+
+unsigned usableCores() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    // One processor group's cores at most, which is all a process is given by default.
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned cores = 0;
+        for (; process != 0; process &= process - 1) ++cores;
+        return cores;
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 std::uint32_t currentProcessId() { return GetCurrentProcessId(); }
 
