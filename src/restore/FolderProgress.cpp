@@ -99,14 +99,38 @@ std::u16string folderProgressLine(const FolderProgress::Snapshot& s) {
     return text;
 }
 
+namespace {
+
+// A running backup's phase, as short as the bar needs it.
+std::u16string phaseWord(const ProgressSnapshot& snapshot) {
+    switch (snapshot.phase) {
+        case RestorePhase::Starting:
+            return u"příprava";
+        case RestorePhase::Data:
+            return u"data";
+        case RestorePhase::Indexes:
+            if (snapshot.indexesTotal > 0 && snapshot.indexesBegun > 0) {
+                return u"indexy " +
+                       number(std::min(snapshot.indexesBegun, snapshot.indexesTotal)) + u"/" +
+                       number(snapshot.indexesTotal);
+            }
+            return u"indexy";
+        case RestorePhase::Finishing:
+            return u"dokončení";
+    }
+    return {};
+}
+
+}  // namespace
+
 std::u16string runningBackupsText(const FolderProgress::Snapshot& s) {
     if (s.running.empty()) return u"Obnovuji zálohy ze složky";
-    // Three names fit the bar of a window.
+    // Three names with their phases fit the bar of a window.
     constexpr size_t kNamed = 3;
     std::u16string text = u"Obnovuji ";
     for (size_t i = 0; i < s.running.size() && i < kNamed; ++i) {
         if (i > 0) text += u", ";
-        text += s.running[i].backup;
+        text += s.running[i].backup + u" (" + phaseWord(s.running[i].snapshot) + u")";
     }
     if (s.running.size() > kNamed) {
         const size_t more = s.running.size() - kNamed;

@@ -325,7 +325,7 @@ TEST(FolderProgress, PartDoneAndTimeLeftWeighTheBackupsBySize) {
     EXPECT_EQ(snapshot.remainingMs, std::nullopt);
     EXPECT_EQ(restore::folderProgressLine(snapshot),
               u"Hotovo 1 z 2 (neobnoveno 1) · běží 1 · 25 % · uplynulo 0:01");
-    EXPECT_EQ(restore::runningBackupsText(snapshot), u"Obnovuji B.gbk");
+    EXPECT_EQ(restore::runningBackupsText(snapshot), u"Obnovuji B.gbk (příprava)");
     time.now = 4000;
     snapshot = folder.snapshot();
     ASSERT_TRUE(snapshot.remainingMs.has_value());
@@ -335,19 +335,29 @@ TEST(FolderProgress, PartDoneAndTimeLeftWeighTheBackupsBySize) {
     EXPECT_LE(folder.snapshot().percent.value_or(100), 99);
 }
 
-// The bar names three of those that run, and how many more.
+// The bar names three of those that run, each with its phase, and how many more.
 TEST(FolderProgress, BarNamesThreeOfThoseThatRun) {
     struct Case {
         size_t running;
         std::u16string text;
     };
-    for (const Case& c : {Case{1, u"Obnovuji 0.gbk"}, Case{3, u"Obnovuji 0.gbk, 1.gbk, 2.gbk"},
-                          Case{4, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 1 další"},
-                          Case{7, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 4 další"},
-                          Case{8, u"Obnovuji 0.gbk, 1.gbk, 2.gbk a 5 dalších"}}) {
+    for (const Case& c :
+         {Case{1, u"Obnovuji 0.gbk (příprava)"},
+          Case{3, u"Obnovuji 0.gbk (příprava), 1.gbk (data), 2.gbk (indexy 2/5)"},
+          Case{4, u"Obnovuji 0.gbk (příprava), 1.gbk (data), 2.gbk (indexy 2/5) a 1 další"},
+          Case{7, u"Obnovuji 0.gbk (příprava), 1.gbk (data), 2.gbk (indexy 2/5) a 4 další"},
+          Case{8, u"Obnovuji 0.gbk (příprava), 1.gbk (data), 2.gbk (indexy 2/5) a 5 dalších"}}) {
         restore::FolderProgress::Snapshot snapshot;
         for (size_t i = 0; i < c.running; ++i) {
-            snapshot.running.push_back({platform::fromUtf8Lossy(std::to_string(i)) + u".gbk", {}});
+            restore::ProgressSnapshot phase;
+            if (i == 1) phase.phase = restore::RestorePhase::Data;
+            if (i == 2) {
+                phase.phase = restore::RestorePhase::Indexes;
+                phase.indexesBegun = 2;
+                phase.indexesTotal = 5;
+            }
+            if (i > 2) phase.phase = restore::RestorePhase::Finishing;
+            snapshot.running.push_back({platform::fromUtf8Lossy(std::to_string(i)) + u".gbk", phase});
         }
         EXPECT_EQ(restore::runningBackupsText(snapshot), c.text) << c.running;
     }

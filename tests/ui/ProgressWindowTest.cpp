@@ -407,7 +407,7 @@ private slots:
                      .match(status)
                      .hasMatch(),
                  qPrintable(status));
-        QCOMPARE(running, QStringLiteral("Obnovuji A.gbk, B.gbk"));
+        QCOMPARE(running, QStringLiteral("Obnovuji A.gbk (data), B.gbk (data)"));
         QVERIFY2(title.startsWith(QStringLiteral("Obnova dat – ")), qPrintable(title));
         QCOMPARE(window.heading()->fullText(), QStringLiteral("Obnovuji zálohy ze složky /zálohy"));
     }
