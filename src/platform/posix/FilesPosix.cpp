@@ -505,8 +505,12 @@ LockAttempt tryLockFile(const std::u16string& path) {
         UniqueFd fd;
         if (const int error = openAndLock(*native, fd, attempt.busy)) {
             // What someone planted at the name is no lock of any run: its name goes (a link's
-            // own name, never what it leads to; a folder stays), and the lock is taken anew.
-            if (!plantedRemoved && !attempt.busy && noLockFileAt(*native)) {
+            // own name, never what it leads to; a folder stays), and the lock is taken anew. So
+            // does a file this account cannot read: every run makes its lock file readable by
+            // all.
+            struct stat named {};
+            const bool unreadable = error == EACCES && lstat(native->c_str(), &named) == 0;
+            if (!plantedRemoved && !attempt.busy && (unreadable || noLockFileAt(*native))) {
                 plantedRemoved = true;
                 if (unlink(native->c_str()) == 0) continue;
                 attempt.planted = true;
