@@ -391,7 +391,8 @@ void RestorePipeline::stoppedBeforeReplace(BackupRun& run) {
 RestorePipeline::Outcome RestorePipeline::conclude(BackupRun& run) {
     const RestorePlan& plan = run.plan;
     // The hold ends with the work, before any notice can keep the operator waiting: the
-    // previous database's handle, the lock and its file, the working folder (unless kept).
+    // previous database's handle, the restored one's, the lock and its file, the working folder
+    // (unless kept).
     run.held.lock.reset();
     run.restoredHeld.lock.reset();
     run.lock.reset();
