@@ -215,9 +215,10 @@ struct LockAttempt {
 };
 // Takes the lock without waiting. The file is created when missing, readable by every operator
 // whatever the umask (a lock left by a killed run must not shut the others out). A link at its
-// name, a FIFO, a device or a second name of a file is never opened or followed: that name is
-// removed (a link's own, never what it leads to) and the lock taken on a new file, so that
-// nothing planted there blocks a restore; a folder stays and is told. The lock counts only while
+// name, a FIFO, a device, a second name of a file or a file this account cannot read (every
+// run makes its lock file readable by all) is never followed: that name is removed (a link's
+// own, never what it leads to) and the lock taken on a new file, so that nothing planted there
+// blocks a restore; a folder stays and is told (`planted`). The lock counts only while
 // its file still has the name: a run that took it on a file another run has just removed tries
 // again on the new one. The file is removed when the lock goes.
 LockAttempt tryLockFile(const std::u16string& path);

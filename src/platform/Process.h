@@ -92,8 +92,8 @@ std::optional<char16_t> characterNoToolCanTake(const std::u16string& path);
 
 
 // How many cores this process may run on: those its affinity allows (a launcher, taskset or a
-// job may give it fewer than the machine has), and on Linux no more than its control group's CPU
-// quota; at least one.
+// job may give it fewer than the machine has), and on Linux no more than the CPU quota of its
+// control group or of any group above it; at least one.
 unsigned usableCores();
 
 // This process's id, and whether a process of that id still runs.

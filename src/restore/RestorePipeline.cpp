@@ -250,8 +250,7 @@ RestorePipeline::Outcome RestorePipeline::verifyOne(const std::u16string& workin
         allRestored_ = false;
         return Outcome::Stopped;
     }
-    if (!tools_) tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
-    BackupRun run(planVerification(state_, installation_, workingFolder, *tools_));
+    BackupRun run(planVerification(state_, installation_, workingFolder, toolsFor(workingFolder)));
     static constexpr StepEntry kVerifySteps[] = {
         {Step::Check, &RestorePipeline::check},
         {Step::Room, &RestorePipeline::checkRoom},
@@ -298,8 +297,7 @@ bool RestorePipeline::stopTaken() {
     return stopped();
 }
 
-RestorePlan RestorePipeline::planCurrent(const std::u16string& workingFolder) {
-    state_.cilsoub = cilsoubFor(state_.Soubor);
+const platform::FirebirdTools& RestorePipeline::toolsFor(const std::u16string& workingFolder) {
     // Once a run: the tools do not move between the backups of a folder, nor the server.
     if (!tools_) {
         tools_ = platform::findFirebirdTools(toolPlaces(state_, workingFolder));
@@ -307,7 +305,12 @@ RestorePlan RestorePipeline::planCurrent(const std::u16string& workingFolder) {
             tools_->serverAccount = platform::databaseServerAccount();
         }
     }
-    return planRestore(state_, installation_, workingFolder, *tools_,
+    return *tools_;
+}
+
+RestorePlan RestorePipeline::planCurrent(const std::u16string& workingFolder) {
+    state_.cilsoub = cilsoubFor(state_.Soubor);
+    return planRestore(state_, installation_, workingFolder, toolsFor(workingFolder),
                        ask_ && ask_->safetyCopyWanted());
 }
 

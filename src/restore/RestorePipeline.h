@@ -106,6 +106,8 @@ private:
 
     Outcome restoreOne(const std::u16string& workingFolder);
     void runFolder();
+    // Firebird's tools (and the server's account, where a server is named), found once a run.
+    const platform::FirebirdTools& toolsFor(const std::u16string& workingFolder);
     // The plan for the backup the state names now (finding the tools, once a run).
     RestorePlan planCurrent(const std::u16string& workingFolder);
     // One backup's steps, on any thread; what to tell stays in the run.

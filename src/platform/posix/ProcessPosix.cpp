@@ -340,15 +340,28 @@ unsigned usableCores() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
         cores = std::max(1, CPU_COUNT(&allowed));
     }
-    // "QUOTA PERIOD" in microseconds, or "max": a container's share of the machine.
-    std::ifstream limit("/sys/fs/cgroup/cpu.max");
-    std::string quota;
-    long long period = 0;
-    if (limit >> quota >> period && quota != "max" && period > 0) {
-        const long long share = std::atoll(quota.c_str());
-        if (share > 0) {
-            cores = std::min(cores, static_cast<unsigned>(std::max(1LL, (share + period - 1) / period)));
+    // The control group's CPU quota ("QUOTA PERIOD" in microseconds, or "max"), set on it or on
+    // any group above it: a container's or a service's share of the machine (cgroup v2).
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line;
+    std::string group;
+    while (std::getline(groups, line)) {
+        if (line.rfind("0::", 0) == 0) group = line.substr(3);
+    }
+    for (;;) {
+        std::ifstream limit("/sys/fs/cgroup" + group + "/cpu.max");
+        std::string quota;
+        long long period = 0;
+        if (limit >> quota >> period && quota != "max" && period > 0) {
+            const long long share = std::atoll(quota.c_str());
+            if (share > 0) {
+                cores = std::min(cores,
+                                 static_cast<unsigned>(std::max(1LL, (share + period - 1) / period)));
+            }
         }
+        if (group.empty() || group == "/") break;
+        const size_t slash = group.find_last_of('/');
+        group.erase(slash == std::string::npos ? 0 : slash);
     }
     return cores;
 }
