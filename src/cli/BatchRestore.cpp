@@ -83,7 +83,7 @@ std::string usage() {
            "\nSoubory:\n  nastavení:\n    " +
            utf8(installation.places.settingsFile) + "\n  databáze:\n    " + utf8(state.GlFyzCestaData) +
            "data" + utf8(std::u16string(1, platform::kSeparator)) + "<název zálohy>" +
-           "\n  záznamy obnovy (ob.BAT, ob.log; u složky ob.<název zálohy>.log):\n    " +
+           "\n  záznamy obnovy (ob.BAT, ob.log; u složky ob.<soubor zálohy>.BAT a .log):\n    " +
            utf8(app::stateFolderOf(state, installation)) + "\n";
 }
 

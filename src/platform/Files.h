@@ -7,6 +7,7 @@
 #include <utility>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,19 @@ class StopToken;
 // Whole file as bytes; nullopt when it cannot be read or is larger than maxBytes. Only a plain
 // file is read: a FIFO, device or socket at the name is neither waited for nor read.
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes);
+
+// Appends the bytes at the end of the file in one write, creating the file where it is missing
+// (this account's alone, or readable and writable by the folder's group where `forGroup`):
+// writers in several threads or processes at once each add their bytes whole, never over
+// another's, so that an entry can be appended without reading and saving the file again.
+// Nothing but a plain file of one name is written to: a link, a FIFO, a device or a second name
+// of another file at the name is refused (ELOOP / EINVAL / EMLINK), never followed or waited
+// on. 0 or the system's code (ENOSPC where only part of the bytes went in).
+int appendToFile(const std::u16string& path, std::string_view bytes, bool forGroup = false);
+
+// The last `maxBytes` of a plain file (all of it where it is shorter), read without following a
+// link or waiting on a FIFO at the name; nullopt where it cannot be read.
+std::optional<std::string> readFileTail(const std::u16string& path, std::size_t maxBytes);
 
 // True only for an existing file that is not a folder; links are followed, and an open or
 // locked file counts.

@@ -40,10 +40,13 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     }
     plan.stateFolder = app::stateFolderOf(s, installation);
     plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
-    plan.record = plan.stateFolder + u"ob.BAT";
-    // In a folder run each backup keeps its own: a failure's notice names gbak's words of that
-    // backup, which the next one must not overwrite.
-    plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.Soubor + u".log" : u"ob.log");
+    // In a folder run each backup keeps its own, named after the backup's whole file name: a
+    // failure's notice names gbak's words of that backup, which no other must overwrite (two
+    // backups whose names differ only in the extension's case restore into one database), and
+    // the backups restored at once never write one file together (Windows refuses to replace a
+    // file another job is replacing).
+    plan.record = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".BAT" : u"ob.BAT");
+    plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".log" : u"ob.log");
     plan.history = plan.stateFolder + u"ob.casy";
     plan.ownRecords = plan.stateFolder + std::u16string(kOwnRecordsName);
     plan.gbakProgram = tools.gbak;
@@ -79,8 +82,10 @@ RestorePlan planVerification(const app::RestoreState& s, const app::Installation
     // gbak restores it here, on this machine: a server has nothing to do with it.
     plan.serverAccount.clear();
     plan.serviceManager.clear();
-    plan.record = plan.stateFolder + u"ob.overeni.BAT";
-    plan.log = plan.stateFolder + (plan.folderMode ? u"ob.overeni." + s.Soubor + u".log" : u"ob.overeni.log");
+    plan.record = plan.stateFolder +
+                  (plan.folderMode ? u"ob.overeni." + s.nazevSoub + u".BAT" : u"ob.overeni.BAT");
+    plan.log = plan.stateFolder +
+               (plan.folderMode ? u"ob.overeni." + s.nazevSoub + u".log" : u"ob.overeni.log");
     plan.sharedData = false;
     plan.privatePrefix = std::u16string(kVerifyFolderPrefix);
     return plan;

@@ -31,8 +31,8 @@ struct RestorePlan {
     // folder.
     std::u16string stateFolder;
     bool stateFolderIsOwn = false;
-    std::u16string record;  // ob.BAT
-    std::u16string log;     // ob.log; in folder mode ob.<name>.log, one a backup
+    std::u16string record;  // ob.BAT; in folder mode ob.<backup's file name>.BAT, one a backup
+    std::u16string log;     // ob.log; in folder mode ob.<backup's file name>.log
     std::u16string history;  // ob.casy: what each database's last good restore took
     std::u16string ownRecords;  // ob.zdroje: what each database was last restored from
     // Absolute, as found once for the run (empty: not found); never searched for again.

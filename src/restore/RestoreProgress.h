@@ -9,22 +9,13 @@
 #include <utility>
 
 #include "restore/GbakOutput.h"
+#include "restore/records/PhaseTimes.h"
 
 namespace platform {
 class RunControl;
 }
 
 namespace restore {
-
-// What one good restore of a database took, phase by phase: kept (per database) for the next
-// restore's estimate of the time left, which then knows how this machine builds its indexes.
-struct PhaseTimes {
-    std::uint64_t backupSize = 0;
-    std::int64_t dataMs = 0;    // from gbak's first table data to "creating indexes"
-    std::int64_t indexMs = 0;   // the indexes
-    std::int64_t finishMs = 0;  // what comes after them, to gbak's end
-    bool operator==(const PhaseTimes&) const = default;
-};
 
 struct ProgressSnapshot {
     RestorePhase phase = RestorePhase::Starting;

@@ -3,88 +3,56 @@
 #include <ctime>
 #include <sstream>
 
-#include "platform/OsError.h"
-#include "platform/SaveWhole.h"
+#include "restore/records/RecordFields.h"
 #include "platform/Text.h"
 
 namespace restore {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
 std::u16string number(long long value) { return platform::fromUtf8Lossy(std::to_string(value)); }
 
 }  // namespace
 
-std::string encodeVerifyRecords(const std::vector<VerifyRecord>& records) {
-    std::ostringstream out;
-    for (const VerifyRecord& record : records) {
-        const auto backup = platform::toUtf8(record.backup);
-        if (!backup || backup->empty() || backup->find_first_of("\t\r\n") != std::string::npos) {
-            continue;
-        }
-        const PhaseTimes times = record.times.value_or(PhaseTimes{});
-        out << record.stamp.identity.volume << ' ' << record.stamp.identity.file << ' '
-            << record.stamp.size << ' ' << record.stamp.modified << ' ' << record.stamp.changed
-            << '\t' << (record.whole ? 1 : 0) << ' ' << record.at << ' ' << record.restoreMs << ' '
-            << record.databaseBytes << '\t' << times.backupSize << ' ' << times.dataMs << ' '
-            << times.indexMs << ' ' << times.finishMs << '\t' << *backup << '\n';
-    }
-    return out.str();
+RecordEntry verifyRecordEntry(const VerifyRecord& record) {
+    RecordEntry entry;
+    entry.set("kind", std::string_view("verification")).set("backup", record.backup);
+    setStamp(entry, "backup_", record.stamp);
+    entry.set("whole", std::int64_t{record.whole ? 1 : 0})
+        .set("at", record.at)
+        .set("restore_ms", record.restoreMs)
+        .set("database_bytes", static_cast<std::int64_t>(record.databaseBytes));
+    if (record.times) setTimes(entry, *record.times);
+    return entry;
 }
 
-std::vector<VerifyRecord> decodeVerifyRecords(std::string_view text) {
-    std::vector<VerifyRecord> records;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        VerifyRecord record;
-        PhaseTimes times;
-        int whole = 0;
-        std::string backup;
-        if (!(fields >> record.stamp.identity.volume >> record.stamp.identity.file >>
-              record.stamp.size >> record.stamp.modified >> record.stamp.changed >> whole >>
-              record.at >> record.restoreMs >> record.databaseBytes >> times.backupSize >>
-              times.dataMs >> times.indexMs >> times.finishMs) ||
-            fields.get() != '\t' || !std::getline(fields, backup) || (whole != 0 && whole != 1) ||
-            record.restoreMs < 0) {
-            continue;
-        }
-        const auto path = platform::fromUtf8(backup);
-        if (!path || path->empty()) continue;
-        record.backup = *path;
-        record.whole = whole == 1;
-        if (times.dataMs > 0) record.times = times;
-        records.push_back(std::move(record));
+std::optional<VerifyRecord> verifyRecordOf(const RecordEntry& entry) {
+    const auto backup = entry.words("backup");
+    const auto stamp = stampOf(entry, "backup_");
+    const auto whole = entry.number("whole");
+    const auto at = entry.number("at");
+    const auto restoreMs = entry.number("restore_ms");
+    const auto bytes = entry.count("database_bytes");
+    if (entry.text("kind") != "verification" || !backup || backup->empty() || !stamp || !whole ||
+        (*whole != 0 && *whole != 1) || !at || !restoreMs || *restoreMs < 0 || !bytes) {
+        return std::nullopt;
     }
-    return records;
+    return VerifyRecord{*backup, *stamp, *whole == 1, *at, *restoreMs, *bytes, timesOf(entry)};
 }
 
 std::optional<VerifyRecord> lastVerificationOf(const std::u16string& file,
                                                const std::u16string& backup) {
     const auto now = platform::fileStamp(backup);
-    const auto bytes = platform::readFile(file, kMaxFileBytes);
-    if (!now || !bytes) return std::nullopt;
-    for (VerifyRecord& record : decodeVerifyRecords(*bytes)) {
+    if (!now) return std::nullopt;
+    const std::vector<RecordEntry> entries = RecordFile(file, false, kVerifyRecordsBytes).read();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         // The same file, unchanged: a backup copied over it since is another backup.
-        if (record.stamp == *now) return std::move(record);
+        if (auto record = verifyRecordOf(*entry); record && record->stamp == *now) return record;
     }
     return std::nullopt;
 }
 
-void rememberVerification(const std::u16string& file, const VerifyRecord& record) {
-    std::vector<VerifyRecord> records{record};
-    if (const auto bytes = platform::readFile(file, kMaxFileBytes)) {
-        for (VerifyRecord& known : decodeVerifyRecords(*bytes)) {
-            if (records.size() >= kVerifyRecords) break;
-            if (known.stamp != record.stamp) records.push_back(std::move(known));
-        }
-    }
-    try {
-        platform::saveWhole(file, encodeVerifyRecords(records));
-    } catch (const platform::OsError&) {
-    }
+int rememberVerification(const std::u16string& file, const VerifyRecord& record) {
+    return RecordFile(file, false, kVerifyRecordsBytes).append(verifyRecordEntry(record));
 }
 
 std::u16string verifiedNote(const VerifyRecord& record) {

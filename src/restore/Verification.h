@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "restore/RestoreProgress.h"
+#include "restore/records/RecordFile.h"
 
 namespace restore {
 
@@ -44,17 +45,20 @@ struct VerifyRecord {
 };
 
 inline constexpr std::u16string_view kVerifyRecordsName = u"ob.overeni";
-inline constexpr std::size_t kVerifyRecords = 200;
+// Past this size the file's older part moves aside (ob.overeni.1), and the older part before it
+// goes: some thousands of verifications.
+inline constexpr std::size_t kVerifyRecordsBytes = 512 * 1024;
 
-// The file's text, and back; lines that are no record are left out.
-std::string encodeVerifyRecords(const std::vector<VerifyRecord>& records);
-std::vector<VerifyRecord> decodeVerifyRecords(std::string_view text);
+// A record as an entry of the file, and back; nullopt for an entry that is no record.
+RecordEntry verifyRecordEntry(const VerifyRecord& record);
+std::optional<VerifyRecord> verifyRecordOf(const RecordEntry& entry);
 
 // The last verification of the backup as it is now: the same file, unchanged since.
 std::optional<VerifyRecord> lastVerificationOf(const std::u16string& file,
                                                const std::u16string& backup);
-// Keeps it, latest first; a file that cannot be saved costs only the record.
-void rememberVerification(const std::u16string& file, const VerifyRecord& record);
+// Adds it to the operator's file; two runs at once each add theirs. 0 or the system's code (a
+// record that cannot be kept costs only the record).
+int rememberVerification(const std::u16string& file, const VerifyRecord& record);
 
 // "Záloha ověřena 12. 12. 2026, obnova trvala 3 min" (local date), or that it did not pass.
 std::u16string verifiedNote(const VerifyRecord& record);

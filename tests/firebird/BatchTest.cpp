@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FirebirdFixture.h"
+#include "restore/Verification.h"
 
 namespace {
 
@@ -537,6 +538,35 @@ TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
     EXPECT_FALSE(fs::exists(program_ / "data" / "A"));
     const ShellResult usage = batch("--verify");
     EXPECT_EQ(usage.status, 2) << usage.output;
+}
+
+// Two processes of one program folder verify at once, each its own backups: each one's records
+// are kept, none overwrites the other's, and neither fails for the other's writing.
+TEST_F(BatchTest, TwoRunsAtOnceKeepEachOthersRecords) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        for (const char* run : {"A", "B"}) {
+            const std::string name = std::string(run) + std::to_string(i);
+            fs::create_directories(backups_ / run);
+            fs::copy_file(samples_ / "Firma.gbk", backups_ / run / (name + ".gbk"));
+            names.push_back(name);
+        }
+    }
+    const std::string obnova = "env -u DISPLAY " + quoted(program_ / "obnova") + " --verify ";
+    const ShellResult both =
+        shell("cd " + quoted(root_) + "; (" + obnova + quoted(backups_ / "A") + " >a.txt 2>&1; echo $? >a.status) & (" +
+              obnova + quoted(backups_ / "B") + " >b.txt 2>&1; echo $? >b.status) & wait");
+    EXPECT_EQ(both.status, 0);
+    for (const char* run : {"a", "b"}) {
+        EXPECT_EQ(bytesOf(root_ / (std::string(run) + ".status")), "0\n")
+            << bytesOf(root_ / (std::string(run) + ".txt"));
+    }
+    for (const std::string& name : names) {
+        const fs::path backup = backups_ / std::string(1, name[0]) / (name + ".gbk");
+        EXPECT_TRUE(restore::lastVerificationOf((program_ / "ob.overeni").u16string(),
+                                                backup.u16string()))
+            << name;
+    }
 }
 
 // Ctrl+C or SIGTERM during a verification: gbak ends, nothing is left in the temporary folder,

@@ -111,7 +111,7 @@ TEST_F(OldTextTest, FolderRunConvertsWhatNeedsIt) {
     EXPECT_TRUE(restoreFolder(backups_));
     EXPECT_THAT(readBack(database("Stary", "talux.gdb")), HasSubstr("ČčšáCKAX"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
-    EXPECT_THAT(bytesOf(program_ / "ob.Firma.log"), Not(HasSubstr("staré kódové stránce")));
+    EXPECT_THAT(bytesOf(program_ / "ob.Firma.gbk.log"), Not(HasSubstr("staré kódové stránce")));
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Upozornění");
     const std::string said = platform::toUtf8Lossy(view_.notices[0].text());

@@ -105,7 +105,13 @@ TEST_F(FirebirdTest, FolderModeRestoresEveryBackupQuietly) {
     EXPECT_FALSE(fs::exists(program_ / "data" / ".skryta"));
     EXPECT_FALSE(fs::exists(program_ / "data" / "poznamky"));
     EXPECT_EQ(view_.restoredQuietly.size(), 2u);
-    EXPECT_TRUE(fs::exists(program_ / "ob.BAT"));
+    // Each backup of a folder keeps its own record and log, by its whole file name.
+    for (const char* backup : {"Firma.Gbk", "BASE.gbk"}) {
+        const std::string record = bytesOf(program_ / ("ob." + std::string(backup) + ".BAT"));
+        EXPECT_NE(record.find(backup), std::string::npos) << record;
+        EXPECT_TRUE(fs::exists(program_ / ("ob." + std::string(backup) + ".log"))) << backup;
+    }
+    EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
     EXPECT_EQ(view_.closes, 1);
 }
 
@@ -784,7 +790,7 @@ TEST_F(FirebirdTest, FolderRunNamesTheBackupThatFailedAndGoesOn) {
         SCOPED_TRACE(name);
         const Lines& lines = notice.lines;
         EXPECT_EQ(lines.at(3), u16(backups_ / (std::string(name) + ".gbk")));
-        const fs::path log = program_ / ("ob." + std::string(name) + ".log");
+        const fs::path log = program_ / ("ob." + std::string(name) + ".gbk.log");
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[lines.size() - 3], u"Podrobnosti jsou v souboru:");
         EXPECT_EQ(lines[lines.size() - 2], u16(log));

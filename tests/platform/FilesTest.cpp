@@ -231,6 +231,60 @@ TEST_F(Files, WhatIsPlantedAtTheLockFilesNameIsRemovedNeverFollowed) {
     }
 }
 
+// A record is appended, never written through what stands at its name: another file's second
+// name, a link or a FIFO there is refused as it is, and whatever it led to stays as it was.
+TEST_F(Files, AppendAddsAtTheEndAndNeverThroughWhatIsPlanted) {
+    EXPECT_EQ(platform::appendToFile(path(u"denik"), "a\n"), 0);
+    EXPECT_EQ(platform::appendToFile(path(u"denik"), "b\n"), 0);
+    EXPECT_EQ(readFile(u"denik"), "a\nb\n");
+    EXPECT_EQ(platform::readFileTail(path(u"denik"), 2), "b\n");
+    EXPECT_EQ(platform::readFileTail(path(u"denik"), 100), "a\nb\n");
+    EXPECT_EQ(platform::readFileTail(path(u"neni"), 100), std::nullopt);
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& at)> plant;
+    };
+    const Case cases[] = {
+        {"secondNameOfTheDatabase",
+         [this](const std::filesystem::path& at) {
+             std::filesystem::create_hard_link(root_ / u"talux.gdb", at);
+         }},
+        {"folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+#ifndef _WIN32
+        {"linkToTheDatabase",
+         [this](const std::filesystem::path& at) {
+             std::filesystem::create_symlink(root_ / u"talux.gdb", at);
+         }},
+        {"fifo", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+#endif
+    };
+    const std::filesystem::path at = root_ / u"talux.gdb.obnova-denik";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(at);
+        writeFile(u"talux.gdb", "database");
+        c.plant(at);
+        EXPECT_NE(platform::appendToFile(at.u16string(), "entry\n"), 0);
+        EXPECT_EQ(readFile(u"talux.gdb"), "database");
+    }
+}
+
+#ifndef _WIN32
+// A journal beside a database of a shared installation: the group's operators add to it too,
+// whatever the umask of the one who made it.
+TEST_F(Files, AppendedFileForTheGroupIsTheGroupsToWrite) {
+    const mode_t before = ::umask(077);
+    EXPECT_EQ(platform::appendToFile(path(u"skupina"), "x", true), 0);
+    EXPECT_EQ(platform::appendToFile(path(u"vlastni"), "x", false), 0);
+    ::umask(before);
+    struct stat info {};
+    ASSERT_EQ(::stat((root_ / u"skupina").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0664u);
+    ASSERT_EQ(::stat((root_ / u"vlastni").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+#endif
+
 TEST_F(Files, FolderCreationIsOneLevel) {
     EXPECT_EQ(platform::createDirectory(path(u"Firma")), 0);
     EXPECT_NE(platform::createDirectory(path(u"Firma")), 0);

@@ -174,6 +174,21 @@ check "folder: after two restores nothing is left beside the database" \
 check "folder: base restored to vorn.gdb" test "$(rows "$program/data/base/vorn.gdb")" -eq 5
 check "folder: the console shows what was restored" grep -q "Obnoveno: .*base.gbk" <<<"$folder_output"
 
+# 2b. A folder of eight restored in parallel, none of their databases there yet: every backup is
+# restored, each job writing its own record (Windows refuses to replace a file that another job
+# is replacing at that moment).
+parallel="$work/osm záloh"
+mkdir -p "$parallel"
+for i in 1 2 3 4 5 6 7 8; do cp "$backups/Firma.gbk" "$parallel/Firma$i.gbk"; done
+parallel_output=$(bounded 600 "obnova.com --batch --jobs 8 to restore eight backups at once" \
+    wine "$program/obnova.com" --batch "$(winpath "$parallel")" --jobs 8 2>&1)
+parallel_status=$?
+check "eight at once: exit status 0 ($parallel_output)" test "$parallel_status" -eq 0
+for i in 1 2 3 4 5 6 7 8; do
+    check "eight at once: Firma$i restored" test "$(rows "$program/data/Firma$i/talux.gdb")" -eq 3
+    check "eight at once: Firma$i has its own record" grep -qF "Firma$i.gbk" "$program/ob.Firma$i.gbk.BAT"
+done
+
 # 3. The database held open by a Windows process with read sharing only, as Firebird's server.
 setup "database Firma" make_database "$database" 7
 cp "$database" "$work/before.gdb"

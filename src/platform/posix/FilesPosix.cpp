@@ -53,6 +53,60 @@ std::optional<std::string> readFile(const std::u16string& path, std::size_t maxB
     return bytes;
 }
 
+int appendToFile(const std::u16string& path, std::string_view bytes, bool forGroup) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    const mode_t mode = forGroup ? 0664 : 0600;
+    // O_NOFOLLOW: a link planted at the name is refused; O_NONBLOCK: a FIFO opens at once (or
+    // not at all), and is then refused.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    UniqueFd fd(open(native->c_str(), kFlags | O_CREAT | O_EXCL, mode));
+    const bool made = fd.valid();
+    if (!made) {
+        if (errno != EEXIST) return errno;
+        fd = UniqueFd(open(native->c_str(), kFlags));
+        if (!fd.valid()) return errno;
+    }
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EINVAL;
+    // A second name of another file: whoever made it chose what this write would change.
+    if (info.st_nlink != 1) return EMLINK;
+    // Made whatever the umask says: the group's operators append to it too.
+    if (made && fchmod(fd.get(), mode) != 0) return errno;
+    if (bytes.empty()) return 0;
+    // One write: appends of other writers go before or after it, never into it.
+    for (;;) {
+        const ssize_t n = write(fd.get(), bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        return static_cast<size_t>(n) == bytes.size() ? 0 : ENOSPC;
+    }
+}
+
+std::optional<std::string> readFileTail(const std::u16string& path, std::size_t maxBytes) {
+    const auto native = toUtf8(path);
+    if (!native) return std::nullopt;
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const off_t from = static_cast<off_t>(size > maxBytes ? size - maxBytes : 0);
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = from;;) {
+        const ssize_t n = pread(fd.get(), buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        at += n;
+        // What others append meanwhile is not waited for.
+        if (bytes.size() >= maxBytes) break;
+    }
+    return bytes;
+}
+
 bool fileExists(const std::u16string& path) {
     const auto native = toUtf8(path);
     struct stat info {};

@@ -17,7 +17,10 @@
 namespace platform {
 
 std::optional<std::string> readFile(const std::u16string& path, std::size_t maxBytes) {
-    const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    // Shared with a writer that replaces the file meanwhile: a reader must never make another
+    // process's save fail.
+    const UniqueHandle file(CreateFileW(wide(path), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Only a file on a disk: a pipe or a device is neither waited for nor read.
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
@@ -33,6 +36,55 @@ std::optional<std::string> readFile(const std::u16string& path, std::size_t maxB
          read != bytes.size())) {
         return std::nullopt;
     }
+    return bytes;
+}
+
+int appendToFile(const std::u16string& path, std::string_view bytes, bool) {
+    // Append-only access: every write goes to the end of the file, whoever else writes there.
+    // Shared with every other reader and writer, and with a rename or removal of the file.
+    const UniqueHandle file(CreateFileW(
+        wide(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return static_cast<int>(GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    // A second name of another file: whoever made it chose what this write would change.
+    if (info.nNumberOfLinks != 1) return ERROR_TOO_MANY_LINKS;
+    if (bytes.empty()) return 0;
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        return static_cast<int>(GetLastError());
+    }
+    return written == bytes.size() ? 0 : ERROR_DISK_FULL;
+}
+
+std::optional<std::string> readFileTail(const std::u16string& path, std::size_t maxBytes) {
+    const UniqueHandle file(CreateFileW(
+        wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return std::nullopt;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    const auto total = static_cast<unsigned long long>(size.QuadPart);
+    LARGE_INTEGER from{};
+    from.QuadPart = static_cast<LONGLONG>(total > maxBytes ? total - maxBytes : 0);
+    if (!SetFilePointerEx(file.get(), from, nullptr, FILE_BEGIN)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(std::min<unsigned long long>(total, maxBytes)), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        return std::nullopt;
+    }
+    bytes.resize(read);
     return bytes;
 }
 

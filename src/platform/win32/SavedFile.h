@@ -45,12 +45,23 @@ public:
     int commit() {
         if (beside_.empty()) return ERROR_INVALID_HANDLE;
         int error = CloseHandle(file_.release()) ? 0 : static_cast<int>(GetLastError());
-        if (error == 0 &&
-            MoveFileExW(wide(beside_), wide(path_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            beside_.clear();
-            return 0;
+        // Another job or process of this program replacing the same name (two restores at once
+        // writing their record) holds the name for that moment, and the replace is refused
+        // (code 5 or 32): it is tried again for a while before it counts as a failure.
+        for (int attempt = 0; error == 0; ++attempt) {
+            if (MoveFileExW(wide(beside_), wide(path_),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                beside_.clear();
+                return 0;
+            }
+            const DWORD refused = GetLastError();
+            if ((refused != ERROR_ACCESS_DENIED && refused != ERROR_SHARING_VIOLATION) ||
+                attempt >= kReplaceAttempts) {
+                error = static_cast<int>(refused);
+                break;
+            }
+            Sleep(kReplaceRetryMs);
         }
-        if (error == 0) error = static_cast<int>(GetLastError());
         drop();
         return error;
     }
@@ -61,6 +72,10 @@ public:
     }
 
 private:
+    // Two seconds in all.
+    static constexpr int kReplaceAttempts = 100;
+    static constexpr DWORD kReplaceRetryMs = 20;
+
     static std::u16string toU16(const std::wstring& text) {
         return std::u16string(text.begin(), text.end());
     }
