@@ -8,24 +8,45 @@
 #   platform          -> platform
 #   app               -> app, platform
 #   prompt            -> prompt, platform
-#   restore           -> restore, app, prompt, platform
-#   cli               -> cli, restore, app, prompt, platform
+#   restore/records   -> platform                        (the record files)
+#   restore/verdict   -> restore/records, platform       (gbak's words, the header, the verdict)
+#   restore/progress  -> restore/verdict, restore/records, platform
+#   restore/texts     -> restore/progress, restore/verdict, restore/records, platform
+#   restore/plan      -> restore/verdict, restore/records, app, platform
+#   restore/steps     -> restore/plan, restore/texts, restore/progress, restore/verdict,
+#                        restore/records, app, prompt, platform
+#   restore/verify    -> restore/steps and what it may use
+#   restore           -> every room of restore, app, prompt, platform
+#   cli               -> cli, restore and every room of it, app, prompt, platform
 #   prompt/ui         -> the above of prompt, Qt
 #   restore/ui        -> everything, Qt
+# A room of restore is a folder below it (restore/steps/ is restore_steps); a folder of restore
+# that is no room is in no known layer.
 set(allowed_platform platform)
 set(allowed_app app platform)
 set(allowed_prompt prompt platform)
-set(allowed_restore restore app prompt platform)
-set(allowed_cli cli restore app prompt platform)
+set(allowed_restore_records platform)
+set(allowed_restore_verdict restore_records platform)
+set(allowed_restore_progress restore_verdict restore_records platform)
+set(allowed_restore_texts restore_progress restore_verdict restore_records platform)
+set(allowed_restore_plan restore_verdict restore_records app platform)
+set(allowed_restore_steps restore_plan restore_texts restore_progress restore_verdict
+    restore_records app prompt platform)
+set(allowed_restore_verify restore_steps ${allowed_restore_steps})
+set(allowed_restore restore_verify ${allowed_restore_verify})
+set(allowed_cli cli restore ${allowed_restore})
 set(allowed_prompt_ui prompt platform)
-set(allowed_restore_ui restore app prompt platform)
+set(allowed_restore_ui restore ${allowed_restore})
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h.in)
-# The layer a file of src/ belongs to: its first folder, with _ui for a ui/ folder below it.
+# The layer a file of src/ belongs to: its first folder, with _ui for a ui/ folder below it, and
+# for restore/ the room it stands in (restore_steps).
 function(layer_of path out)
     string(REGEX MATCH "^[a-z0-9]+" first "${path}")
     if(path MATCHES "^[a-z0-9]+/ui/")
         set(first "${first}_ui")
+    elseif(path MATCHES "^restore/([a-z0-9]+)/")
+        set(first "restore_${CMAKE_MATCH_1}")
     endif()
     set(${out} "${first}" PARENT_SCOPE)
 endfunction()
@@ -85,7 +106,8 @@ foreach(source ${sources})
             list(FIND allowed_${layer} ${target_base} found)
             string(REGEX REPLACE "_ui$" "" own_base "${layer}")
             if(found EQUAL -1 AND NOT target_base STREQUAL own_base)
-                list(APPEND faults "${source}: ${line} (layer ${layer} may include: ${allowed_${layer}})")
+                list(JOIN allowed_${layer} ", " may)
+                list(APPEND faults "${source}: ${line} (layer ${layer} may include: ${may})")
             elseif(target_layer MATCHES "_ui$" AND NOT qt_allowed)
                 list(APPEND faults "${source}: ${line} (a ui/ header outside a ui/ folder)")
             endif()

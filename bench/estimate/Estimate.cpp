@@ -15,7 +15,7 @@
 #include "platform/Process.h"
 #include "platform/RunControl.h"
 #include "platform/Text.h"
-#include "restore/RestoreProgress.h"
+#include "restore/progress/RestoreProgress.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/Text.h"
 #include "cli/ConsoleView.h"
 #include "restore/RestorePipeline.h"
-#include "restore/ToolCommands.h"
-#include "restore/SourceAnalysis.h"
+#include "restore/plan/ToolCommands.h"
+#include "restore/plan/SourceAnalysis.h"
 
 namespace cli {
 

@@ -6,11 +6,15 @@
 #include "platform/Files.h"
 #include "platform/RunControl.h"
 #include "platform/Text.h"
-#include "restore/FolderProgress.h"
+#include "restore/progress/FolderProgress.h"
 #include "cli/ProgressLine.h"
-#include "restore/PipelineTexts.h"
-#include "restore/RestoreProgress.h"
-#include "restore/Verification.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
+#include "restore/progress/RestoreProgress.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace cli {
 

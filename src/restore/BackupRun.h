@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "restore/FolderProgress.h"
-#include "restore/LastRestore.h"
-#include "restore/PipelineTexts.h"
-#include "restore/RestoreJob.h"
+#include "restore/progress/FolderProgress.h"
+#include "restore/records/LastRestore.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
+#include "restore/steps/RestoreJob.h"
 #include "restore/RestorePipeline.h"
-#include "restore/RestorePlan.h"
-#include "restore/RestoreVerdict.h"
-#include "restore/Verification.h"
+#include "restore/plan/RestorePlan.h"
+#include "restore/verdict/RestoreVerdict.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace restore {
 

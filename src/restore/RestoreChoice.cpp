@@ -1,8 +1,11 @@
 #include "restore/RestoreChoice.h"
 
+#include "restore/texts/VerifyTexts.h"
+
 #include "platform/Files.h"
-#include "restore/SourceAnalysis.h"
-#include "restore/Verification.h"
+#include "restore/plan/SourceAnalysis.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace restore {
 

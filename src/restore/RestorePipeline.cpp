@@ -12,10 +12,13 @@
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "restore/BackupRun.h"
-#include "restore/ConnectionString.h"
-#include "restore/FolderProgress.h"
-#include "restore/PipelineTexts.h"
-#include "restore/SourceAnalysis.h"
+#include "restore/plan/ConnectionString.h"
+#include "restore/progress/FolderProgress.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
+#include "restore/plan/SourceAnalysis.h"
 
 namespace restore {
 

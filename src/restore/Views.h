@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/StopToken.h"
-#include "restore/RestoreJob.h"
+#include "restore/steps/RestoreJob.h"
 
 namespace restore {
 

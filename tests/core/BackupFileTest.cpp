@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "restore/BackupFile.h"
+#include "restore/verdict/BackupFile.h"
 
 namespace {
 

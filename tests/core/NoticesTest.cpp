@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "prompt/Notices.h"
-#include "restore/GbakOutput.h"
-#include "restore/PipelineTexts.h"
+#include "restore/verdict/GbakOutput.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "platform/Text.h"
-#include "restore/FolderProgress.h"
-#include "restore/GbakOutput.h"
-#include "restore/RestoreHistory.h"
-#include "restore/RestoreProgress.h"
+#include "restore/progress/FolderProgress.h"
+#include "restore/verdict/GbakOutput.h"
+#include "restore/records/RestoreHistory.h"
+#include "restore/progress/RestoreProgress.h"
 
 namespace {
 

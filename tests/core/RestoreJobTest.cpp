@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Paths.h"
-#include "restore/RestoreJob.h"
+#include "restore/steps/RestoreJob.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "restore/SourceAnalysis.h"
+#include "restore/plan/SourceAnalysis.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "restore/ConnectionString.h"
-#include "restore/RestorePlan.h"
-#include "restore/SourceAnalysis.h"
-#include "restore/ToolCommands.h"
+#include "restore/plan/ConnectionString.h"
+#include "restore/plan/RestorePlan.h"
+#include "restore/plan/SourceAnalysis.h"
+#include "restore/plan/ToolCommands.h"
 
 namespace {
 

@@ -8,10 +8,14 @@
 
 #include "platform/OsError.h"
 #include "platform/Text.h"
-#include "restore/GbakOutput.h"
-#include "restore/PipelineTexts.h"
-#include "restore/RestoreVerdict.h"
-#include "restore/Verification.h"
+#include "restore/verdict/GbakOutput.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
+#include "restore/verdict/RestoreVerdict.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "FirebirdFixture.h"
-#include "restore/Verification.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace {
 

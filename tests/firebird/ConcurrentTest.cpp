@@ -9,7 +9,7 @@
 
 #include "FirebirdFixture.h"
 #include "cli/ConsoleView.h"
-#include "restore/LastRestore.h"
+#include "restore/records/LastRestore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "restore/RestorePipeline.h"
-#include "restore/SourceAnalysis.h"
+#include "restore/plan/SourceAnalysis.h"
 
 fs::path FirebirdTest::samples_;
 fs::path FirebirdTest::lockFolder_;

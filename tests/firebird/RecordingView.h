@@ -8,7 +8,7 @@
 
 #include "platform/RunControl.h"
 #include "platform/Text.h"
-#include "restore/RestoreJob.h"
+#include "restore/steps/RestoreJob.h"
 #include "restore/RestorePipeline.h"
 
 // Stands in for the restore dialog: runs the worker's job on the calling thread and writes down

@@ -12,8 +12,12 @@
 
 #include "FirebirdFixture.h"
 #include "platform/Text.h"
-#include "restore/PipelineTexts.h"
-#include "restore/Verification.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Any logical data root: the parts put together give the string back, a server's part ends where
 // its path begins, and the service manager is named on the same server.
 #include "FuzzSupport.h"
-#include "restore/ConnectionString.h"
+#include "restore/plan/ConnectionString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::u16string text = utf16From(data, size);

@@ -1,6 +1,6 @@
 // Any source path: the names are parts of it, as the analysis defines them.
 #include "FuzzSupport.h"
-#include "restore/SourceAnalysis.h"
+#include "restore/plan/SourceAnalysis.h"
 
 namespace {
 

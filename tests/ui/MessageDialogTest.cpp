@@ -10,7 +10,10 @@
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
 #include "platform/Paths.h"
-#include "restore/PipelineTexts.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
 
 using namespace prompt;
 

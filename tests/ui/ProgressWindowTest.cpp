@@ -20,7 +20,7 @@
 #include "platform/Paths.h"
 #include "restore/ui/BiProgressBar.h"
 #include "prompt/DialogTables.h"
-#include "restore/FolderProgress.h"
+#include "restore/progress/FolderProgress.h"
 #include "restore/ui/FrVlObnova.h"
 
 using namespace restore;

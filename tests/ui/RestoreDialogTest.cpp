@@ -16,7 +16,8 @@
 #include "prompt/ui/MessageDialog.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
-#include "restore/Verification.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 #include "platform/Files.h"
 
 using namespace restore;

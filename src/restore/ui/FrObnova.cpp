@@ -1,6 +1,9 @@
 #include "restore/ui/FrObnova.h"
 
-#include "restore/PipelineTexts.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +19,10 @@
 #include "prompt/ui/MessageDialog.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
-#include "restore/PipelineTexts.h"
 #include "restore/ui/ColourValue.h"
 #include "restore/ui/FrVlObnova.h"
-#include "restore/Verification.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
 
 namespace restore {
 namespace {

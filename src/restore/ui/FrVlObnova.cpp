@@ -11,8 +11,11 @@
 #include <random>
 
 #include "prompt/ui/MessageDialog.h"
-#include "restore/FolderProgress.h"
-#include "restore/PipelineTexts.h"
+#include "restore/progress/FolderProgress.h"
+#include "restore/texts/FolderTexts.h"
+#include "restore/texts/OutcomeTexts.h"
+#include "restore/texts/RefusalTexts.h"
+#include "restore/texts/VerifyTexts.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "platform/Files.h"
 #include "prompt/ui/QtText.h"

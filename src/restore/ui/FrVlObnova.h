@@ -17,8 +17,8 @@
 
 #include "platform/Process.h"
 #include "platform/Taskbar.h"
-#include "restore/RestoreJob.h"
-#include "restore/RestoreProgress.h"
+#include "restore/steps/RestoreJob.h"
+#include "restore/progress/RestoreProgress.h"
 
 namespace prompt {
 class ElidedLabel;

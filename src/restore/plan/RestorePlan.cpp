@@ -1,0 +1,128 @@
+#include "restore/plan/RestorePlan.h"
+
+#include "platform/FirebirdTools.h"
+#include "platform/Paths.h"
+#include "restore/plan/ConnectionString.h"
+#include "restore/records/LastRestore.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
+
+namespace restore {
+
+using platform::kSeparator;
+
+RestorePlan planRestore(const app::RestoreState& s, const app::Installation& installation,
+                        const std::u16string& workingFolder, const platform::FirebirdTools& tools,
+                        bool safetyCopyWanted) {
+    const std::u16string relativeFolder = std::u16string(u"data") + kSeparator + s.Soubor;
+    const ConnectionString connection = parseConnectionString(s.GlLogCestaData);
+    const bool server = connection.namesAServer();
+    const std::u16string physicalRoot = platform::resolvedAgainst(workingFolder, s.GlFyzCestaData);
+    // A server's name for a place is the server's business; a local one leads from the same
+    // folder as the physical root, so that both name the same file.
+    const std::u16string logicalRoot =
+        server ? s.GlLogCestaData : platform::resolvedAgainst(workingFolder, s.GlLogCestaData);
+
+    RestorePlan plan;
+    plan.backup = s.ZdrojCestaSoubor;
+    plan.name = s.Soubor;
+    plan.folderMode = s.jeden == app::kFolder;
+    plan.safetyCopyWanted = safetyCopyWanted;
+    plan.workingFolder = workingFolder;
+    plan.databaseFolder = physicalRoot + relativeFolder;
+    plan.database = plan.databaseFolder + kSeparator + s.cilsoub;
+    plan.safetyCopy = plan.databaseFolder + kSeparator + u"zal" + s.cilsoub;
+    plan.logicalFolder = logicalRoot + relativeFolder;
+    plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
+    plan.lockFile = plan.database + u".obnova-zamek";
+    if (server) {
+        plan.serverAccount = tools.serverAccount;
+        plan.serviceManager = connection.serviceManager();
+    }
+    plan.stateFolder = app::stateFolderOf(s, installation);
+    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
+    // In a folder run each backup keeps its own, named after the backup's whole file name: a
+    // failure's notice names gbak's words of that backup, which no other must overwrite (two
+    // backups whose names differ only in the extension's case restore into one database), and
+    // the backups restored at once never write one file together (Windows refuses to replace a
+    // file another job is replacing).
+    plan.record = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".BAT" : u"ob.BAT");
+    plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".log" : u"ob.log");
+    plan.history = plan.stateFolder + u"ob.casy";
+    plan.ownRecords = plan.stateFolder + std::u16string(kOwnRecordsName);
+    plan.gbakProgram = tools.gbak;
+    plan.gfixProgram = tools.gfix;
+    plan.tools = tools;
+    plan.settingsFile = installation.places.settingsFile;
+    plan.gbakUser = s.uzivjmeno;
+    plan.gbakPassword = s.heslo;
+    plan.gfixUser = s.gfixjmeno;
+    plan.gfixPassword = s.gfixheslo;
+    plan.oldTextCodePage = s.GlKodovani;
+    plan.sharedData = installation.places.shared;
+    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
+    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
+    return plan;
+}
+
+RestorePlan planVerification(const app::RestoreState& s, const app::Installation& installation,
+                             const std::u16string& workingFolder,
+                             const platform::FirebirdTools& tools) {
+    RestorePlan plan = planRestore(s, installation, workingFolder, tools, false);
+    plan.verifyOnly = true;
+    std::u16string place = s.GlCestaOvereni.empty()
+                               ? platform::temporaryFolder()
+                               : platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaOvereni);
+    while (place.size() > 1 && (place.back() == kSeparator || place.back() == u'/')) place.pop_back();
+    plan.databaseFolder = place;
+    plan.database = place + kSeparator + u"overeni.fdb";
+    plan.safetyCopy.clear();
+    plan.logicalFolder = place;
+    plan.databaseLogical = plan.database;
+    plan.lockFile.clear();
+    // gbak restores it here, on this machine: a server has nothing to do with it.
+    plan.serverAccount.clear();
+    plan.serviceManager.clear();
+    plan.record = plan.stateFolder +
+                  (plan.folderMode ? u"ob.overeni." + s.nazevSoub + u".BAT" : u"ob.overeni.BAT");
+    plan.log = plan.stateFolder +
+               (plan.folderMode ? u"ob.overeni." + s.nazevSoub + u".log" : u"ob.overeni.log");
+    plan.sharedData = false;
+    plan.privatePrefix = std::u16string(kVerifyFolderPrefix);
+    return plan;
+}
+
+platform::ToolPlaces toolPlaces(const app::RestoreState& s,
+                                const std::u16string& workingFolder) {
+    const auto folder = [](std::u16string path) {
+        path = platform::absolutePath(path);
+        if (!path.empty() && path.back() != kSeparator && path.back() != u'/') path.push_back(kSeparator);
+        return path;
+    };
+    platform::ToolPlaces places;
+    places.gbakFolder = folder(s.GlFyzCestaExe);
+    places.gfixFolder = folder(platform::resolvedAgainst(workingFolder, s.GlFyzCestaData));
+    if (!s.GlCestaNastroje.empty()) {
+        places.namedFolder = folder(platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaNastroje));
+    }
+    return places;
+}
+
+BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& privateFolder) {
+    const std::u16string name(platform::lastName(privateFolder));
+    const std::u16string file(platform::lastName(plan.database));
+    BesidePlaces places;
+    places.folder = privateFolder;
+    places.restored = privateFolder + kSeparator + file;
+    places.restoredLogical = plan.logicalFolder + kSeparator + name + kSeparator + file;
+    places.restoredOnServer = parseConnectionString(places.restoredLogical).path;
+    places.safetyCopy = privateFolder + kSeparator + u"zal" + file;
+    return places;
+}
+
+bool isUsableFolderName(const std::u16string& Soubor) {
+    if (Soubor.find_first_of(platform::kNotInAName) != std::u16string::npos) return false;
+    return Soubor.find_first_not_of(u'.') != std::u16string::npos;
+}
+
+}  // namespace restore

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Command.h"
+#include "restore/verdict/GbakOutput.h"
+
+namespace restore {
+
+// The command lines of Firebird's tools as a restore runs them, each a program and its
+// arguments (rendered only where a platform wants one line).
+
+// The password switch of a tool, so that no password stands on a command line, which every user
+// of the machine can read: -fetch_password stdin where the tool reads it on its standard input
+// (kPasswordOnInput: it then stands in no file either), -fetch_password FILE where standard input
+// carries something else (a file only this account may read, platform::SecretFile), and
+// -password "" for an empty password, which is no secret (and which the tools will not take from
+// elsewhere): `passwordFile` is then empty.
+inline constexpr std::u16string_view kPasswordOnInput = u"stdin";
+std::vector<platform::Argument> passwordArguments(const std::u16string& password,
+                                                  const std::u16string& passwordFile);
+// The switch whose value a record masks: none where the password comes on standard input.
+std::u16string_view passwordSwitch(const std::u16string& passwordFile);
+// How a password reads on a tool's standard input: in the bytes the tools read text in, and its
+// line end.
+std::string passwordInput(const std::u16string& password);
+
+struct RestorePlan;
+
+// gbak -r -v -user U -fetch_password F -REP [-fix_fss_metadata CP] [-fix_fss_data CP] "backup"
+// "target": the conversion of old text from the plan's code page, where gbak named it. With
+// `backupOnInput` gbak reads the backup on its standard input ("stdin" in its place).
+platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
+                              const std::u16string& passwordFile, OldTextFix oldText,
+                              bool backupOnInput = false);
+// Through a server's service manager, the backup streamed on gbak's standard input:
+// gbak -r -v -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
+// it". The server restores at its own speed instead of taking every record over the network.
+platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16string& serverPath,
+                                     const std::u16string& passwordFile, OldTextFix oldText);
+// gfix -online -user U -fetch_password F "physical database path".
+platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile);
+// gfix -validate -full -no_update -user U -fetch_password F "database": Firebird's own check of
+// a database, which changes nothing in it.
+platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,
+                                      const std::u16string& passwordFile);
+// gbak -z: gbak says its version, and does nothing else.
+platform::Command gbakVersionCommand(const std::u16string& gbakProgram);
+
+}  // namespace restore

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "restore/verdict/GbakOutput.h"
+#include "restore/records/PhaseTimes.h"
+
+namespace platform {
+class RunControl;
+}
+
+namespace restore {
+
+struct ProgressSnapshot {
+    RestorePhase phase = RestorePhase::Starting;
+    // The whole restore's part done, 0 to 99 (data, indexes and the last steps), where known.
+    std::optional<int> percent;
+    std::int64_t elapsedMs = 0;
+    // The time left to gbak's end, once it can be told.
+    std::optional<std::int64_t> remainingMs;
+    // In the index phase: those begun so far, of how many (0: not known).
+    int indexesBegun = 0;
+    int indexesTotal = 0;
+};
+
+// Follows one restore: the phase and its moments from gbak's output (fed on the thread that
+// reads it), the part of the backup read from what the system tells of gbak (asked at most
+// twice a second, outside the lock the output's reader takes), and from these and what this
+// database's last good restore took the time left to gbak's end. Thread-safe.
+class RestoreProgress {
+public:
+    using Clock = std::function<std::int64_t()>;
+
+    // `control` follows the gbak of this restore; `backup` is the file it reads, `backupSize`
+    // its size; `clock` gives milliseconds on one steady clock; `history` is what the last good
+    // restore of the same database took, where known.
+    RestoreProgress(platform::RunControl* control, std::u16string backup,
+                    std::uint64_t backupSize, Clock clock,
+                    std::optional<PhaseTimes> history = std::nullopt);
+
+    // A piece of gbak's output, as it comes.
+    void heard(std::string_view output);
+    ProgressSnapshot snapshot();
+
+    // What this restore took, asked once gbak has ended, where every phase was seen.
+    std::optional<PhaseTimes> measured() const;
+
+    // For tests and other sources: the bytes read so far, as known at the clock's now.
+    void setRead(std::uint64_t bytes);
+
+private:
+    void record(std::uint64_t bytes, std::int64_t nowMs);
+    // The time left to gbak's end, and the total of the data phase it assumed, at `nowMs`.
+    std::optional<std::int64_t> remaining(std::int64_t nowMs) const;
+    // The time left as shown: bounded, and smoothed from one look to the next.
+    std::optional<std::int64_t> shownRemaining(std::int64_t nowMs);
+    // The index phase's and the last steps' length for each unit of the data phase's: as the
+    // last good restore of this database took them, else as measured here once.
+    double indexPerData() const;
+    double finishPerData() const;
+    // The data phase's whole length: measured once over, else estimated from the pace of the
+    // reading; nullopt while nothing tells it.
+    std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
+
+    mutable std::mutex mutex_;
+    platform::RunControl* const control_;
+    const std::u16string backup_;
+    const std::uint64_t size_;
+    const Clock clock_;
+    const std::optional<PhaseTimes> history_;
+    const std::int64_t start_;
+    GbakOutput output_;
+    LineAssembler lines_;
+    std::uint64_t read_ = 0;
+    // When the first bytes read were seen, and how many: the estimate's pace starts there.
+    std::optional<std::pair<std::int64_t, std::uint64_t>> firstRead_;
+    std::optional<std::int64_t> lastSample_;
+    // The bar never goes back: the part done last shown.
+    int shownPercent_ = -1;
+    // When the restore was last said to end, and in which phase.
+    std::optional<std::int64_t> smoothedEnd_;
+    RestorePhase smoothedPhase_ = RestorePhase::Starting;
+};
+
+// Milliseconds of a steady clock, the one every progress reading of a console run takes.
+std::int64_t steadyMs();
+
+// How often the snapshot asks the system about gbak.
+inline constexpr std::int64_t kSampleMs = 500;
+
+// The status line of the window and of a terminal: the phase, the whole restore's part done,
+// the time so far and the time left ("Načítám data · 45 % · uplynulo 2:10 · zbývá asi 3 min",
+// "Vytvářím indexy: 3 z 12 · 80 % · …").
+std::u16string progressLine(const ProgressSnapshot& snapshot);
+// The time so far as a clock shows it ("2:10", "1:02:03"), and the time left as an estimate
+// says it ("zbývá asi 15 s", "zbývá asi 3 min").
+std::u16string clockText(std::int64_t ms);
+std::u16string remainingText(std::int64_t ms);
+// How long something took, as an operator reads it: "45 s", "3 min", "1 h 20 min".
+std::u16string durationText(std::int64_t ms);
+
+// The window's caption with the part done, where it is known: "Obnova dat – 45 %".
+std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& snapshot);
+
+}  // namespace restore

@@ -1,0 +1,57 @@
+#include "restore/texts/FolderTexts.h"
+
+#include "restore/texts/TextParts.h"
+
+namespace restore {
+
+using namespace text_parts;
+
+Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,
+                   const std::vector<std::u16string>& notRestored, bool folderMode) {
+    Lines lines{u"Obnova byla přerušena."};
+    // What only whoever helps can do goes after the operator's step.
+    Lines forAdministrator;
+    for (const StoppedAt& stop : stops) {
+        if (stop.database.empty()) continue;
+        switch (stop.at) {
+            case StoppedAt::Unchanged:
+                lines = lines + Lines{u"Databáze zůstala beze změny:", stop.database};
+                break;
+            case StoppedAt::NotMade:
+                lines = lines + Lines{u"Databáze nevznikla:", stop.database};
+                break;
+            case StoppedAt::Replaced:
+            case StoppedAt::Made:
+                lines = lines + (stop.at == StoppedAt::Made
+                                     ? Lines{u"Databáze už byla obnovena:", stop.database}
+                                     : Lines{u"Databáze už byla nahrazena obnovenou:", stop.database} +
+                                           previousLines({stop.previous, stop.safetyCopyKept,
+                                                          stop.earlierAside}));
+                if (stop.offline) {
+                    lines.push_back(u"Databáze ale zůstala nepřístupná. Dokud ji správce databáze "
+                                    u"nezpřístupní, nelze s ní pracovat.");
+                    forAdministrator = forAdministrator +
+                                       Lines{u"Pro správce: databázi zpřístupní příkaz gfix "
+                                             u"-online pod účtem " +
+                                                 stop.gfixUser + u":",
+                                             stop.database};
+                }
+                break;
+        }
+    }
+    if (!folderMode) {
+        return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."} + forAdministrator;
+    }
+    if (!restored.empty()) lines = lines + Lines{u"Obnovené zálohy:"} + restored;
+    if (!notRestored.empty()) lines = lines + Lines{u"Neobnovené zálohy:"} + notRestored;
+    if (restored.empty()) {
+        return lines + Lines{u"Obnovu můžete kdykoli spustit znovu."} + forAdministrator;
+    }
+    return lines +
+           Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. "
+                 u"Bezpečnostní kopie z doby před touto obnovou se přitom zachovají.",
+                 u"Chcete-li obnovit jen neobnovené zálohy, obnovte každou samostatně."} +
+           forAdministrator;
+}
+
+}  // namespace restore

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a run of several backups says at its end: what the restores did beside the restore, and
+// where a stop found the databases.
+#include <string>
+#include <vector>
+
+#include "restore/texts/Notice.h"
+#include "restore/texts/OutcomeTexts.h"
+
+namespace restore {
+
+// Where a stop found the database it was restoring.
+struct StoppedAt {
+    // Made: restored where no database was before.
+    enum At { Unchanged, NotMade, Replaced, Made };
+    std::u16string database;  // empty: none was being restored
+    At at = Unchanged;
+    std::u16string previous;  // Replaced: where the database as it was is; empty: nowhere
+    bool offline = false;     // Replaced: gfix did not bring it online
+    std::u16string gfixUser;
+    // Replaced: the database as it was held only this backup's data, and the safety copy there
+    // (this path) stayed as it was.
+    std::u16string safetyCopyKept;
+    // Replaced: where the earlier safety copy went under a name of its own.
+    std::u16string earlierAside;
+};
+
+// The operator stopped the restore: where the database is, truthfully; in folder mode the
+// backups restored before and those not restored, and what starting the folder again does.
+Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,
+                   const std::vector<std::u16string>& notRestored, bool folderMode);
+
+inline Lines stoppedLines(const StoppedAt& stop, const std::vector<std::u16string>& restored,
+                          const std::vector<std::u16string>& notRestored, bool folderMode) {
+    return stoppedLines(std::vector<StoppedAt>{stop}, restored, notRestored, folderMode);
+}
+
+}  // namespace restore

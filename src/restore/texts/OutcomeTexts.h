@@ -1,0 +1,124 @@
+#pragma once
+
+// What a restore says of how it ended: gbak failed, the restored file could not take the
+// database's place, it was restored (with a warning), and where every database is.
+#include <string>
+#include <vector>
+
+#include "restore/texts/Notice.h"
+#include "restore/verdict/GbakOutput.h"
+
+namespace restore {
+
+// "Chyba": the database was opened while gbak ran; the restored data are kept aside.
+Lines openedMeanwhileLines(const std::u16string& database, const std::u16string& restoredAt);
+
+// The same, found just before the replace: the restored data are kept.
+Lines databaseNotCheckedBeforeReplaceLines(const std::u16string& database,
+                                           const std::u16string& why,
+                                           const std::u16string& restoredAt);
+
+// The lock file was removed while this run held it: another run may restore the same database.
+Lines lockLostLines(const std::u16string& database, const std::u16string& lockFile,
+                    const std::u16string& restoredAt);
+
+// "CHYBA": gbak did not restore. `databaseExisted` tells what became of the database (it is
+// unchanged either way); ownWords are ours (gbak could not be started), gbakWords gbak's last
+// words, introduced as his; logPath is empty when ob.log could not be written. `failure`, what
+// gbak's words say went wrong, leads the notice and gives its next step; `settingsFile` is where
+// the server and the login are set.
+Lines restoreFailedLines(const std::u16string& backup, const std::u16string& database,
+                         bool databaseExisted, const Lines& ownWords,
+                         const std::vector<std::u16string>& gbakWords,
+                         const std::u16string& logPath, GbakFailure failure = GbakFailure::Unknown,
+                         const std::u16string& settingsFile = {});
+
+// "CHYBA": restored, but the database could not be replaced.
+Lines replaceFailedLines(const std::u16string& backup, const std::u16string& database,
+                         const std::u16string& why, const std::u16string& restoredAt);
+
+// "CHYBA": restored, but the safety copy asked for could not be made; nothing was replaced.
+// `safetyCopyOff` says how to restore without one (the window's box, the console's switch), as
+// an infinitive ("vypnout volbu …"); offered with what it costs.
+Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16string& database,
+                            const std::u16string& why, const std::u16string& restoredAt,
+                            const std::u16string& safetyCopyOff);
+
+// "Chyba": the database was replaced, but the previous one could not take the safety copy's
+// name.
+Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
+                               const std::u16string& previousAt);
+
+// Where the database as it was before a restore that replaced it is: `at` (empty: nowhere); or
+// it held only this backup's data and the safety copy there stayed as it was; and where the
+// earlier safety copy went under a name of its own, if it did.
+struct PreviousDatabase {
+    std::u16string at;
+    std::u16string safetyCopyKept;
+    std::u16string earlierAside;
+    // There was one: a first restore has nothing to say of one.
+    bool existed = true;
+};
+
+Lines previousLines(const PreviousDatabase& previous);
+
+// Indexes gbak could not activate: "Upozornění" when gfix brought the database online, "Chyba"
+// when it did not; either says where the previous database is.
+Lines onlineWithoutIndexesLines(const std::u16string& database, const PreviousDatabase& previous,
+                                const std::u16string& logPath);
+
+Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& previous,
+                       const std::u16string& gfixUser, const std::u16string& logPath,
+                       bool gfixTimedOut = false);
+
+// What restores did beside the restore, told with their success. A database restored again from
+// the backup it was last restored from: kept, its safety copy stayed as it was, since the database
+// held only that backup's data and nobody had opened it since; aside, it had been opened or
+// changed since (or that cannot be told), so the database as it was became the safety copy and
+// the earlier safety copy kept a name of its own. And backups whose old text was converted from a
+// code page.
+struct RestoredNotes {
+    std::vector<std::u16string> kept;  // the safety copies that stayed
+    struct Aside {
+        std::u16string safetyCopy;  // the new safety copy
+        std::u16string earlier;     // where the earlier one is now
+    };
+    std::vector<Aside> aside;
+    struct Converted {
+        std::u16string backup;
+        std::u16string codePage;
+    };
+    std::vector<Converted> converted;
+    bool empty() const { return kept.empty() && aside.empty() && converted.empty(); }
+    void add(const RestoredNotes& more) {
+        kept.insert(kept.end(), more.kept.begin(), more.kept.end());
+        aside.insert(aside.end(), more.aside.begin(), more.aside.end());
+        converted.insert(converted.end(), more.converted.begin(), more.converted.end());
+    }
+};
+
+// "V pořádku", with what the restore did beside.
+Lines successLines(const RestoredNotes& notes);
+
+// Old text gbak refused: why a restore with its conversion failed too, or could not be tried
+// (the settings' code page is no name gbak takes), and where the code page is set. Lines for
+// restoreFailedLines' own words.
+Lines oldTextLines(const std::u16string& codePage, bool tried, bool nameUnusable);
+
+// The first line of ob.log for a restore that converts old text.
+std::u16string oldTextLogNote(const std::u16string& codePage, const std::u16string& switches);
+
+// Why gbak's end is not taken for a good restore although its status says so: its words, the
+// restored file, or both say otherwise. Lines for restoreFailedLines' own words.
+enum class Verdict;
+
+Lines verdictLines(Verdict verdict, const std::u16string& why);
+
+// The line ob.log begins with when the server's service manager could not be reached and the
+// restore went the slow way, every record through the network protocol.
+std::u16string serviceFallbackNote(const std::u16string& serviceManager);
+
+// "Upozornění" (folder mode, and beside a warning): the same, once for the run.
+Lines restoredNotesLines(const RestoredNotes& notes);
+
+}  // namespace restore

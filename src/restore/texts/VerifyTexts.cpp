@@ -1,0 +1,149 @@
+#include "restore/texts/VerifyTexts.h"
+
+#include "restore/texts/TextParts.h"
+#include "restore/progress/RestoreProgress.h"
+#include "restore/records/Verifications.h"
+#include "restore/verdict/VerifyReport.h"
+
+#include <ctime>
+
+namespace restore {
+
+using namespace text_parts;
+
+Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>& gbakWords,
+                        const std::u16string& logPath, GbakFailure failure,
+                        const std::u16string& settingsFile) {
+    const CauseAndStep said = causeAndStep(failure, !gbakWords.empty(), settingsFile);
+    Lines lines;
+    if (!said.cause.empty()) lines.push_back(said.cause);
+    return lines + ownWords + whatGbakSaid(gbakWords, logPath) + Lines{said.step} +
+           said.forAdministrator;
+}
+
+Lines indexesNotActivatedLines() {
+    return {u"Některé indexy databáze se při obnově nepodařilo vytvořit: obnovená databáze by "
+            u"zůstala nepřístupná, dokud je správce databáze neopraví.",
+            u"Pošlete záznamy ověření správci databáze, aby indexy v databázi opravil dřív, než "
+            u"bude obnova potřeba."};
+}
+
+Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut) {
+    const std::u16string next =
+        u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete záznamy ověření "
+        u"správci databáze.";
+    if (timedOut) {
+        return {u"Kontrola obnovené databáze programem gfix trvala příliš dlouho a byla ukončena.",
+                next};
+    }
+    return Lines{u"Kontrola obnovené databáze programem gfix v ní našla chyby.",
+                 u"Hlášení programu gfix:"} +
+           gfixWords + Lines{next};
+}
+
+Lines validationNotRunLines(const std::u16string& gfix) {
+    return {u"Nástroj Firebirdu nelze spustit:", gfix,
+            u"Kontrola obnovené databáze proto neproběhla.",
+            u"Požádejte správce počítače, aby instalaci Firebirdu opravil, a ověřte zálohu znovu."};
+}
+
+Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::uint64_t free,
+                      const std::u16string& settingsFile) {
+    const auto megabytes = [](std::uint64_t bytes) {
+        return number(static_cast<long long>((bytes + (1 << 20) - 1) >> 20)) + u" MB";
+    };
+    return Lines{u"Ve složce pro ověření není dost místa pro obnovenou databázi:", folder,
+                 u"Ověření potřebuje asi " + megabytes(needed) + u", volných je " +
+                     megabytes(free) + u".",
+                 u"Uvolněte místo na tomto disku a zkuste ověření znovu."} +
+           forAdministratorInSettings(
+               u"jinou složku s dostatkem místa lze zapsat do oddílu [OVERENI]", settingsFile);
+}
+
+std::u16string verifyStoppedLine() { return u"Ověření bylo přerušeno."; }
+
+Lines verifyReportLines(const VerifyReport& report) {
+    Lines lines{u"Soubor zálohy:", report.backup};
+    if (!report.whole) {
+        return lines + Lines{u"Zálohu nelze obnovit celou."} + report.why;
+    }
+    lines = lines + Lines{u"Záloha se dá obnovit celá: program gbak ji obnovil bez chyby, všechny "
+                          u"indexy se vytvořily a kontrola databáze programem gfix nenašla chyby.",
+                          u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
+                              u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") +
+                              u".",
+                          u"Obnova trvala " + durationText(report.restoreMs) +
+                              u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
+                          u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
+                              u"; tolik místa obnova potřebuje."};
+    if (!report.convertedFrom.empty()) {
+        lines.push_back(u"Starý text zálohy byl převeden z kódové stránky " + report.convertedFrom +
+                        u".");
+    }
+    return lines;
+}
+
+std::u16string verifyLine(const VerifyReport& report) {
+    if (!report.whole) {
+        return u"Nelze obnovit: " + report.backup;
+    }
+    std::u16string details = durationText(report.restoreMs) + u", " +
+                             counted(report.records, u"záznam", u"záznamy", u"záznamů");
+    if (!report.convertedFrom.empty()) {
+        details += u", starý text převeden z " + report.convertedFrom;
+    }
+    return u"V pořádku (" + details + u"): " + report.backup;
+}
+
+std::u16string verifySummaryLine(const std::vector<VerifyReport>& reports, bool stopped) {
+    size_t whole = 0;
+    for (const VerifyReport& report : reports) whole += report.whole ? 1 : 0;
+    std::u16string line = u"Ověřeno záloh: " + number(static_cast<long long>(reports.size())) +
+                          u", celých: " + number(static_cast<long long>(whole)) +
+                          u", nelze obnovit: " +
+                          number(static_cast<long long>(reports.size() - whole)) + u".";
+    if (stopped) line += u" Ověření bylo přerušeno, další zálohy nebyly ověřeny.";
+    return line;
+}
+
+Lines verifyNoticeLines(const std::vector<VerifyReport>& reports, bool stopped) {
+    if (reports.size() == 1) return verifyReportLines(reports.front());
+    Lines lines;
+    for (const VerifyReport& report : reports) {
+        const std::u16string line = verifyLine(report);
+        // "V pořádku (…): path" splits into the sentence and the path on its own line.
+        const size_t colon = line.find(u": ");
+        lines.push_back(line.substr(0, colon + 1));
+        lines.push_back(line.substr(colon + 2));
+    }
+    lines.push_back(verifySummaryLine(reports, stopped));
+    bool allWhole = true;
+    for (const VerifyReport& report : reports) allWhole = allWhole && report.whole;
+    // One step: what cannot be restored matters more than what was not verified yet.
+    if (!allWhole) {
+        lines.push_back(u"Vyberte každou zálohu, kterou nelze obnovit, samostatně a ověřte ji "
+                        u"znovu: hlášení pak řekne proč a co dělat.");
+    } else if (stopped) {
+        lines.push_back(u"Ověření můžete kdykoli spustit znovu.");
+    }
+    return lines;
+}
+
+std::u16string verifyCaption(const std::vector<VerifyReport>& reports, bool stopped) {
+    bool whole = !stopped;
+    for (const VerifyReport& report : reports) whole = whole && report.whole;
+    return whole ? u"Záloha ověřena" : u"Ověření zálohy";
+}
+
+std::u16string verifiedNote(const VerifyRecord& record) {
+    const auto at = static_cast<std::time_t>(record.at);
+    std::u16string date;
+    if (const std::tm* local = std::localtime(&at)) {
+        date = number(local->tm_mday) + u". " + number(local->tm_mon + 1) + u". " +
+               number(local->tm_year + 1900);
+    }
+    if (!record.whole) return u"Záloha při ověření " + date + u" neprošla: obnovit ji nelze.";
+    return u"Záloha ověřena " + date + u", obnova trvala " + durationText(record.restoreMs);
+}
+
+}  // namespace restore

@@ -1,0 +1,1 @@
+#include "restore/steps/Swap.h"

@@ -1,0 +1,1 @@
+#include "restore/texts/OutcomeTexts.h"
