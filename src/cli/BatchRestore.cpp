@@ -1,6 +1,10 @@
 #include "cli/BatchRestore.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <optional>
 
 #include "app/RestoreState.h"
@@ -86,6 +90,22 @@ std::string usage() {
            "\n  záznamy obnovy (ob.BAT, ob.log; u složky ob.<soubor zálohy>.BAT a .log):\n    " +
            utf8(app::stateFolderOf(state, installation)) + "\n";
 }
+
+#ifndef NDEBUG
+// A test stops a run after a step, to kill it there (a power cut at that moment): the step named
+// by OBNOVA_TEST_HALT_AFTER writes OBNOVA_TEST_HALT_FLAG and waits, two minutes at most. Only in
+// a build made for testing.
+void haltForTests(RestorePipeline& pipeline) {
+    const char* step = std::getenv("OBNOVA_TEST_HALT_AFTER");
+    const char* flag = std::getenv("OBNOVA_TEST_HALT_FLAG");
+    if (!step || !flag) return;
+    pipeline.setStepObserver([name = std::string(step), path = std::string(flag)](Step now) {
+        if (stepName(now) != name) return;
+        std::ofstream(path) << "halted\n";
+        std::this_thread::sleep_for(std::chrono::minutes(2));
+    });
+}
+#endif
 
 int usageError(std::ostream& err, const std::string& what) {
     err << "obnova: " << what << "\n\n" << usage();
@@ -179,6 +199,9 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     std::optional<platform::StopRequests> stops;
     if (console) stops.emplace([&stop](int status) { stop.request(status); });
     RestorePipeline pipeline(state, installation, view);
+#ifndef NDEBUG
+    haltForTests(pipeline);
+#endif
     const bool restored = verify ? pipeline.verify() : pipeline.run();
     if (stops) stops->finished();
     if (pipeline.stopped()) return stop.status() != 0 ? stop.status() : kStoppedStatus;

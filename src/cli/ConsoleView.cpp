@@ -52,12 +52,14 @@ void ConsoleView::backupEnded(const BackupEnd& end) {
     // A line a backup as it ends; a failure's notice comes with the others at the end, in the
     // folder's order, so that a log read later holds each once.
     const std::string text =
-        platform::toUtf8Lossy(end.restored ? restoredLine(end.backup, end.database)
+        platform::toUtf8Lossy(end.replaced ? restoredLine(end.backup, end.database,
+                                                          end.ending == Ending::Restored ||
+                                                              end.ending == Ending::RestoredWithWarning)
                                            : u"Neobnoveno: " + end.backup +
                                                  u" (hlášení na konci)") +
         '\n';
     const std::lock_guard lock(mutex_);
-    if (end.restored) toldRestored_.push_back(end.backup);
+    if (end.replaced) toldRestored_.push_back(end.backup);
     if (folderLine_) {
         folderLine_->print(text);
     } else {
@@ -84,8 +86,10 @@ std::u16string ConsoleView::noticeText(const std::u16string& caption,
 }
 
 std::u16string ConsoleView::restoredLine(const std::u16string& source,
-                                         const std::u16string& database) {
-    return u"Obnoveno: " + source + u" -> " + database;
+                                         const std::u16string& database, bool usable) {
+    // One that stayed shut down is said so at once; its notice (at the end) says why.
+    return (usable ? u"Obnoveno: " : u"Obnoveno, ale nelze s ní pracovat: ") + source + u" -> " +
+           database;
 }
 
 void ConsoleView::showNotice(const std::u16string& caption,
@@ -107,7 +111,8 @@ void ConsoleView::verifiedAll(const std::vector<VerifyReport>& reports, bool sto
     if (folder_) err_ << platform::toUtf8Lossy(verifySummaryLine(reports, stopped)) << '\n' << std::flush;
 }
 
-void ConsoleView::restored(const std::u16string& source, const std::u16string& database) {
+void ConsoleView::restored(const std::u16string& source, const std::u16string& database,
+                           bool usable) {
     {
         const std::lock_guard lock(mutex_);
         // A backup of a folder restored several at a time was told as it ended.
@@ -115,7 +120,7 @@ void ConsoleView::restored(const std::u16string& source, const std::u16string& d
             return;
         }
     }
-    err_ << platform::toUtf8Lossy(restoredLine(source, database)) << '\n' << std::flush;
+    err_ << platform::toUtf8Lossy(restoredLine(source, database, usable)) << '\n' << std::flush;
 }
 
 }  // namespace cli

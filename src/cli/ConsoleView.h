@@ -31,7 +31,8 @@ public:
     RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override;
-    void restored(const std::u16string& source, const std::u16string& database) override;
+    void restored(const std::u16string& source, const std::u16string& database,
+                  bool usable) override;
     // A verification: each backup's report as it ends (in a folder run one line, and why where it
     // is not whole), then the summary.
     void verified(const VerifyReport& report) override;
@@ -50,7 +51,8 @@ public:
 private:
     static std::u16string noticeText(const std::u16string& caption,
                                      const std::vector<std::u16string>& lines);
-    static std::u16string restoredLine(const std::u16string& source, const std::u16string& database);
+    static std::u16string restoredLine(const std::u16string& source, const std::u16string& database,
+                                       bool usable);
 
     std::ostream& err_;
     bool safetyCopy_;

@@ -181,6 +181,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> fileStamp(const std::u16string& path);
+// When the file was last written, in seconds since 1970 (UTC); nullopt where it cannot be told.
+std::optional<std::int64_t> modifiedTime(const std::u16string& path);
 
 // Renames a file to a name that must not exist: nothing already there is ever replaced. 0 or
 // the system's code (EEXIST / ERROR_ALREADY_EXISTS when the name is taken).
@@ -188,6 +190,8 @@ int moveToNewName(const std::u16string& from, const std::u16string& to);
 
 // The account that owns a file or folder, by its name; empty where it cannot be told.
 std::u16string ownerName(const std::u16string& path);
+// The account this program runs as, by its name (its number where it has none).
+std::u16string accountName();
 
 // An exclusive lock on a file, held until the object dies (flock / LockFileEx). The file is
 // only a place to lock: nothing is ever written to it. A lock file of the tool's own goes with

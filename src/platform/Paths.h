@@ -57,6 +57,15 @@ inline std::u16string_view folderPart(std::u16string_view path) {
                                                   : path.substr(0, separator + 1);
 }
 
+// A name in a folder: the folder, its separator where it does not end in one, the name.
+inline std::u16string joinPath(std::u16string_view folder, std::u16string_view name) {
+    std::u16string path(folder);
+    if (!path.empty() && kSeparators.find(path.back()) == std::u16string_view::npos) {
+        path.push_back(kSeparator);
+    }
+    return path.append(name);
+}
+
 // Full path of the running program file, as the system reports it.
 std::u16string programFilePath();
 // Folder of the program file, with the trailing separator.

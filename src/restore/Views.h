@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/StopToken.h"
+#include "restore/steps/JobRunner.h"
 #include "restore/steps/RestoreJob.h"
 
 namespace restore {
@@ -34,42 +35,19 @@ public:
     // A notice: centred over the dialog, one OK button.
     virtual void showNotice(const std::u16string& caption,
                             const std::vector<std::u16string>& lines) = 0;
-    // A backup restored, for whoever keeps a log (folder mode shows no notice for it).
-    virtual void restored(const std::u16string& source, const std::u16string& database) {
+    // A backup whose database is now the restored file, for whoever keeps a log (folder mode
+    // shows no notice for it); `usable`: online too (else its notice says why not).
+    virtual void restored(const std::u16string& source, const std::u16string& database,
+                          bool usable) {
         (void)source;
         (void)database;
+        (void)usable;
     }
     // A backup verified, as its verification ends; and all of them once the run has ended (by
     // default one notice with each backup's report, or a folder's lines and their summary).
     virtual void verified(const VerifyReport& report) { (void)report; }
     virtual void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped);
     virtual void closeDialog() {}
-};
-
-// What runs gbak while its progress shows, and stops it on the operator's word.
-class JobRunner {
-public:
-    virtual ~JobRunner() = default;
-    // Runs the job (the window: on its worker, the progress window shown modally); returns when
-    // it has ended.
-    virtual RestoreJobOutcome runProgress(const RestoreJobInput& input) = 0;
-    // The run's stop, which the view gives on the operator's word (Přerušit, Ctrl+C, a signal):
-    // no further backup is begun, and a restored one not yet put in place is not put there.
-    virtual platform::StopToken& stopToken() = 0;
-    // Several backups at once (a folder): shows the folder's progress while `work` runs, on a
-    // thread of the runner's choosing, and returns when it has ended. By default it runs here.
-    virtual void runFolder(FolderProgress& progress, const std::function<void()>& work) {
-        (void)progress;
-        work();
-    }
-    // One backup of such a folder has ended, told at once on the thread that restored it; its
-    // notices are told with the others when the folder has ended.
-    struct BackupEnd {
-        std::u16string backup;
-        std::u16string database;
-        bool restored = false;
-    };
-    virtual void backupEnded(const BackupEnd& end) { (void)end; }
 };
 
 // All three, as the restore dialog and the console are.

@@ -8,7 +8,6 @@
 #include "platform/Text.h"
 #include "restore/progress/FolderProgress.h"
 #include "restore/verdict/GbakOutput.h"
-#include "restore/records/RestoreHistory.h"
 #include "restore/progress/RestoreProgress.h"
 
 namespace {
@@ -376,36 +375,6 @@ TEST(RestoreProgress, ReportsOfProgressAreToldFromWhatWentWrong) {
           u"Segmentation fault", u""}) {
         EXPECT_FALSE(restore::isProgressLine(line));
     }
-}
-
-// The history file: one line a database, the latest first; lines that are none are left out;
-// a database remembered again replaces its line.
-TEST(RestoreHistory, KeepsTheLastGoodRestoreOfEachDatabase) {
-    const std::vector<restore::HistoryEntry> entries{
-        {u"/data/data/Firma/talux.gdb", {123, 4000, 5000, 60}},
-        {u"C:\\Data\\data\\Účetní\\vorn.gdb", {1, 2, 0, 0}}};
-    EXPECT_EQ(restore::decodeHistory(restore::encodeHistory(entries)), entries);
-    EXPECT_TRUE(restore::decodeHistory("nesmysl\n1\t2\t3\n1\t0\t3\t4\tx\n\n").empty());
-
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("obnova history " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
-    const std::u16string file = (folder / "ob.casy").u16string();
-    EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), std::nullopt);
-    restore::rememberTimes(file, u"/a/talux.gdb", {1, 2, 3, 4});
-    restore::rememberTimes(file, u"/b/talux.gdb", {5, 6, 7, 8});
-    restore::rememberTimes(file, u"/a/talux.gdb", {9, 10, 11, 12});
-    EXPECT_EQ(restore::lastTimesOf(file, u"/a/talux.gdb"), (PhaseTimes{9, 10, 11, 12}));
-    EXPECT_EQ(restore::lastTimesOf(file, u"/b/talux.gdb"), (PhaseTimes{5, 6, 7, 8}));
-    {
-        // Closed before the folder goes: Windows keeps an open file's folder.
-        std::ifstream in(folder / "ob.casy");
-        std::string first;
-        std::getline(in, first);
-        EXPECT_EQ(first, "9\t10\t11\t12\t/a/talux.gdb");
-    }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

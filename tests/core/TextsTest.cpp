@@ -32,6 +32,16 @@ const std::u16string kBackup = u"/zálohy/Moje zálohy/Firma.gbk";
 const std::u16string kEarlier = u"/zálohy/Moje zálohy/Firma.GBK";
 const std::u16string kDatabase = u"/data/data/Firma/talux.gdb";
 const std::u16string kSafetyCopy = u"/data/data/Firma/zaltalux.gdb";
+const std::u16string kEarlierAside = u"/data/data/Firma/zaltalux-20261216-031500.gdb";
+
+// Where a restore left the database before it: at `at`, the earlier safety copy aside, the kept
+// databases by name.
+restore::PreviousDatabase previousAt(std::u16string at, std::u16string aside = {},
+                                     std::vector<std::u16string> kept = {},
+                                     std::uint64_t bytes = 0) {
+    return {std::move(at), std::move(aside), true, std::move(kept), bytes};
+}
+const restore::PreviousDatabase kNoPrevious{{}, {}, false, {}, 0};
 const std::u16string kFolder = u"/data/data/Firma";
 const std::u16string kKept = u"/data/data/Firma/obnovena-data-1/talux.gdb";
 const std::u16string kLog = u"/var/lib/obnova/ob.log";
@@ -215,28 +225,45 @@ std::vector<NoticeCase> allNotices() {
                                u"spustit obnovu s přepínačem --no-safety-copy"),
          true},
         {"safetyCopyNotStored", safetyCopyNotStoredLines(kSafetyCopy, kWhy, kKept), false},
-        {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, {kSafetyCopy, {}, {}}, kLog),
-         true},
-        {"onlineWithoutIndexesNoCopy", onlineWithoutIndexesLines(kDatabase, {}, kLog), true},
+        {"onlineWithoutIndexes", onlineWithoutIndexesLines(kDatabase, previousAt(kSafetyCopy), kLog), true},
+        {"onlineWithoutIndexesNoCopy", onlineWithoutIndexesLines(kDatabase, previousAt({}), kLog), true},
         {"onlineWithoutIndexesFirstRestore",
-         onlineWithoutIndexesLines(kDatabase, {{}, {}, {}, false}, kLog), true},
-        {"leftOffline", leftOfflineLines(kDatabase, {kSafetyCopy, {}, {}}, u"SYSDBA", kLog), true},
-        {"leftOfflineRepeat",
-         leftOfflineLines(kDatabase, {{}, kSafetyCopy, {}}, u"SYSDBA", kLog), true},
-        {"leftOfflineGfixTimedOut",
+         onlineWithoutIndexesLines(kDatabase, kNoPrevious, kLog), true},
+        {"leftOffline", leftOfflineLines(kDatabase, previousAt(kSafetyCopy), u"SYSDBA", kLog), true},
+        {"leftOfflineManyKept",
          leftOfflineLines(kDatabase,
-                          {kSafetyCopy, {}, u"/data/data/Firma/zaltalux-20261216-031500.gdb"},
-                          u"SYSDBA", kLog, true),
+                          previousAt(kSafetyCopy, kEarlierAside,
+                                     {kSafetyCopy, kEarlierAside,
+                                      u"/data/data/Firma/zaltalux-20261101-080000.gdb"},
+                                     3ull << 30),
+                          u"SYSDBA",
+                          kLog),
          true},
-        {"successKeptSafetyCopy", successLines({{kSafetyCopy}, {}, {}}), false},
+        {"leftOfflineGfixTimedOut",
+         leftOfflineLines(kDatabase, previousAt(kSafetyCopy, kEarlierAside), u"SYSDBA", kLog, true), true},
+        {"success", successLines(kDatabase, previousAt(kSafetyCopy), {}), false},
+        {"successFirstRestore", successLines(kDatabase, kNoPrevious, {}), false},
         {"successEarlierAside",
-         successLines({{}, {{kSafetyCopy, u"/data/data/Firma/zaltalux-20261216-031500.gdb"}}, {}}),
+         successLines(kDatabase,
+                      previousAt(kSafetyCopy, kEarlierAside,
+                                 {kSafetyCopy, kEarlierAside}, 700u << 20),
+                      {}),
          false},
-        {"successConverted", successLines({{}, {}, {{kBackup, u"WIN1250"}}}), false},
+        {"successManyKept",
+         successLines(kDatabase,
+                      previousAt(kSafetyCopy, kEarlierAside,
+                                 std::vector<std::u16string>(14, kEarlierAside),
+                                 12ull << 30),
+                      {}),
+         false},
+        {"successConverted", successLines(kDatabase, previousAt(kSafetyCopy), {{{kBackup, u"WIN1250"}}}),
+         false},
         {"restoredNotes",
-         restoredNotesLines({{kSafetyCopy, u"/data/data/base/zalvorn.gdb"},
-                             {{kSafetyCopy, u"/data/data/Firma/zaltalux-20261216-031500.gdb"}},
-                             {{kBackup, u"WIN1250"}}}),
+         restoredNotesLines({{{kBackup, u"WIN1250"}, {u"/zalohy/base.gbk", u"WIN1252"}}}), false},
+        {"restoreNoRoom",
+         restoreRoomLines(kBackup, u"/data/data/Firma", 300u << 20, 12u << 20, 4, 2u << 30), true},
+        {"journalNotWritten",
+         journalNotWrittenLines(kDatabase + u".obnova-historie", kWhy),
          false},
         {"oldTextNotConverted",
          restoreFailedLines(kBackup, kDatabase, true, oldTextLines(u"WIN1250", true, false),
@@ -286,42 +313,36 @@ std::vector<NoticeCase> allNotices() {
         {"verifyValidationNotRun", validationNotRunLines(kTool), true},
         {"verifyIndexes", indexesNotActivatedLines(), true},
         {"stopped",
-         stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}, {}}, {kEarlier},
+         stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}}, {kEarlier},
                       {kBackup}, true),
          true},
         {"stoppedNothingRestoredYet",
-         stoppedLines({kDatabase, StoppedAt::NotMade, {}, false, u"SYSDBA", {}, {}}, {}, {kBackup},
+         stoppedLines({kDatabase, StoppedAt::NotMade, {}, false, u"SYSDBA", {}}, {}, {kBackup},
                       true),
          true},
         {"stoppedAfterTheReplace",
-         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, false, u"SYSDBA", {}, {}}, {},
-                      {}, false),
-         true},
-        {"stoppedAfterTheReplaceNoCopy",
-         stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA", {}, {}}, {}, {},
+         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, false, u"SYSDBA", {}}, {}, {},
                       false),
          true},
-        {"stoppedAfterAFirstRestore",
-         stoppedLines({kDatabase, StoppedAt::Made, {}, false, u"SYSDBA", {}, {}}, {}, {}, false),
+        {"stoppedAfterTheReplaceNoCopy",
+         stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA", {}}, {}, {}, false),
          true},
-        {"stoppedAfterARepeat",
-         stoppedLines({kDatabase, StoppedAt::Replaced, {}, false, u"SYSDBA", kSafetyCopy, {}}, {},
-                      {}, false),
+        {"stoppedAfterAFirstRestore",
+         stoppedLines({kDatabase, StoppedAt::Made, {}, false, u"SYSDBA", {}}, {}, {}, false),
          true},
         {"stoppedEarlierAside",
-         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, false, u"SYSDBA", {},
-                       u"/data/data/Firma/zaltalux-20261216-031500.gdb"},
+         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, false, u"SYSDBA", kEarlierAside},
                       {}, {}, false),
          true},
         {"stoppedOffline",
-         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}, {}},
+         stoppedLines({kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}},
                       {kEarlier}, {kBackup}, true),
          true},
         {"stoppedSeveral",
          stoppedLines(std::vector<StoppedAt>{
-                          {kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}, {}},
+                          {kDatabase, StoppedAt::Replaced, kSafetyCopy, true, u"SYSDBA", {}},
                           {u"/data/data/base/vorn.gdb", StoppedAt::Unchanged, {}, false, u"SYSDBA",
-                           {}, {}}},
+                           {}}},
                       {}, {kBackup, kEarlier}, true),
          true},
     };
@@ -474,11 +495,12 @@ INSTANTIATE_TEST_SUITE_P(All, Notice, ::testing::ValuesIn(allNotices()),
 // replace.
 TEST(Notices, FirstRestoreHasNoPreviousDatabase) {
     using namespace restore;
-    const PreviousDatabase none{{}, {}, {}, false};
+    const PreviousDatabase none = kNoPrevious;
     for (const Lines& lines :
          {onlineWithoutIndexesLines(kDatabase, none, kLog),
           leftOfflineLines(kDatabase, none, u"SYSDBA", kLog),
-          stoppedLines({kDatabase, StoppedAt::Made, {}, true, u"SYSDBA", {}, {}}, {}, {}, false)}) {
+          successLines(kDatabase, none, {}),
+          stoppedLines({kDatabase, StoppedAt::Made, {}, true, u"SYSDBA", {}}, {}, {}, false)}) {
         for (const std::u16string& line : lines) {
             EXPECT_EQ(line.find(u"Předchozí"), std::u16string::npos) << platform::toUtf8Lossy(line);
             EXPECT_EQ(line.find(u"nahrazena"), std::u16string::npos) << platform::toUtf8Lossy(line);

@@ -7,6 +7,7 @@
 
 #include "FirebirdFixture.h"
 #include "restore/records/Verifications.h"
+#include "restore/steps/KeptDatabases.h"
 #include "restore/verdict/VerifyReport.h"
 
 namespace {
@@ -248,6 +249,50 @@ TEST_F(RunningBatch, KilledAtAnyMomentTheDatabaseStaysAndTheNextRunRestores) {
         EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 20000);
         // The database as it was before the killed run, itself.
         EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), before);
+        EXPECT_TRUE(privateFolders(folder).empty());
+    }
+}
+
+// Killed (a power cut) just after a step of the swap: after the rename (the previous database
+// has only its second name in the run's folder), after it took its kept name (the journal not
+// yet written), after gfix. The next restore of the same backup finds every database from before,
+// the earlier safety copy too, each in a file it names.
+TEST_F(RunningBatch, KilledAfterThePreviousDatabaseIsNamedLosesNothing) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the stop points are in test builds only";
+#endif
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    const fs::path flag = root_ / "zastaveno";
+    for (const char* step : {"Replace", "StoreSafetyCopy", "Online"}) {
+        SCOPED_TRACE(step);
+        fs::remove_all(folder);
+        fs::remove(flag);
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        createDatabase(database("Firma", "zaltalux.gdb"), 4);
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        const DatabaseIdentity copyBefore = identityOf(database("Firma", "zaltalux.gdb"));
+        const Started run = start(backups_ / "Firma.gbk", "--batch",
+                                  "OBNOVA_TEST_HALT_AFTER=" + std::string(step) +
+                                      " OBNOVA_TEST_HALT_FLAG=" + quoted(flag));
+        ASSERT_GT(run.group, 0);
+        const bool halted = waitFor([&] { return fs::exists(flag); }, 120);
+        ::kill(-run.group, SIGKILL);
+        ASSERT_TRUE(gone(run.group)) << "the killed run's processes did not end";
+        ASSERT_TRUE(halted) << "the run never got past " << step;
+
+        const ShellResult retry = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+        EXPECT_EQ(retry.status, 0) << retry.output;
+        EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+        std::vector<DatabaseIdentity> kept;
+        for (const auto& one : restore::keptDatabases(database("Firma", "talux.gdb").u16string())) {
+            kept.push_back(identityOf(one.path));
+            // Every one of them named where the notices say the databases are.
+            EXPECT_THAT(retry.output, HasSubstr(fs::path(one.path).filename().string()))
+                << retry.output;
+        }
+        EXPECT_THAT(kept, ::testing::Contains(before));
+        EXPECT_THAT(kept, ::testing::Contains(copyBefore));
         EXPECT_TRUE(privateFolders(folder).empty());
     }
 }

@@ -9,7 +9,7 @@
 
 #include "FirebirdFixture.h"
 #include "cli/ConsoleView.h"
-#include "restore/records/LastRestore.h"
+#include "restore/records/Journal.h"
 
 namespace {
 
@@ -88,8 +88,13 @@ TEST_F(ConcurrentTest, EveryBackupIsRestoredAndToldInTheFoldersOrder) {
     EXPECT_NE(view_.notices[0].text().find(u16(backups_ / "B.gbk")), std::u16string::npos)
         << platform::toUtf8Lossy(view_.notices[0].text());
 
-    const auto records = restore::decodeOwnRecords(bytesOf(program_ / "ob.zdroje"));
-    EXPECT_EQ(records.size(), 4u);
+    // Each database's journal holds its own restore, written by the job that restored it.
+    for (const auto& [name, file] : {std::pair{"A", "talux.gdb"}, {"base", "vorn.gdb"},
+                                     {"C", "talux.gdb"}, {"D", "talux.gdb"}}) {
+        const auto journal = restore::readJournal(u16(database(name, file)));
+        ASSERT_EQ(journal.size(), 1u) << name;
+        EXPECT_EQ(journal[0].outcome, "restored") << name;
+    }
 }
 
 // The backups of one database go one after the other, in the folder's order, as they do one

@@ -11,6 +11,7 @@
 
 #include "FirebirdFixture.h"
 #include "platform/Text.h"
+#include "restore/steps/KeptDatabases.h"
 
 namespace {
 
@@ -18,7 +19,15 @@ using Lines = std::vector<std::u16string>;
 
 std::u16string u16(const fs::path& p) { return p.u16string(); }
 
-const RecordingView::Notice kSuccess{u"V pořádku", {u"Obnova se podařila"}};
+// "V pořádku": the design's words, then where the database is and where the one before it went.
+RecordingView::Notice success(const fs::path& database, const fs::path& previous = {}) {
+    Lines lines{u"Obnova se podařila", u"Databáze je v souboru:", u16(database)};
+    if (!previous.empty()) {
+        lines.push_back(u"Předchozí databáze je uložena v souboru:");
+        lines.push_back(u16(previous));
+    }
+    return {u"V pořádku", lines};
+}
 const RecordingView::Notice kFailure{u"CHYBA", {u"Obnova se nepodařila"}};
 RecordingView::Notice missingSource(const fs::path& backup) {
     return {u"Chyba",
@@ -36,7 +45,7 @@ TEST_F(FirebirdTest, BaseGoesToVornWithItsRows) {
     EXPECT_TRUE(restoreFile(backups_ / "base.gbk"));
     EXPECT_EQ(rowCount(database("base", "vorn.gdb")), 5);
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_THAT(view_.notices[0], IsNotice(kSuccess));
+    EXPECT_THAT(view_.notices[0], IsNotice(success(database("base", "vorn.gdb"))));
     EXPECT_EQ(view_.closes, 1);
     EXPECT_EQ(view_.workingStates, 1);
 }
@@ -45,7 +54,7 @@ TEST_F(FirebirdTest, FirmaGoesToTaluxAndTheRecordsAreKept) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.GBK");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.GBK"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
-    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
+    EXPECT_THAT(view_.notices.at(0), IsNotice(success(database("Firma", "talux.gdb"))));
     // ob.BAT keeps gbak's line: the password comes on gbak's standard input, so the line names
     // no file and holds no password (run by hand, gbak asks for it).
     const std::string record = bytesOf(program_ / "ob.BAT");
@@ -145,7 +154,9 @@ TEST_F(FirebirdTest, FolderThatIsGoneShowsTheErrorAndCloses) {
     EXPECT_EQ(view_.closes, 1);
 }
 
-TEST_F(FirebirdTest, SafetyCopyIsMadeReplacedOrLeftAlone) {
+// Without a safety copy the older one stays as it is; with one, the database as it was becomes
+// the safety copy and the older one is kept under a dated name of its own: nothing is replaced.
+TEST_F(FirebirdTest, SafetyCopyIsMadeAndTheOlderOneKeptOrLeftAlone) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createDatabase(database("Firma", "talux.gdb"), 7);
     std::ofstream(database("Firma", "zaltalux.gdb")) << "an older safety copy";
@@ -165,13 +176,21 @@ TEST_F(FirebirdTest, SafetyCopyIsMadeReplacedOrLeftAlone) {
     EXPECT_TRUE(bytesOf(database("Firma", "zaltalux.gdb")) == before) << "the file changed";
     EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
+    const auto kept = restore::keptDatabases(u16(database("Firma", "talux.gdb")));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(kept[0].safetyCopy);
+    EXPECT_EQ(bytesOf(kept[1].path), "an older safety copy");
+    EXPECT_NE(kept[1].path.find(u"zaltalux-"), std::u16string::npos);
+    // The notice says where each of them is.
+    EXPECT_THAT(view_.notices.at(0).lines, ::testing::Contains(u16(database("Firma", "zaltalux.gdb"))));
+    EXPECT_THAT(view_.notices.at(0).lines, ::testing::Contains(kept[1].path));
 }
 
 TEST_F(FirebirdTest, FirstRestoreHasNothingToCopyAndGoesOn) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));
     EXPECT_FALSE(fs::exists(database("Firma", "zaltalux.gdb")));
-    EXPECT_THAT(view_.notices.at(0), IsNotice(kSuccess));
+    EXPECT_THAT(view_.notices.at(0), IsNotice(success(database("Firma", "talux.gdb"))));
 }
 
 TEST_F(FirebirdTest, OpenDatabaseAndTheLastSafetyCopyAreLeftByteForByte) {
@@ -488,7 +507,10 @@ TEST_F(FirebirdTest, DatabaseGfixCouldNotBringOnlineIsNotCountedRestored) {
         // The administrator's detail comes last and asks for no password.
         EXPECT_NE(lines.back().find(u"gfix -online"), std::u16string::npos);
         EXPECT_EQ(view_.notices[0].text().find(u"-password"), std::u16string::npos);
-        EXPECT_TRUE(view_.restoredQuietly.empty());
+        // In place, and said so as the notice says it: shut down.
+        EXPECT_EQ(view_.restoredQuietly,
+                  Lines{u16(backups_ / "Firma.gbk") + u" -> " + u16(database("Firma", "talux.gdb")) +
+                        u" (nepřístupná)"});
     }
 }
 
@@ -563,8 +585,8 @@ TEST_F(FirebirdTest, StoppedFolderRunKeepsTheDatabaseAndBeginsNoMore) {
         u16(database("B", "talux.gdb")), u"Obnovené zálohy:",
         u16(backups_ / "A.gbk"),         u"Neobnovené zálohy:",
         u16(backups_ / "B.gbk"),         u16(backups_ / "C.gbk"),
-        u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Bezpečnostní "
-        u"kopie z doby před touto obnovou se přitom zachovají.",
+        u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. Databáze z "
+        u"doby před touto obnovou zůstanou uchované pod vlastními jmény.",
         u"Chcete-li obnovit jen neobnovené zálohy, obnovte každou samostatně."};
     EXPECT_EQ(view_.notices[0].lines, expected);
 }
@@ -860,29 +882,44 @@ TEST_F(FirebirdTest, PasswordStandsOnNoCommandLineNorInAFile) {
 // A program folder on a file system too small for the restored database (the operator's disk
 // filling up): the run fails, says what gbak said although its log could not take it all, and
 // leaves the database and the room as they were.
+// A disk too small is told before gbak where the backup alone says so (a database is never
+// smaller than its backup), else in gbak's words when it runs out; either costs nothing.
 TEST_F(FirebirdTest, FullDiskIsToldInGbaksWordsAndCostsNothing) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-    const fs::path small = root_ / "malý disk";
-    fs::create_directories(small);
-    if (shell("mount -t tmpfs -o size=3m tmpfs " + quoted(small) + " 2>&1").status != 0) {
-        GTEST_SKIP() << "no tmpfs could be mounted";
+    // big.gbk is 0.6 MB and restores to 3 MB; the marked database beside it takes 1.6 MB.
+    const struct {
+        const char* size;
+        std::u16string says;
+    } cases[] = {{"3m", u"Na disku s databází není pro obnovu dost místa:"},
+                 {"4m", u"gbak: ERROR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        view_ = RecordingView();
+        const fs::path small = root_ / "malý disk";
+        fs::create_directories(small);
+        if (shell("mount -t tmpfs -o size=" + std::string(c.size) + " tmpfs " + quoted(small) +
+                  " 2>&1")
+                .status != 0) {
+            GTEST_SKIP() << "no tmpfs could be mounted";
+        }
+        state_.GlFyzCestaExe = (small / "").u16string();
+        state_.GlFyzCestaData = state_.GlFyzCestaExe;
+        state_.GlLogCestaData = state_.GlFyzCestaExe;
+        fs::remove(backups_ / "Firma.gbk");
+        fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
+        createMarkedDatabase(small / "data" / "Firma" / "talux.gdb");
+        const DatabaseIdentity before = identityOf(small / "data" / "Firma" / "talux.gdb");
+        const bool ok = restoreFile(backups_ / "Firma.gbk");
+        const DatabaseIdentity after = identityOf(small / "data" / "Firma" / "talux.gdb");
+        const bool noLeftovers = privateFolders(small / "data" / "Firma").empty();
+        shell("umount " + quoted(small));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(noLeftovers);
+        ASSERT_EQ(view_.notices.size(), 1u);
+        const std::u16string all = view_.notices[0].text();
+        EXPECT_NE(all.find(c.says), std::u16string::npos) << platform::toUtf8Lossy(all);
     }
-    state_.GlFyzCestaExe = (small / "").u16string();
-    state_.GlFyzCestaData = state_.GlFyzCestaExe;
-    state_.GlLogCestaData = state_.GlFyzCestaExe;
-    fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
-    createMarkedDatabase(small / "data" / "Firma" / "talux.gdb");
-    const DatabaseIdentity before = identityOf(small / "data" / "Firma" / "talux.gdb");
-    const bool ok = restoreFile(backups_ / "Firma.gbk");
-    const DatabaseIdentity after = identityOf(small / "data" / "Firma" / "talux.gdb");
-    const bool noLeftovers = privateFolders(small / "data" / "Firma").empty();
-    shell("umount " + quoted(small));
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(noLeftovers);
-    ASSERT_EQ(view_.notices.size(), 1u);
-    const std::u16string all = view_.notices[0].text();
-    EXPECT_NE(all.find(u"gbak: ERROR"), std::u16string::npos) << platform::toUtf8Lossy(all);
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ public:
         // While the notice waits for the operator's OK.
         if (whileNoticeWaits) whileNoticeWaits(notices.back());
     }
-    void restored(const std::u16string& source, const std::u16string& database) override {
-        restoredQuietly.push_back(source + u" -> " + database);
+    void restored(const std::u16string& source, const std::u16string& database,
+                  bool usable) override {
+        restoredQuietly.push_back(source + u" -> " + database + (usable ? u"" : u" (nepřístupná)"));
     }
     void closeDialog() override { ++closes; }
     void verified(const restore::VerifyReport& report) override { verifiedReports.push_back(report); }

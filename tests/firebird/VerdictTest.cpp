@@ -94,27 +94,26 @@ TEST_F(VerdictTest, FormatZeroIsToldAsDamagedNotNewer) {
 struct Planted {
     const char* name;
     std::function<fs::path(const FirebirdTest&, const fs::path& database)> at;
-    // Whether the earlier safety copy must then be kept aside: this operator's own record cannot
-    // be read, so the repeat is not certain. (The shared one only ever makes it less certain.)
-    bool keptAside;
+    // Left where it is (what stands at the lock file's name goes instead, so that nothing planted
+    // there shuts a restore out).
+    bool stays = true;
 };
 
+// Every name the tool reads or appends to beside the database or in the state folder: a FIFO
+// planted there is neither waited on nor written through, and costs no database: the one before
+// the second restore is kept under a dated name, the first restore's as the safety copy.
 TEST_F(VerdictTest, FifoPlantedAtANameTheToolReadsBlocksNothing) {
     const Planted cases[] = {
-        {"recordBesideTheDatabase",
-         [](const FirebirdTest&, const fs::path& d) { return fs::path(d.string() + ".obnova-zdroj"); },
-         false},
-        {"ownRecords", [](const FirebirdTest&, const fs::path& d) {
-             return d.parent_path().parent_path().parent_path() / "ob.zdroje";
-         }, true},
+        {"journalBesideTheDatabase",
+         [](const FirebirdTest&, const fs::path& d) { return fs::path(d.string() + ".obnova-historie"); }},
         // Another operator can plant it in the shared database folder: it would shut every
         // restore of the database out.
         {"lockFile",
          [](const FirebirdTest&, const fs::path& d) { return fs::path(d.string() + ".obnova-zamek"); },
          false},
-        {"timings", [](const FirebirdTest&, const fs::path& d) {
-             return d.parent_path().parent_path().parent_path() / "ob.casy";
-         }, false},
+        {"verifications", [](const FirebirdTest&, const fs::path& d) {
+             return d.parent_path().parent_path().parent_path() / "ob.overeni";
+         }},
     };
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path db = database("Firma", "talux.gdb");
@@ -122,10 +121,11 @@ TEST_F(VerdictTest, FifoPlantedAtANameTheToolReadsBlocksNothing) {
         SCOPED_TRACE(c.name);
         view_ = RecordingView();
         fs::remove_all(program_ / "data" / "Firma");
-        for (const char* file : {"ob.zdroje", "ob.casy"}) fs::remove(program_ / file);
+        fs::remove(program_ / "ob.overeni");
         createMarkedDatabase(db);
         const DatabaseIdentity original = identityOf(db);
         ASSERT_TRUE(restoreFile(backups_ / "Firma.gbk"));
+        const DatabaseIdentity first = identityOf(db);
         const fs::path fifo = c.at(*this, db);
         fs::remove(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -139,17 +139,16 @@ TEST_F(VerdictTest, FifoPlantedAtANameTheToolReadsBlocksNothing) {
         }
         EXPECT_TRUE(run.get());
         EXPECT_EQ(rowCount(db), 3);
-        bool aside = false;
+        int aside = 0;
         for (const auto& entry : fs::directory_iterator(db.parent_path())) {
             if (entry.path().filename().string().rfind("zaltalux-", 0) == 0) {
-                aside = true;
+                ++aside;
                 EXPECT_EQ(identityOf(entry.path()), original);
             }
         }
-        EXPECT_EQ(aside, c.keptAside);
-        if (!c.keptAside) {
-            EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), original);
-        }
+        EXPECT_EQ(aside, 1);
+        EXPECT_EQ(identityOf(database("Firma", "zaltalux.gdb")), first);
+        EXPECT_EQ(fs::is_fifo(fifo), c.stays);
         fs::remove(fifo);
     }
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "FirebirdFixture.h"
+#include "restore/records/Journal.h"
 #include "platform/Text.h"
 #include "restore/texts/FolderTexts.h"
 #include "restore/texts/OutcomeTexts.h"
@@ -51,14 +52,20 @@ protected:
         }
         FirebirdTest::TearDown();
     }
-    // Nothing under data/ changed, nothing stays in the temporary folder.
+    // Nothing under data/ changed but the database's journal, which tells of the verification;
+    // nothing stays in the temporary folder.
     void expectNothingTouchedOrLeft() {
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before_);
         std::vector<std::string> data;
         for (const auto& entry : fs::recursive_directory_iterator(program_ / "data")) {
             data.push_back(entry.path().lexically_relative(program_ / "data").string());
         }
+        std::sort(data.begin(), data.end());
+        std::erase(data, "Firma/talux.gdb.obnova-historie");
         EXPECT_EQ(data, (std::vector<std::string>{"Firma", "Firma/talux.gdb"}));
+        for (const auto& entry : restore::readJournal(database("Firma", "talux.gdb").u16string())) {
+            EXPECT_EQ(entry.kind, restore::JournalKind::Verification);
+        }
         EXPECT_TRUE(fs::is_empty(temporary_)) << "left in the temporary folder";
     }
     fs::path temporary_;
@@ -70,6 +77,11 @@ TEST_F(VerifyTest, GoodBackupRestoresWholeAndIsRemembered) {
     fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(verify(backups_ / "Firma.gbk"));
     expectNothingTouchedOrLeft();
+    // The database's journal tells of the verification of its backup.
+    const auto journal = restore::readJournal(database("Firma", "talux.gdb").u16string());
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].outcome, "whole");
+    EXPECT_EQ(journal[0].backup, (backups_ / "Firma.gbk").u16string());
     ASSERT_EQ(view_.verifiedReports.size(), 1u);
     const restore::VerifyReport& report = view_.verifiedReports[0];
     EXPECT_TRUE(report.whole) << text(report.why);

@@ -366,7 +366,7 @@ private slots:
         const std::u16string root = platform::kSeparator == u'\\' ? u"C:\\Obnova" : u"/srv/obnova";
         const std::u16string folder = root + S + u"data" + S + u"Firma" + S;
         const std::u16string log = root + S + u"ob.log";
-        const restore::PreviousDatabase previous{folder + u"zaltalux.gdb", {}, {}};
+        const restore::PreviousDatabase previous{folder + u"zaltalux.gdb", {}, true, {}, 0};
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("lines");
@@ -382,7 +382,7 @@ private slots:
         add("nastroje", u"Chyba",
             restore::toolsNotFoundLines(true, true, {root + S, root + S + u"bin" + S},
                                         {}, root + S + u"data" + S + u"Vorn.set"));
-        add("podarila", u"V pořádku", restore::successLines({}));
+        add("podarila", u"V pořádku", restore::successLines(folder + u"talux.gdb", previous, {}));
     }
     void noticesAtTheMomentsThatMatter() {
         QFETCH(QString, name);

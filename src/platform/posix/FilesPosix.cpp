@@ -453,6 +453,13 @@ std::optional<FileStamp> fileStamp(const std::u16string& path) {
                      nanoseconds(info.st_ctim)};
 }
 
+std::optional<std::int64_t> modifiedTime(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    struct stat info {};
+    if (!native || lstat(native->c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+}
+
 int moveToNewName(const std::u16string& from, const std::u16string& to) {
     const auto source = toUtf8(from);
     const auto target = toUtf8(to);
@@ -472,6 +479,11 @@ std::u16string ownerName(const std::u16string& path) {
     if (!native || lstat(native->c_str(), &info) != 0) return {};
     const passwd* account = getpwuid(info.st_uid);
     return account ? fromUtf8Lossy(account->pw_name) : fromUtf8Lossy(std::to_string(info.st_uid));
+}
+
+std::u16string accountName() {
+    const passwd* account = getpwuid(geteuid());
+    return account ? fromUtf8Lossy(account->pw_name) : fromUtf8Lossy(std::to_string(geteuid()));
 }
 
 std::optional<FileIdentity> fileIdentity(const std::u16string& path) {

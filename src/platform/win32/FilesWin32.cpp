@@ -383,6 +383,17 @@ std::optional<FileStamp> fileStamp(const std::u16string& path) {
                      hasChangeTime ? static_cast<std::int64_t>(basic.ChangeTime.QuadPart) : written};
 }
 
+std::optional<std::int64_t> modifiedTime(const std::u16string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return std::nullopt;
+    const auto ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                       data.ftLastWriteTime.dwLowDateTime;
+    // 100 ns since 1601.
+    constexpr std::uint64_t kTicksTo1970 = 116444736000000000ULL;
+    if (ticks < kTicksTo1970) return std::nullopt;
+    return static_cast<std::int64_t>((ticks - kTicksTo1970) / 10000000ULL);
+}
+
 int moveToNewName(const std::u16string& from, const std::u16string& to) {
     return MoveFileExW(wide(from), wide(to), MOVEFILE_WRITE_THROUGH)
                ? 0
@@ -391,6 +402,13 @@ int moveToNewName(const std::u16string& from, const std::u16string& to) {
 
 // Windows installations are each operator's own: no other account's runs to name.
 std::u16string ownerName(const std::u16string&) { return {}; }
+
+std::u16string accountName() {
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (!GetUserNameW(name, &size)) return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(name));
+}
 
 std::vector<std::u16string> othersFoldersStartingWith(const std::u16string&, std::u16string_view) {
     return {};

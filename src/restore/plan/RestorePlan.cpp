@@ -3,7 +3,7 @@
 #include "platform/FirebirdTools.h"
 #include "platform/Paths.h"
 #include "restore/plan/ConnectionString.h"
-#include "restore/records/LastRestore.h"
+#include "restore/plan/SourceAnalysis.h"
 #include "restore/records/Verifications.h"
 #include "restore/verdict/VerifyReport.h"
 
@@ -32,6 +32,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.databaseFolder = physicalRoot + relativeFolder;
     plan.database = plan.databaseFolder + kSeparator + s.cilsoub;
     plan.safetyCopy = plan.databaseFolder + kSeparator + u"zal" + s.cilsoub;
+    plan.targetDatabase = plan.database;
     plan.logicalFolder = logicalRoot + relativeFolder;
     plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
     plan.lockFile = plan.database + u".obnova-zamek";
@@ -48,8 +49,6 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     // file another job is replacing).
     plan.record = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".BAT" : u"ob.BAT");
     plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".log" : u"ob.log");
-    plan.history = plan.stateFolder + u"ob.casy";
-    plan.ownRecords = plan.stateFolder + std::u16string(kOwnRecordsName);
     plan.gbakProgram = tools.gbak;
     plan.gfixProgram = tools.gfix;
     plan.tools = tools;
@@ -70,6 +69,9 @@ RestorePlan planVerification(const app::RestoreState& s, const app::Installation
                              const platform::FirebirdTools& tools) {
     RestorePlan plan = planRestore(s, installation, workingFolder, tools, false);
     plan.verifyOnly = true;
+    plan.targetDatabase = isUsableFolderName(s.Soubor)
+                              ? plan.databaseFolder + kSeparator + cilsoubFor(s.Soubor)
+                              : std::u16string();
     std::u16string place = s.GlCestaOvereni.empty()
                                ? platform::temporaryFolder()
                                : platform::resolvedAgainst(s.GlFyzCestaExe, s.GlCestaOvereni);

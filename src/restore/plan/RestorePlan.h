@@ -15,10 +15,16 @@ struct RestorePlan {
     std::u16string name;             // what names the database folder (Soubor)
     bool folderMode = false;         // one backup of a folder (jeden 2)
     bool safetyCopyWanted = true;    // the operator keeps the database as it was
+    // How the operator asks for a restore without a safety copy, in a notice's words (an
+    // infinitive: the window's box, the console's switch).
+    std::u16string safetyCopyOff;
     std::u16string workingFolder;    // the tools' current folder; relative roots lead from it
     std::u16string databaseFolder;   // as this machine reaches it
     std::u16string database;         // the database as this machine reaches it
     std::u16string safetyCopy;       // beside it: "zal" before its file name
+    // The database a restore of this backup puts in place; for a verification the one it would
+    // (empty where the backup's name gives none): the journal beside it tells of both.
+    std::u16string targetDatabase;
     std::u16string logicalFolder;    // the database folder as the server names it
     std::u16string databaseLogical;  // the database as handed to gbak (Cilcesta)
     // One run per database: held for the whole restore of this database.
@@ -33,8 +39,6 @@ struct RestorePlan {
     bool stateFolderIsOwn = false;
     std::u16string record;  // ob.BAT; in folder mode ob.<backup's file name>.BAT, one a backup
     std::u16string log;     // ob.log; in folder mode ob.<backup's file name>.log
-    std::u16string history;  // ob.casy: what each database's last good restore took
-    std::u16string ownRecords;  // ob.zdroje: what each database was last restored from
     // Absolute, as found once for the run (empty: not found); never searched for again.
     std::u16string gbakProgram;
     std::u16string gfixProgram;

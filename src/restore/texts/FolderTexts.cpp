@@ -25,8 +25,8 @@ Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u
                 lines = lines + (stop.at == StoppedAt::Made
                                      ? Lines{u"Databáze už byla obnovena:", stop.database}
                                      : Lines{u"Databáze už byla nahrazena obnovenou:", stop.database} +
-                                           previousLines({stop.previous, stop.safetyCopyKept,
-                                                          stop.earlierAside}));
+                                           previousLines({stop.previous, stop.earlierAside, true, stop.kept,
+                                                          stop.keptBytes}));
                 if (stop.offline) {
                     lines.push_back(u"Databáze ale zůstala nepřístupná. Dokud ji správce databáze "
                                     u"nezpřístupní, nelze s ní pracovat.");
@@ -49,7 +49,7 @@ Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u
     }
     return lines +
            Lines{u"Spustíte-li obnovu celé složky znovu, obnoví se znovu i obnovené zálohy. "
-                 u"Bezpečnostní kopie z doby před touto obnovou se přitom zachovají.",
+                 u"Databáze z doby před touto obnovou zůstanou uchované pod vlastními jmény.",
                  u"Chcete-li obnovit jen neobnovené zálohy, obnovte každou samostatně."} +
            forAdministrator;
 }

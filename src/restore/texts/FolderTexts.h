@@ -2,6 +2,7 @@
 
 // What a run of several backups says at its end: what the restores did beside the restore, and
 // where a stop found the databases.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ struct StoppedAt {
     std::u16string previous;  // Replaced: where the database as it was is; empty: nowhere
     bool offline = false;     // Replaced: gfix did not bring it online
     std::u16string gfixUser;
-    // Replaced: the database as it was held only this backup's data, and the safety copy there
-    // (this path) stayed as it was.
-    std::u16string safetyCopyKept;
     // Replaced: where the earlier safety copy went under a name of its own.
     std::u16string earlierAside;
+    // Replaced: the database's kept databases now, their names newest first, and their size.
+    std::vector<std::u16string> kept = {};
+    std::uint64_t keptBytes = 0;
 };
 
 // The operator stopped the restore: where the database is, truthfully; in folder mode the

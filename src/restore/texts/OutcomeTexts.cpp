@@ -86,18 +86,36 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
 Lines previousLines(const PreviousDatabase& previous) {
     Lines lines;
     if (!previous.existed) return lines;
-    if (!previous.safetyCopyKept.empty()) {
-        lines = Lines{u"Předchozí databáze obsahovala jen data z této zálohy. Bezpečnostní kopie "
-                      u"zůstala beze změny:",
-                      previous.safetyCopyKept};
-    } else if (previous.at.empty()) {
+    if (previous.at.empty()) {
         lines = Lines{u"Předchozí databáze se nezachovala, bezpečnostní kopie nebyla vytvořena."};
     } else {
         lines = Lines{u"Předchozí databáze je uložena v souboru:", previous.at};
     }
     if (!previous.earlierAside.empty()) {
-        lines = lines + Lines{u"Dřívější bezpečnostní kopie je zachována v samostatném souboru:",
+        lines = lines + Lines{u"Dřívější bezpečnostní kopie je uložena pod vlastním jménem:",
                               previous.earlierAside};
+    }
+    return lines + keptSummaryLines(previous.kept, previous.keptBytes);
+}
+
+Lines journalNotWrittenLines(const std::u16string& journal, const std::u16string& why) {
+    return {u"Záznam do historie databáze se nepodařilo zapsat (co se stalo výše, platí):", journal,
+            split(why).cause};
+}
+
+Lines keptSummaryLines(const std::vector<std::u16string>& kept, std::uint64_t bytes) {
+    if (kept.size() < 2) return {};
+    // The newest ten by name; the rest counted, and the administrator's setting that lets them go.
+    constexpr std::size_t kNamed = 10;
+    Lines lines{u"Ve složce databáze je uchováno " +
+                counted(kept.size(), u"předchozí databáze", u"předchozí databáze",
+                        u"předchozích databází") +
+                u", zabírají " + sizeText(bytes) + u" (nejnovější první):"};
+    for (size_t i = 0; i < kept.size() && i < kNamed; ++i) lines.push_back(kept[i]);
+    if (kept.size() > kNamed) {
+        lines.push_back(u"a " + counted(kept.size() - kNamed, u"starší", u"starší", u"starších") + u".");
+        lines.push_back(u"Pro správce: kolik jich program uchová, určí oddíl [UCHOVAT] souboru "
+                        u"nastavení.");
     }
     return lines;
 }
@@ -131,8 +149,10 @@ Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& p
                      u"; chybějící indexy je pak třeba opravit."};
 }
 
-Lines successLines(const RestoredNotes& notes) {
-    return Lines{u"Obnova se podařila"} + restoredNotesLines(notes);
+Lines successLines(const std::u16string& database, const PreviousDatabase& previous,
+                   const RestoredNotes& notes) {
+    return Lines{u"Obnova se podařila", u"Databáze je v souboru:", database} +
+           previousLines(previous) + restoredNotesLines(notes);
 }
 
 Lines oldTextLines(const std::u16string& codePage, bool tried, bool nameUnusable) {
@@ -184,25 +204,6 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
 
 Lines restoredNotesLines(const RestoredNotes& notes) {
     Lines lines;
-    if (!notes.kept.empty()) {
-        lines = lines + Lines{notes.kept.size() == 1
-                                  ? u"Databáze byla obnovena ze stejné zálohy jako minule a od té "
-                                    u"doby ji nikdo neotevřel: obsahovala jen data této zálohy."
-                                  : u"Tyto databáze byly obnoveny ze stejných záloh jako minule a od "
-                                    u"té doby je nikdo neotevřel: obsahovaly jen data těchto záloh.",
-                              notes.kept.size() == 1
-                                  ? u"Bezpečnostní kopie proto zůstala beze změny:"
-                                  : u"Jejich bezpečnostní kopie proto zůstaly beze změny:"} +
-                notes.kept;
-    }
-    for (const RestoredNotes::Aside& aside : notes.aside) {
-        lines = lines + Lines{u"Databáze byla obnovena ze stejné zálohy jako minule, ale od té doby "
-                              u"ji někdo otevřel nebo to nelze ověřit.",
-                              u"Bezpečnostní kopie je databáze před touto obnovou:", aside.safetyCopy,
-                              u"Dřívější bezpečnostní kopie je zachována v samostatném souboru:",
-                              aside.earlier,
-                              u"Až ji nebudete potřebovat, můžete tento soubor smazat."};
-    }
     for (const RestoredNotes::Converted& converted : notes.converted) {
         lines = lines + Lines{u"Záloha obsahovala text uložený starší verzí Firebirdu v kódové "
                               u"stránce, kterou program gbak sám neobnoví:",

@@ -2,6 +2,8 @@
 
 // What a restore says of how it ended: gbak failed, the restored file could not take the
 // database's place, it was restored (with a warning), and where every database is.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,18 +51,24 @@ Lines safetyCopyFailedLines(const std::u16string& safetyCopy, const std::u16stri
 Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16string& why,
                                const std::u16string& previousAt);
 
-// Where the database as it was before a restore that replaced it is: `at` (empty: nowhere); or
-// it held only this backup's data and the safety copy there stayed as it was; and where the
-// earlier safety copy went under a name of its own, if it did.
+// Where the database as it was before a restore (or an undo) that replaced it is: `at` (empty:
+// nowhere, the operator kept none); where the earlier safety copy went under a dated name of its
+// own, if it did; and the kept databases the database has now (newest first) and what they take.
 struct PreviousDatabase {
     std::u16string at;
-    std::u16string safetyCopyKept;
     std::u16string earlierAside;
     // There was one: a first restore has nothing to say of one.
     bool existed = true;
+    std::vector<std::u16string> kept;
+    std::uint64_t keptBytes = 0;
 };
 
 Lines previousLines(const PreviousDatabase& previous);
+// The database's journal could not be written: what was done stands, only its entry is missing.
+Lines journalNotWrittenLines(const std::u16string& journal, const std::u16string& why);
+// Every kept database of a database, and what they take together, where it has more
+// than one: so that none of them, whatever run made it, is a file nobody was told of.
+Lines keptSummaryLines(const std::vector<std::u16string>& kept, std::uint64_t bytes);
 
 // Indexes gbak could not activate: "Upozornění" when gfix brought the database online, "Chyba"
 // when it did not; either says where the previous database is.
@@ -71,34 +79,24 @@ Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& p
                        const std::u16string& gfixUser, const std::u16string& logPath,
                        bool gfixTimedOut = false);
 
-// What restores did beside the restore, told with their success. A database restored again from
-// the backup it was last restored from: kept, its safety copy stayed as it was, since the database
-// held only that backup's data and nobody had opened it since; aside, it had been opened or
-// changed since (or that cannot be told), so the database as it was became the safety copy and
-// the earlier safety copy kept a name of its own. And backups whose old text was converted from a
-// code page.
+// What restores did beside the restore, told with their success: backups whose old text was
+// converted from a code page.
 struct RestoredNotes {
-    std::vector<std::u16string> kept;  // the safety copies that stayed
-    struct Aside {
-        std::u16string safetyCopy;  // the new safety copy
-        std::u16string earlier;     // where the earlier one is now
-    };
-    std::vector<Aside> aside;
     struct Converted {
         std::u16string backup;
         std::u16string codePage;
     };
     std::vector<Converted> converted;
-    bool empty() const { return kept.empty() && aside.empty() && converted.empty(); }
+    bool empty() const { return converted.empty(); }
     void add(const RestoredNotes& more) {
-        kept.insert(kept.end(), more.kept.begin(), more.kept.end());
-        aside.insert(aside.end(), more.aside.begin(), more.aside.end());
         converted.insert(converted.end(), more.converted.begin(), more.converted.end());
     }
 };
 
-// "V pořádku", with what the restore did beside.
-Lines successLines(const RestoredNotes& notes);
+// "V pořádku": the design's words, where the database is and where the one before it is kept,
+// with what the restore did beside.
+Lines successLines(const std::u16string& database, const PreviousDatabase& previous,
+                   const RestoredNotes& notes);
 
 // Old text gbak refused: why a restore with its conversion failed too, or could not be tried
 // (the settings' code page is no name gbak takes), and where the code page is set. Lines for

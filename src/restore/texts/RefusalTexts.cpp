@@ -144,6 +144,23 @@ Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writ
             u"Požádejte správce databáze, aby rozhodl, kde a jak ji obnovit."};
 }
 
+Lines restoreRoomLines(const std::u16string& backup, const std::u16string& folder,
+                       std::uint64_t needed, std::uint64_t free, std::size_t keptCount,
+                       std::uint64_t keptBytes) {
+    Lines lines{u"Na disku s databází není pro obnovu dost místa:", folder,
+                u"Obnovená databáze ze zálohy zabere nejméně " + sizeText(needed) + u", volných je " +
+                    sizeText(free) + u".",
+                u"Soubor zálohy:", backup, kNotRestored};
+    if (keptCount > 0) {
+        lines.push_back(u"Uchované předchozí databáze ve složce databáze (" +
+                        counted(keptCount, u"soubor", u"soubory", u"souborů") + u") zabírají " +
+                        sizeText(keptBytes) + u"; ty, které už nepotřebujete, smažete příkazem "
+                        u"obnova --forget.");
+    }
+    lines.push_back(u"Uvolněte místo na disku s databází a zkuste obnovu znovu.");
+    return lines;
+}
+
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why) {
     return refusal({u"Složku databáze nelze vytvořit:", folder}, why);
 }

@@ -2,6 +2,8 @@
 
 // What a restore says where it refuses a backup before anything is touched, or cannot begin: one
 // function a notice, its lines (the caption goes with the call).
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,11 @@ Lines notABackupLines(const std::u16string& backup);
 Lines backupTooNewLines(const std::u16string& backup, const std::u16string& writtenBy,
                         const std::u16string& installedVersion, const std::u16string& gbak);
 
+// Not enough room on the database's disk for the restored database, found before gbak: how much
+// it needs at the least and has, and what the kept databases there take.
+Lines restoreRoomLines(const std::u16string& backup, const std::u16string& folder,
+                       std::uint64_t needed, std::uint64_t free, std::size_t keptCount,
+                       std::uint64_t keptBytes);
 Lines folderNotMadeLines(const std::u16string& folder, const std::u16string& why);
 
 Lines beingRestoredLines(const std::u16string& database);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "restore/texts/Notice.h"
@@ -197,6 +198,37 @@ inline std::u16string counted(std::uint64_t n, std::u16string_view one, std::u16
 inline std::u16string megabytesText(std::uint64_t bytes) {
     if (bytes < (1 << 20)) return u"méně než 1 MB";
     return withThousands((bytes + (1 << 19)) >> 20) + u" MB";
+}
+
+// A size as an operator reads it: megabytes below a gigabyte ("350 MB"), from there gigabytes
+// with a decimal comma ("1,5 GB"); the number and its unit never apart.
+inline std::u16string sizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMega = 1 << 20;
+    constexpr std::uint64_t kGiga = kMega << 10;
+    if (bytes < kMega) return u"méně než 1\u00A0MB";
+    if (bytes < kGiga) return withThousands((bytes + kMega / 2) / kMega) + u"\u00A0MB";
+    const std::uint64_t tenths = (bytes * 10 + kGiga / 2) / kGiga;
+    std::u16string text = withThousands(tenths / 10);
+    if (tenths % 10 != 0) {
+        text.push_back(u',');
+        text += number(static_cast<long long>(tenths % 10));
+    }
+    return text + u"\u00A0GB";
+}
+
+// A day as Czech writes it, "2. 1. 2027", and with the time of day, "2. 1. 2027 v 3:15"; empty
+// where the clock cannot tell it.
+inline std::u16string dateText(std::int64_t seconds) {
+    const auto at = platform::localTime(seconds);
+    if (!at) return {};
+    return number(at->day) + u".\u00A0" + number(at->month) + u".\u00A0" + number(at->year);
+}
+inline std::u16string dateTimeText(std::int64_t seconds) {
+    const auto at = platform::localTime(seconds);
+    if (!at) return {};
+    std::u16string minutes = number(at->minute);
+    if (at->minute < 10) minutes.insert(minutes.begin(), u'0');
+    return dateText(seconds) + u" v\u00A0" + number(at->hour) + u":" + minutes;
 }
 
 }  // namespace restore::text_parts

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "restore/plan/RestorePlan.h"
+#include "restore/steps/KeptDatabases.h"
+#include "restore/steps/Outcome.h"
+#include "restore/steps/RestoreJob.h"
+#include "restore/texts/Notice.h"
+#include "restore/verdict/GbakOutput.h"
+#include "restore/verdict/RestoreVerdict.h"
+#include "restore/verdict/VerifyReport.h"
+
+namespace restore {
+
+class FolderProgress;
+
+// The folder of this run's own beside the database, in which gbak restores and the database as
+// it was gets its second name. It goes when the backup is done, unless it holds data a notice
+// names: those are kept under a visible name, which no later run takes for its own leftovers.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::u16string path) : path_(std::move(path)) {}
+    ~PrivateFolder() { remove(); }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    // Keeps the folder for the operator and returns where `file` (a name in it) now is.
+    std::u16string keep(const std::u16string& file);
+    void remove();
+
+private:
+    std::u16string path_;
+    bool kept_ = false;
+};
+
+// What takes the database's name in the swap, and how the database as it is then is kept: as
+// the safety copy (its earlier safety copy to a dated name of its own), under a dated name of its
+// own (an undo, so that it can be undone), or not at all (the operator's word).
+struct Incoming {
+    enum class Keep { AsSafetyCopy, AsDated, Not };
+    std::u16string file;
+    Keep keep = Keep::AsSafetyCopy;
+};
+
+// One backup's restore (or one undo) as its steps leave it: what each found, for the next, and
+// what the operator will be told.
+struct BackupRun {
+    explicit BackupRun(RestorePlan p) : plan(std::move(p)) {}
+
+    const RestorePlan plan;
+    BackupOutcome outcome;
+    // One of a folder restored several at a time: its place there, whose progress its gbak feeds
+    // (null: restored alone, its progress shown by the view).
+    FolderProgress* folder = nullptr;
+    size_t slot = 0;
+    // The backup ends here: why, in which words, and how.
+    void fail(Reason reason, std::u16string caption, Lines lines, Ending how = Ending::NotRestored) {
+        outcome.ending = how;
+        outcome.reason = reason;
+        outcome.notices.push_back({std::move(caption), std::move(lines)});
+    }
+
+    // Check: the backup as it was when the run looked at it.
+    std::optional<platform::FileStamp> backupStamp;
+
+    // Hold: the database's lock, held until the backup is done.
+    platform::FileLock lock;
+    bool held = false;  // the lock was taken: whatever followed is the journal's
+    bool databaseExisted = false;
+    bool madeDatabaseFolder = false;  // removed again, if empty, when nothing was restored
+
+    // Restore and verdict.
+    std::optional<PrivateFolder> privateFolder;
+    BesidePlaces beside;
+    RestoreJobOutcome job;
+    Verdict verdict = Verdict::GbakFailed;
+    // Old text converted from the plan's code page (gbak asked for it), and whether the code page
+    // the settings name could be given to gbak at all.
+    OldTextFix oldText;
+    bool codePageUnusable = false;
+
+    // The swap: what takes the database's name, the database held from the last check through
+    // the replace, the second name of the database as it was.
+    Incoming incoming;
+    platform::ExclusiveUse database;
+    platform::ExclusiveUse incomingHeld;  // an undo: the kept database, from its check to the rename
+    bool previousTaken = false;
+    bool replaced = false;
+    std::u16string previous;      // where the database as it was is now; empty: nowhere
+    std::u16string earlierAside;  // where the earlier safety copy went, under a dated name
+    std::optional<Lines> previousTrouble;
+
+    // Online.
+    bool online = false;
+    bool gfixTimedOut = false;
+
+    // An undo: the kept database put back.
+    std::optional<KeptDatabase> undoing;
+
+    // A verification: what it finds, step by step.
+    VerifyReport report;
+    bool validated = false;  // Firebird's validation found nothing
+};
+
+}  // namespace restore
