@@ -37,6 +37,11 @@ struct RestoreState {
     // How many backups of a folder are restored at once ([SOUBEZNE], or --jobs); 0: as many as
     // the machine has cores, and one at a time through a server.
     std::int32_t GlSoubezne = 0;
+    // How many kept databases of each database a restore leaves ([UCHOVAT]), removing older
+    // ones; 0: every one stays (nothing is removed without the setting); -1: the section is
+    // there but holds no number the program takes, so nothing is removed either (and that is
+    // told).
+    std::int32_t GlUchovat = 0;
 };
 
 }  // namespace app

@@ -42,6 +42,17 @@ std::optional<std::int32_t> jobsFrom(std::u16string_view text) {
     return jobs;
 }
 
+std::optional<std::int32_t> keepLimitFrom(std::u16string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    std::int32_t count = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        count = count * 10 + (c - u'0');
+    }
+    if (count < 1) return std::nullopt;
+    return count;
+}
+
 std::vector<std::u16string> iniEntryNames(std::u16string_view text, std::u16string_view section) {
     std::vector<std::u16string> names;
     bool inSection = false;
@@ -104,6 +115,11 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
     // A number from 1 to 64; anything else leaves the default.
     if (const auto jobs = iniEntryNames(content, u"SOUBEZNE"); !jobs.empty()) {
         state.GlSoubezne = jobsFrom(platform::trimmed(jobs.front())).value_or(0);
+    }
+    // Kept databases go only at the operator's word: a section that holds no number the program
+    // takes removes nothing, and is told as such.
+    if (const auto keep = iniEntryNames(content, u"UCHOVAT"); !keep.empty()) {
+        state.GlUchovat = keepLimitFrom(platform::trimmed(keep.front())).value_or(-1);
     }
 }
 

@@ -24,6 +24,9 @@ void applySettings(RestoreState& state, const std::optional<std::u16string>& tex
 // anything else.
 std::optional<std::int32_t> jobsFrom(std::u16string_view text);
 
+// How many kept databases [UCHOVAT] asks for: a number from 1 to 999; nullopt for anything else.
+std::optional<std::int32_t> keepLimitFrom(std::u16string_view text);
+
 // Path of the settings file beside the program: <dir>data<sep>Vorn.set.
 std::u16string settingsFilePath(const std::u16string& programDirectory);
 

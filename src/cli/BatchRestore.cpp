@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <optional>
 
@@ -18,7 +19,10 @@
 #include "cli/ConsoleView.h"
 #include "restore/RestorePipeline.h"
 #include "restore/plan/ToolCommands.h"
+#include "restore/plan/RestorePlan.h"
 #include "restore/plan/SourceAnalysis.h"
+#include "restore/records/Journal.h"
+#include "restore/texts/HistoryTexts.h"
 
 namespace cli {
 
@@ -37,6 +41,9 @@ constexpr const char* kUsage =
     "Použití: obnova [ZÁLOHA.gbk]\n"
     "         obnova --batch CESTA [--no-safety-copy] [--jobs N]\n"
     "         obnova --verify CESTA\n"
+    "         obnova --history DATABÁZE\n"
+    "         obnova --undo DATABÁZE\n"
+    "         obnova --forget DATABÁZE UCHOVANÝ-SOUBOR\n"
     "\n"
     "Bez přepínače --batch otevře okno obnovy. Zálohu zadanou za názvem programu\n"
     "v něm předvybere, obnovu pak stačí potvrdit.\n"
@@ -45,6 +52,9 @@ constexpr const char* kUsage =
     "na standardní chybový výstup.\n"
     "S přepínačem --verify zálohu nebo zálohy ve složce jen ověří: obnoví je\n"
     "do dočasné složky, zkontroluje a smaže. Žádné databáze se nedotkne.\n"
+    "Každá obnova uchová databázi, kterou nahradila (zaltalux.gdb; starší\n"
+    "pod jménem s datem, zaltalux-20270102-031500.gdb). DATABÁZE je soubor\n"
+    "databáze nebo její složka.\n"
     "\n"
     "Přepínače:\n"
     "  --verify CESTA    ověří zálohu nebo všechny zálohy ve složce\n"
@@ -52,6 +62,12 @@ constexpr const char* kUsage =
     "                    totéž v okně (nabídka „Ověřit zálohu“ u souboru .gbk)\n"
     "  --no-safety-copy  před obnovou nevytvářet bezpečnostní kopii stávající\n"
     "                    databáze\n"
+    "  --history DATABÁZE\n"
+    "                    vypíše, co se s databází dělo (obnovy, vrácení, ověření)\n"
+    "  --undo DATABÁZE   vrátí na místo databáze nejnovější uchovanou předchozí\n"
+    "                    databázi; tu, která tam byla, uchová pod jménem s datem\n"
+    "  --forget DATABÁZE UCHOVANÝ-SOUBOR\n"
+    "                    smaže jednu uchovanou předchozí databázi\n"
     "  --jobs N          kolik záloh ze složky obnovovat současně (1 až 64);\n"
     "                    bez přepínače podle [SOUBEZNE] v nastavení, jinak tolik,\n"
     "                    kolik má počítač jader (přes server po jedné)\n"
@@ -114,29 +130,38 @@ int usageError(std::ostream& err, const std::string& what) {
 
 }  // namespace
 
-std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
-                                  std::ostream& err, bool console) {
-    // arguments[0] is the program.
-    // "/?" is how Windows' own programs are asked for help.
-    if (arguments.size() == 2 && (arguments[1] == u"--help" || arguments[1] == u"/?")) {
-        out << usage();
-        return 0;
-    }
-    if (arguments.size() == 2 && arguments[1] == u"--version") {
-        out << "obnova " << app::kVersion << '\n';
-        return 0;
-    }
-    // The window's verification (Explorer's and the desktop's "Ověřit zálohu") takes one path;
-    // without one (a launcher's menu) the window opens as it always does.
-    if (arguments.size() >= 2 && arguments[1] == u"--verify-window") {
-        if (arguments.size() > 3) return usageError(err, "za --verify-window zadejte jednu cestu");
-        return std::nullopt;
-    }
-    if (arguments.size() < 2 || (arguments[1] != u"--batch" && arguments[1] != u"--verify")) {
-        return std::nullopt;
-    }
-    const bool verify = arguments[1] == u"--verify";
+namespace {
 
+// What a run's exit status says, once the pipeline has ended.
+int statusOf(const RestorePipeline& pipeline, const platform::StopToken& stop, bool done) {
+    if (pipeline.stopped()) return stop.status() != 0 ? stop.status() : kStoppedStatus;
+    if (!done) return 1;
+    return pipeline.warned() ? kRestoredWithWarningStatus : 0;
+}
+
+// Runs `work` on a pipeline of a console view: a request to stop the program stops the run
+// cleanly, and a terminal shows how far a restore has come.
+int runInConsole(std::ostream& err, bool console, bool safetyCopy, bool folder,
+                 app::RestoreState& state, const app::Installation& installation,
+                 const std::function<bool(RestorePipeline&)>& work) {
+    ConsoleView view(err, safetyCopy, console && platform::standardErrorIsTerminal());
+    view.setFolder(folder);
+    platform::StopToken& stop = view.stopToken();
+    std::optional<platform::StopRequests> stops;
+    if (console) stops.emplace([&stop](int status) { stop.request(status); });
+    RestorePipeline pipeline(state, installation, view);
+#ifndef NDEBUG
+    haltForTests(pipeline);
+#endif
+    const bool done = work(pipeline);
+    if (stops) stops->finished();
+    return statusOf(pipeline, stop, done);
+}
+
+// obnova --batch PATH [--no-safety-copy] [--jobs N], obnova --verify PATH.
+int restoreOrVerify(const std::vector<std::u16string>& arguments, std::ostream& out,
+                    std::ostream& err, bool console) {
+    const bool verify = arguments[1] == u"--verify";
     std::u16string given;
     bool safetyCopy = true;
     std::optional<std::int32_t> jobs;
@@ -193,20 +218,77 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
         err << utf8(u"Soubor zálohy ani složka neexistuje:\n  " + path) << '\n';
         return 1;
     }
-    ConsoleView view(err, safetyCopy, console && platform::standardErrorIsTerminal());
-    view.setFolder(state.jeden == app::kFolder);
-    platform::StopToken& stop = view.stopToken();
-    std::optional<platform::StopRequests> stops;
-    if (console) stops.emplace([&stop](int status) { stop.request(status); });
-    RestorePipeline pipeline(state, installation, view);
-#ifndef NDEBUG
-    haltForTests(pipeline);
-#endif
-    const bool restored = verify ? pipeline.verify() : pipeline.run();
-    if (stops) stops->finished();
-    if (pipeline.stopped()) return stop.status() != 0 ? stop.status() : kStoppedStatus;
-    if (!restored) return 1;
-    return pipeline.warned() ? kRestoredWithWarningStatus : 0;
+    return runInConsole(err, console, safetyCopy, state.jeden == app::kFolder, state, installation,
+                        [verify](RestorePipeline& pipeline) {
+                            return verify ? pipeline.verify() : pipeline.run();
+                        });
+}
+
+// obnova --history DATABASE, --undo DATABASE, --forget DATABASE KEPT-FILE: a database named by
+// its file or its folder.
+int keptDatabaseCommand(const std::vector<std::u16string>& arguments, std::ostream& out,
+                        std::ostream& err, bool console) {
+    const std::u16string& verb = arguments[1];
+    const size_t paths = verb == u"--forget" ? 2 : 1;
+    std::vector<std::u16string> given;
+    for (size_t i = 2; i < arguments.size(); ++i) {
+        const std::u16string& a = arguments[i];
+        if (a == u"--help" || a == u"/?") {
+            out << usage();
+            return 0;
+        }
+        if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') return usageError(err, "neznámý přepínač " + utf8(a));
+        given.push_back(a);
+    }
+    if (given.size() != paths) {
+        return usageError(err, paths == 1 ? "za " + utf8(verb) + " zadejte databázi (soubor nebo její složku)"
+                                          : "za --forget zadejte databázi a uchovaný soubor, který smazat");
+    }
+    const std::u16string database = databaseNamedBy(given[0]);
+    if (!platform::directoryExists(std::u16string(platform::folderPart(database)))) {
+        err << utf8(u"Databáze ani její složka neexistuje:\n  " + platform::absolutePath(given[0])) << '\n';
+        return 1;
+    }
+    if (verb == u"--history") {
+        ConsoleView(out, false, false).printLines(historyLines(database, readJournal(database)));
+        return 0;
+    }
+    app::RestoreState state;
+    const app::Installation installation = app::loadSettings(state);
+    return runInConsole(err, console, true, false, state, installation,
+                        [&](RestorePipeline& pipeline) {
+                            return verb == u"--undo" ? pipeline.undo(database)
+                                                     : pipeline.forget(database, given[1]);
+                        });
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, std::ostream& out,
+                                  std::ostream& err, bool console) {
+    // arguments[0] is the program.
+    if (arguments.size() < 2) return std::nullopt;
+    const std::u16string& verb = arguments[1];
+    // "/?" is how Windows' own programs are asked for help.
+    if (arguments.size() == 2 && (verb == u"--help" || verb == u"/?")) {
+        out << usage();
+        return 0;
+    }
+    if (arguments.size() == 2 && verb == u"--version") {
+        out << "obnova " << app::kVersion << '\n';
+        return 0;
+    }
+    // The window's verification (Explorer's and the desktop's "Ověřit zálohu") takes one path;
+    // without one (a launcher's menu) the window opens as it always does.
+    if (verb == u"--verify-window") {
+        if (arguments.size() > 3) return usageError(err, "za --verify-window zadejte jednu cestu");
+        return std::nullopt;
+    }
+    if (verb == u"--batch" || verb == u"--verify") return restoreOrVerify(arguments, out, err, console);
+    if (verb == u"--history" || verb == u"--undo" || verb == u"--forget") {
+        return keptDatabaseCommand(arguments, out, err, console);
+    }
+    return std::nullopt;
 }
 
 }  // namespace cli

@@ -92,6 +92,12 @@ std::u16string ConsoleView::restoredLine(const std::u16string& source,
            database;
 }
 
+void ConsoleView::printLines(const std::vector<std::u16string>& lines) {
+    std::u16string text;
+    for (const std::u16string& line : lines) text += line + u"\n";
+    err_ << platform::toUtf8Lossy(text) << std::flush;
+}
+
 void ConsoleView::showNotice(const std::u16string& caption,
                              const std::vector<std::u16string>& lines) {
     err_ << platform::toUtf8Lossy(noticeText(caption, lines)) << '\n' << std::flush;

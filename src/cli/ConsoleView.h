@@ -38,6 +38,8 @@ public:
     void verified(const VerifyReport& report) override;
     void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) override;
     void setFolder(bool folder) { folder_ = folder; }
+    // Lines as they are, one a line (what the program prints of itself, the history).
+    void printLines(const std::vector<std::u16string>& lines);
     // Several backups at once: one progress line for the folder, each backup's end at once.
     void runFolder(FolderProgress& progress, const std::function<void()>& work) override;
     void backupEnded(const BackupEnd& end) override;

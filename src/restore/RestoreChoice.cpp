@@ -3,7 +3,11 @@
 #include "restore/texts/VerifyTexts.h"
 
 #include "platform/Files.h"
+#include "platform/Paths.h"
+#include "restore/plan/RestorePlan.h"
 #include "restore/plan/SourceAnalysis.h"
+#include "restore/records/Journal.h"
+#include "restore/texts/HistoryTexts.h"
 #include "restore/records/Verifications.h"
 #include "restore/verdict/VerifyReport.h"
 
@@ -52,6 +56,24 @@ std::u16string RestoreChoice::verificationNote(const std::u16string& verificatio
     if (state_.jeden != app::kOneFile) return {};
     const auto record = lastVerificationOf(verifications, state_.ZdrojCestaSoubor);
     return record ? verifiedNote(*record) : std::u16string();
+}
+
+std::u16string RestoreChoice::targetDatabase() const {
+    if (state_.jeden != app::kOneFile || !isUsableFolderName(state_.Soubor)) return {};
+    return databaseOf(state_, platform::currentDirectory());
+}
+
+std::u16string RestoreChoice::journalNote() const {
+    const std::u16string database = targetDatabase();
+    return database.empty() ? std::u16string() : lastRestoreNote(readJournal(database));
+}
+
+std::optional<KeptDatabase> RestoreChoice::keptToUndo() const {
+    const std::u16string database = targetDatabase();
+    if (database.empty()) return std::nullopt;
+    const std::vector<KeptDatabase> kept = keptDatabases(database);
+    if (kept.empty()) return std::nullopt;
+    return kept.front();
 }
 
 bool SourceDialogs::sourceExists(const std::u16string& path, bool folder) const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/RestoreState.h"
 #include "restore/SourceDialogs.h"
+#include "restore/steps/KeptDatabases.h"
 
 namespace restore {
 
@@ -30,6 +32,12 @@ public:
     // When the chosen backup (one file, as it is now) was last verified and what came of it, from
     // the operator's verifications; empty where it never was.
     std::u16string verificationNote(const std::u16string& verifications) const;
+    // Where one backup is chosen: the database a restore of it replaces, its journal's last
+    // restore or undo in the dialog's words (empty where none), and the kept database an undo
+    // would put back (none where there is none, or no one backup is chosen).
+    std::u16string targetDatabase() const;
+    std::u16string journalNote() const;
+    std::optional<KeptDatabase> keptToUndo() const;
     // Potvrdit (and Ověřit zálohu) only for a backup or a folder that is there: a path that is
     // not is told in the dialog, before anything is confirmed.
     bool okEnabled() const;

@@ -13,10 +13,13 @@
 #include "restore/plan/ConnectionString.h"
 #include "restore/plan/SourceAnalysis.h"
 #include "restore/progress/FolderProgress.h"
+#include "restore/steps/KeptDatabases.h"
+#include "restore/steps/KeptSteps.h"
 #include "restore/steps/Steps.h"
 #include "restore/texts/FolderTexts.h"
 #include "restore/texts/OutcomeTexts.h"
 #include "restore/texts/RefusalTexts.h"
+#include "restore/texts/UndoTexts.h"
 #include "restore/verify/VerifyBackup.h"
 
 namespace restore {
@@ -41,15 +44,32 @@ void RestorePipeline::told(const BackupOutcome& outcome) {
     if (!outcome.restored()) allRestored_ = false;
 }
 
+void RestorePipeline::guarded(const std::function<void()>& work) {
+    try {
+        if (!installation_.settingsProblem.empty()) {
+            // Working on guesses would put the database elsewhere, with other credentials.
+            failWith(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
+                                                        installation_.settingsProblem));
+            return;
+        }
+        work();
+    } catch (const platform::OsError& error) {
+        // The dialog has no way back to choosing: show why and close, rather than leave the
+        // operator in a window whose every button is disabled.
+        failWith(u"Chyba", notRestoredLines(error.lines()));
+    } catch (const std::bad_alloc&) {
+        failWith(u"Chyba", unexpectedErrorLines({}, true));
+    } catch (const std::exception& error) {
+        // Anything else (a window that could not be made) ends it the same way.
+        failWith(u"Chyba", unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
+    }
+}
+
 bool RestorePipeline::run() {
     show_.enterWorkingState();
     state_.cilsoub.clear();
-    try {
-        if (!installation_.settingsProblem.empty()) {
-            // Restoring on guesses would put the database elsewhere, with other credentials.
-            failWith(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
-                                                        installation_.settingsProblem));
-        } else if (state_.jeden == app::kOneFile) {
+    guarded([this] {
+        if (state_.jeden == app::kOneFile) {
             if (restoreOne(platform::currentDirectory()).ending == Ending::Stopped) {
                 notRestored_.insert(notRestored_.begin(), state_.ZdrojCestaSoubor);
             }
@@ -63,17 +83,46 @@ bool RestorePipeline::run() {
             show_.showNotice(u"Upozornění", stoppedLines(shared_.stops(), shared_.restoredBackups(),
                                                          notRestored_, state_.jeden == app::kFolder));
         }
-    } catch (const platform::OsError& error) {
-        // The dialog has no way back to choosing: show why and close, rather than leave the
-        // operator in a window whose every button is disabled.
-        failWith(u"Chyba", notRestoredLines(error.lines()));
-    } catch (const std::bad_alloc&) {
-        failWith(u"Chyba", unexpectedErrorLines({}, true));
-    } catch (const std::exception& error) {
-        // Anything else (a window that could not be made) ends it the same way.
-        failWith(u"Chyba", unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
-    }
+    });
     show_.closeDialog();
+    return allRestored_;
+}
+
+RestorePlan RestorePipeline::planForKept(const std::u16string& database) {
+    const std::u16string working = platform::currentDirectory();
+    return planKept(state_, installation_, working, toolsFor(working), database);
+}
+
+bool RestorePipeline::undo(const std::u16string& database) {
+    show_.enterWorkingState();
+    guarded([&] {
+        BackupRun run(planForKept(databaseNamedBy(database)));
+        StepContext context{run, job_, shared_, settings_};
+        BackupOutcome outcome = undoDatabase(context);
+        told(outcome);
+        for (const Notice& notice : outcome.notices) show_.showNotice(notice.caption, notice.lines);
+        if (stopped()) {
+            const std::vector<KeptDatabase> kept = keptDatabases(run.plan.database);
+            std::vector<std::u16string> names;
+            for (const KeptDatabase& one : kept) names.push_back(one.path);
+            show_.showNotice(u"Upozornění",
+                             undoStoppedLines(run.plan.database, outcome.replaced,
+                                              {run.previous, {}, run.databaseExisted, names,
+                                               keptBytes(kept)}));
+        }
+    });
+    show_.closeDialog();
+    return allRestored_;
+}
+
+bool RestorePipeline::forget(const std::u16string& database, const std::u16string& kept) {
+    guarded([&] {
+        BackupRun run(planForKept(databaseNamedBy(database)));
+        StepContext context{run, job_, shared_, settings_};
+        const BackupOutcome outcome = forgetKept(context, kept);
+        told(outcome);
+        for (const Notice& notice : outcome.notices) show_.showNotice(notice.caption, notice.lines);
+    });
     return allRestored_;
 }
 
@@ -196,12 +245,7 @@ void RestorePipeline::runConcurrently(const std::vector<RestorePlan>& plans, siz
 
 bool RestorePipeline::verify() {
     state_.cilsoub.clear();
-    try {
-        if (!installation_.settingsProblem.empty()) {
-            failWith(u"Chyba", settingsUnreadableLines(installation_.places.settingsFile,
-                                                        installation_.settingsProblem));
-            return false;
-        }
+    guarded([this] {
         if (state_.jeden == app::kOneFile) {
             verifyOne(platform::currentDirectory());
         } else if (state_.jeden == app::kFolder) {
@@ -214,17 +258,8 @@ bool RestorePipeline::verify() {
                 if (ending == Ending::Stopped || ending == Ending::AbortAll) break;
             }
         }
-    } catch (const platform::OsError& error) {
-        failWith(u"Chyba", notRestoredLines(error.lines()));
-        return false;
-    } catch (const std::bad_alloc&) {
-        failWith(u"Chyba", unexpectedErrorLines({}, true));
-        return false;
-    } catch (const std::exception& error) {
-        failWith(u"Chyba", unexpectedErrorLines(platform::fromUtf8Lossy(error.what()), false));
-        return false;
-    }
-    if (!reports_.empty()) show_.verifiedAll(reports_, stopped());
+        if (!reports_.empty()) show_.verifiedAll(reports_, stopped());
+    });
     return allRestored_ && !stopped();
 }
 

@@ -48,6 +48,14 @@ public:
     // true when every backup restores whole. The dialog is not closed.
     bool verify();
     const std::vector<VerifyReport>& reports() const { return reports_; }
+    // Puts the newest kept database of `database` (the database file or its folder) back in its
+    // place, as safely as a restore puts a restored one there; the database there is kept under
+    // a dated name, so that the undo can be undone. Returns true when it was put back. The
+    // dialog is closed.
+    bool undo(const std::u16string& database);
+    // Lets the kept database `kept` of `database` go at the operator's word. Returns true when it
+    // was removed.
+    bool forget(const std::u16string& database, const std::u16string& kept);
     // Whether the operator stopped the run.
     bool stopped() const { return job_.stopToken().requested(); }
     // Whether a backup was restored but something of it needs the operator's attention (indexes
@@ -84,6 +92,11 @@ private:
     Ending verifyOne(const std::u16string& workingFolder);
     // What ends the run whatever went wrong: a notice, and the run counts as failed.
     void failWith(const std::u16string& caption, const Lines& lines);
+    // Runs `work` as the window's or the console's one action: a notice for any unexpected error,
+    // and the run counts as failed.
+    void guarded(const std::function<void()>& work);
+    // The plan for a kept database of `database`, its tools found in the working folder.
+    RestorePlan planForKept(const std::u16string& database);
     void told(const BackupOutcome& outcome);
 
     app::RestoreState& state_;

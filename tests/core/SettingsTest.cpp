@@ -205,6 +205,51 @@ TEST(ShippedSettings, WindowsFileGivesCredentialsAndTheProgramFolder) {
 }
 #endif
 
+// Both shipped settings files say the same in Czech, each with its system's paths and line ends,
+// and give the same settings.
+TEST(ShippedSettings, LinuxFileSaysWhatTheWindowsOneSays) {
+    const auto read = [](const char* name) {
+        std::ifstream in(std::string(OBNOVA_SOURCE_DIR "/packaging/") + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string posixFile = read("Vorn.set");
+    const std::string windowsFile = read("Vorn.windows.set");
+    ASSERT_FALSE(posixFile.empty());
+    EXPECT_EQ(posixFile.find('\r'), std::string::npos);
+    EXPECT_EQ(posixFile.find("C:\\"), std::string::npos);
+    for (const char* words : {"; Nastavení programu Obnova databáze.", "[UCHOVAT]", "[SOUBEZNE]",
+                              "[OVERENI]", "[KODOVANI]", "[NASTROJE]", "[GFIX]"}) {
+        EXPECT_NE(posixFile.find(words), std::string::npos) << words;
+        EXPECT_NE(windowsFile.find(words), std::string::npos) << words;
+    }
+    app::RestoreState fromLinux;
+    app::RestoreState fromWindows;
+    app::applySettings(fromLinux, platform::decodeTextFile(posixFile), kProgramDir);
+    app::applySettings(fromWindows, platform::decodeTextFile(windowsFile), kProgramDir);
+    EXPECT_EQ(fromLinux.uzivjmeno, fromWindows.uzivjmeno);
+    EXPECT_EQ(fromLinux.heslo, fromWindows.heslo);
+    EXPECT_EQ(fromLinux.GlUchovat, 0);
+    EXPECT_EQ(fromWindows.GlUchovat, 0);
+}
+
+// How many kept databases a restore leaves: the first entry of [UCHOVAT], from 1 to 999; without
+// the section every one stays; a section that holds no such number removes nothing either.
+TEST(KeepLimitSetting, ANumberFromOneOrNothingIsRemoved) {
+    const std::pair<std::u16string, std::int32_t> cases[] = {
+        {u"[IB]\nSYSDBA=\n", 0},          {u"[UCHOVAT]\n", 0},
+        {u"[UCHOVAT]\n5=\n", 5},          {u"[uchovat]\n  12 =\n3=\n", 12},
+        {u"[UCHOVAT]\n999=\n", 999},      {u"[UCHOVAT]\n0=\n", -1},
+        {u"[UCHOVAT]\n1000=\n", -1},      {u"[UCHOVAT]\npět=\n", -1},
+        {u"[UCHOVAT]\n-2=\n", -1},
+    };
+    for (const auto& [text, limit] : cases) {
+        SCOPED_TRACE(platform::toUtf8Lossy(text));
+        app::RestoreState state;
+        app::applySettings(state, text, kProgramDir);
+        EXPECT_EQ(state.GlUchovat, limit);
+    }
+}
+
 // The folder of Firebird's tools the settings name: the first entry of [NASTROJE], trimmed and
 // with its separator; none without the section.
 TEST(ToolsFolderSetting, FirstEntryOfItsSection) {

@@ -297,6 +297,76 @@ TEST_F(RunningBatch, KilledAfterThePreviousDatabaseIsNamedLosesNothing) {
     }
 }
 
+// An undo killed just after each step of its swap: the database in place, the one it was putting
+// back and the one it was keeping are each in a file afterwards, and the next undo goes on.
+TEST_F(RunningBatch, UndoKilledAtAnyMomentLosesNothing) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the stop points are in test builds only";
+#endif
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    const fs::path flag = root_ / "zastaveno";
+    for (const char* step : {"SafetyCopy", "Replace", "StoreSafetyCopy", "Online"}) {
+        SCOPED_TRACE(step);
+        fs::remove_all(folder);
+        fs::remove(flag);
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        ASSERT_EQ(batch("--batch " + quoted(backups_ / "Firma.gbk")).status, 0);
+        std::vector<std::uintmax_t> before{identityOf(database("Firma", "talux.gdb")).inode,
+                                          identityOf(database("Firma", "zaltalux.gdb")).inode};
+        const Started run = start(folder, "--undo",
+                                  "OBNOVA_TEST_HALT_AFTER=" + std::string(step) +
+                                      " OBNOVA_TEST_HALT_FLAG=" + quoted(flag));
+        ASSERT_GT(run.group, 0);
+        const bool halted = waitFor([&] { return fs::exists(flag); }, 120);
+        ::kill(-run.group, SIGKILL);
+        ASSERT_TRUE(gone(run.group)) << "the killed run's processes did not end";
+        ASSERT_TRUE(halted) << "the undo never got past " << step;
+
+        // The next run finishes what the killed one left and tells it.
+        const ShellResult next = batch("--history " + quoted(folder));
+        EXPECT_EQ(next.status, 0) << next.output;
+        const ShellResult again = batch("--undo " + quoted(folder));
+        EXPECT_EQ(again.status, 0) << again.output;
+        std::vector<std::uintmax_t> after{identityOf(database("Firma", "talux.gdb")).inode};
+        for (const auto& one : restore::keptDatabases(database("Firma", "talux.gdb").u16string())) {
+            after.push_back(identityOf(one.path).inode);
+        }
+        for (const std::uintmax_t inode : before) EXPECT_THAT(after, ::testing::Contains(inode));
+        EXPECT_TRUE(privateFolders(folder).empty());
+    }
+}
+
+// What happened to a database, newest first, in Czech: the restores, a verification, an undo
+// and a kept database let go; a database that is not there, and no database named, are told.
+TEST_F(BatchTest, HistoryTellsWhatHappenedNewestFirst) {
+    fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
+    const fs::path folder = program_ / "data" / "Firma";
+    ASSERT_EQ(batch("--batch " + quoted(backups_ / "Firma.gbk")).status, 0);
+    ASSERT_EQ(batch("--batch " + quoted(backups_ / "Firma.gbk")).status, 0);
+    ASSERT_EQ(batch("--verify " + quoted(backups_ / "Firma.gbk")).status, 0);
+    ASSERT_EQ(batch("--undo " + quoted(folder)).status, 0);
+    const auto kept = restore::keptDatabases(database("Firma", "talux.gdb").u16string());
+    ASSERT_FALSE(kept.empty());
+    ASSERT_EQ(batch("--forget " + quoted(folder) + " " + quoted(fs::path(kept.back().path))).status, 0);
+    const ShellResult history = batch("--history " + quoted(folder));
+    EXPECT_EQ(history.status, 0) << history.output;
+    const std::vector<std::string> order = {"smazání uchované databáze", "vrácení předchozí databáze",
+                                            "ověření zálohy", "obnova ze zálohy", "obnova ze zálohy"};
+    size_t at = 0;
+    for (const std::string& what : order) {
+        const size_t found = history.output.find(what, at);
+        ASSERT_NE(found, std::string::npos) << what << " after " << at << ":\n" << history.output;
+        at = found + what.size();
+    }
+    EXPECT_THAT(history.output, HasSubstr("Záloha se dá obnovit celá."));
+    EXPECT_THAT(history.output, HasSubstr("Obnova se podařila."));
+    const ShellResult none = batch("--history " + quoted(program_ / "data" / "Neni" / "x"));
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_EQ(batch("--history").status, 2);
+    EXPECT_EQ(batch("--forget " + quoted(folder)).status, 2);
+}
+
 // The tool killed alone (its window ended in the task manager, kill -9): what it started goes
 // with it, and no gbak goes on restoring into a folder nobody will look at.
 TEST_F(RunningBatch, ToolKilledAloneLeavesNoGbakRunning) {

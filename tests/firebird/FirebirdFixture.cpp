@@ -350,6 +350,18 @@ bool FirebirdTest::verify(const fs::path& path) {
     return pipeline.verify();
 }
 
+bool FirebirdTest::undo(const fs::path& database) {
+    restore::RestorePipeline pipeline(state_, installation_, view_);
+    if (prepare_) prepare_(pipeline);
+    return pipeline.undo(database.u16string());
+}
+
+bool FirebirdTest::forget(const fs::path& database, const fs::path& kept) {
+    restore::RestorePipeline pipeline(state_, installation_, view_);
+    if (prepare_) prepare_(pipeline);
+    return pipeline.forget(database.u16string(), kept.u16string());
+}
+
 HeldOpen::HeldOpen(const fs::path& database) {
     const fs::path marker = database.string() + ".attached";
     fs::remove(marker);

@@ -102,6 +102,9 @@ protected:
     bool restoreFolder(const fs::path& folder);
     // Verifies a backup, or every backup of a folder, instead.
     bool verify(const fs::path& path);
+    // Puts the newest kept database of `database` back; lets one kept database go.
+    bool undo(const fs::path& database);
+    bool forget(const fs::path& database, const fs::path& kept);
 
     fs::path database(const std::string& soubor, const std::string& file) const {
         return program_ / "data" / soubor / file;

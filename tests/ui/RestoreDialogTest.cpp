@@ -16,6 +16,7 @@
 #include "prompt/ui/MessageDialog.h"
 #include "restore/ui/FrObnova.h"
 #include "restore/ui/SourceDialogsQt.h"
+#include "restore/records/Journal.h"
 #include "restore/records/Verifications.h"
 #include "restore/verdict/VerifyReport.h"
 #include "platform/Files.h"
@@ -222,6 +223,55 @@ private slots:
         f.form->btnFolder()->click();
         QVERIFY(f.form->btnVerify()->isEnabled());
         QCOMPARE(f.form->verificationLabel()->text(), QString());
+    }
+
+    // Under the target its journal's last restore; beside it, where a kept database exists, the
+    // undo, which asks first: Enter and Esc there mean Storno, and nothing moves.
+    void undoButtonAndTheJournalLine() {
+        Fixture f;
+        f.show();
+        QVERIFY(!f.form->btnUndo()->isVisible());
+        const QString folder = f.dir.filePath(QStringLiteral("data/firma"));
+        QVERIFY(QDir().mkpath(folder));
+        const std::u16string database = native(folder + QStringLiteral("/talux.gdb")).toStdU16String();
+        const std::u16string keptCopy = native(folder + QStringLiteral("/zaltalux.gdb")).toStdU16String();
+        for (const std::u16string& path : {database, keptCopy}) {
+            QFile file(QString::fromStdU16String(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("databáze");
+        }
+        restore::JournalEntry entry;
+        entry.kind = restore::JournalKind::Restore;
+        // 2 January 2027, noon UTC.
+        entry.at = 1798891200;
+        entry.database = database;
+        entry.backup = nativeU16(u"/zalohy/firma.gbk");
+        entry.outcome = "restored";
+        entry.previous = keptCopy;
+        QCOMPARE(restore::appendJournal(entry, false), 0);
+        const QString backup = f.dir.filePath(QStringLiteral("firma.gbk"));
+        f.dialogs.answers.push_back(native(backup).toStdU16String());
+        f.form->btnFile()->click();
+        QCOMPARE(f.form->historyLabel()->fullText(),
+                 QStringLiteral("Naposledy obnoveno 2.\u00a01.\u00a02027 ze zálohy firma.gbk; "
+                                "předchozí databáze je v souboru zaltalux.gdb"));
+        QVERIFY(f.form->btnUndo()->isVisible());
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+            QString asked;
+            whenModalShown([&](QWidget* question) {
+                asked = question->objectName();
+                QTest::keyClick(question, Qt::Key(key));
+            }, f.form.get());
+            f.form->btnUndo()->click();
+            QCOMPARE(asked, QStringLiteral("undoQuestion"));
+            QVERIFY(f.form->isVisible());
+            QVERIFY(QFile::exists(QString::fromStdU16String(keptCopy)));
+        }
+        // A folder names no one target: no line, no undo.
+        f.dialogs.answers.push_back(native(f.dir.path()).toStdU16String());
+        f.form->btnFolder()->click();
+        QVERIFY(!f.form->btnUndo()->isVisible());
+        QCOMPARE(f.form->historyLabel()->fullText(), QString());
     }
 
     void keys_data() {

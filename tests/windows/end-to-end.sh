@@ -139,15 +139,15 @@ password_folders() { find "$WINEPREFIX/drive_c" -maxdepth 7 -name 'obnova-heslo-
 
 # 1. One backup with a safety copy of the database there: the restored file replaces the
 # database, and the safety copy is the old file itself (a hard link, CreateHardLinkW). While the
-# success notice waits, the lock is gone, the previous database is nobody's and the record is
-# saved.
+# success notice waits, the lock is gone, the previous database is nobody's and the journal entry
+# is written.
 setup "database Firma" make_database "$database" 7
 old_inode=$(inode "$database")
-while_notice='waiting_lock=$(leftovers "$program/data/Firma"); waiting_record=$(test -s "$database.obnova-zdroj" && test -s "$program/ob.zdroje" && echo saved)'
+while_notice='waiting_lock=$(leftovers "$program/data/Firma"); waiting_record=$(grep -q "outcome=restored" "$database.obnova-historie" && echo saved)'
 restore_in_window "$(winpath "$backups/Firma.gbk")"
 while_notice=""
 check "one backup: no lock while the notice waits" test "${waiting_lock:-x}" = 0
-check "one backup: the record is saved before the notice" test "${waiting_record:-}" = saved
+check "one backup: the journal entry is written before the notice" test "${waiting_record:-}" = saved
 check "one backup: success notice" test "$notice" = "V pořádku"
 check "one backup: exit status 0" test "$window_status" -eq 0
 check "one backup: restored rows" test "$(rows "$database")" -eq 3
@@ -407,6 +407,60 @@ check "console: after Ctrl+C the database is the same file with its rows" \
     test "$(inode "$program/data/Velka/talux.gdb"):$(rows "$program/data/Velka/talux.gdb")" = "$velka_inode:7"
 check "console: after Ctrl+C nothing is left beside the database" \
     test "$(leftovers "$program/data/Velka")" -eq 0
+
+# 13. Undo from the console companion and from the window: the newest kept database comes back,
+# the one it replaces is kept under a dated name, and the journal tells of it.
+setup "database Firma" make_database "$database" 7
+restore_in_window "$(winpath "$backups/Firma.gbk")"
+check "undo: a restore first ($notice)" test "$notice:$(rows "$database")" = "V pořádku:3"
+undo_output=$(bounded 300 "obnova.com --undo to put the previous database back" \
+    wine "$program/obnova.com" --undo "$(winpath "$program/data/Firma")" 2>&1)
+undo_status=$?
+check "undo from the console: exit status 0 ($undo_output)" test "$undo_status" -eq 0
+check "undo from the console: the previous database is back" test "$(rows "$database")" -eq 7
+check "undo from the console: the restored one is kept under a dated name" \
+    test "$(find "$program/data/Firma" -maxdepth 1 -name 'zaltalux-*.gdb' | wc -l)" -ge 1
+check "undo from the console: the journal tells of it" \
+    grep -q "kind=undo" "$database.obnova-historie"
+# In the window: the button beside the target (Tab from Storno past Potvrdit, Ověřit zálohu, the
+# two choosers and the box), then Vrátit in its question (Alt+V), then OK on the notice.
+undo_in_window() {
+    notice=""
+    wine "$program/obnova.exe" "$(winpath "$backups/Firma.gbk")" >/dev/null 2>&1 &
+    local pid=$! id=""
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { kill "$pid" 2>/dev/null; window_status=-1; return; }
+    xdotool windowfocus --sync "$id" key Tab Tab Tab Tab Tab Tab space
+    local question=""
+    for _ in $(seq 300); do
+        question=$(xdotool search --onlyvisible --name '^Potvrzení$' 2>/dev/null | head -n 1)
+        [ -n "$question" ] && break
+        sleep 0.1
+    done
+    [ -n "$question" ] && xdotool windowfocus --sync "$question" key alt+v
+    for _ in $(seq 1200); do
+        id=$(xdotool search --onlyvisible --name '^(V pořádku|Chyba|Upozornění)$' 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            notice=$(xdotool getwindowname "$id")
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$id" ] && xdotool windowfocus --sync "$id" key Return
+    for _ in $(seq 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    window_status=$?
+}
+undo_in_window
+check "undo in the window: the notice ($notice)" test "$notice" = "V pořádku"
+check "undo in the window: exit status 0" test "$window_status" -eq 0
+check "undo in the window: the undone restore is back" test "$(rows "$database")" -eq 3
+check "undo in the window: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
 
 check "after every run: no password folder is left in the temporary folder" \
     test "$(password_folders)" -eq 0

@@ -1,5 +1,6 @@
 #include "restore/plan/RestorePlan.h"
 
+#include "platform/Files.h"
 #include "platform/FirebirdTools.h"
 #include "platform/Paths.h"
 #include "restore/plan/ConnectionString.h"
@@ -61,7 +62,56 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.sharedData = installation.places.shared;
     plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
     plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
+    plan.keepLimit = s.GlUchovat;
     return plan;
+}
+
+RestorePlan planKept(const app::RestoreState& s, const app::Installation& installation,
+                     const std::u16string& workingFolder, const platform::FirebirdTools& tools,
+                     const std::u16string& database) {
+    RestorePlan plan;
+    plan.undo = true;
+    plan.safetyCopyWanted = false;
+    plan.workingFolder = workingFolder;
+    plan.database = platform::absolutePath(database);
+    plan.targetDatabase = plan.database;
+    std::u16string folder(platform::folderPart(plan.database));
+    if (folder.size() > 1) folder.pop_back();
+    plan.databaseFolder = folder;
+    plan.logicalFolder = folder;
+    plan.databaseLogical = plan.database;
+    plan.safetyCopy = platform::joinPath(folder, u"zal" + std::u16string(platform::lastName(plan.database)));
+    plan.lockFile = plan.database + u".obnova-zamek";
+    plan.stateFolder = app::stateFolderOf(s, installation);
+    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
+    plan.log = plan.stateFolder + u"ob.log";
+    plan.record = plan.stateFolder + u"ob.BAT";
+    plan.gbakProgram = tools.gbak;
+    plan.gfixProgram = tools.gfix;
+    plan.tools = tools;
+    plan.settingsFile = installation.places.settingsFile;
+    plan.gfixUser = s.gfixjmeno;
+    plan.gfixPassword = s.gfixheslo;
+    plan.sharedData = installation.places.shared;
+    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
+    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
+    plan.keepLimit = s.GlUchovat;
+    return plan;
+}
+
+std::u16string databaseOf(const app::RestoreState& s, const std::u16string& workingFolder) {
+    return platform::resolvedAgainst(workingFolder, s.GlFyzCestaData) + u"data" + kSeparator +
+           s.Soubor + kSeparator + cilsoubFor(s.Soubor);
+}
+
+std::u16string databaseNamedBy(const std::u16string& path) {
+    const std::u16string absolute = platform::absolutePath(path);
+    if (!platform::directoryExists(absolute)) return absolute;
+    std::u16string folder = absolute;
+    while (folder.size() > 1 && platform::kSeparators.find(folder.back()) != std::u16string::npos) {
+        folder.pop_back();
+    }
+    return platform::joinPath(folder, cilsoubFor(std::u16string(platform::lastName(folder))));
 }
 
 RestorePlan planVerification(const app::RestoreState& s, const app::Installation& installation,

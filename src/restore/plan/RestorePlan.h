@@ -54,6 +54,11 @@ struct RestorePlan {
     std::u16string oldTextCodePage;
     // Several operators share the installation: the database folder is theirs together.
     bool sharedData = false;
+    // How many kept databases the database keeps after a restore or an undo ([UCHOVAT]): 0 every
+    // one, -1 every one (the setting holds no number the program takes).
+    std::int32_t keepLimit = 0;
+    // An undo: the newest kept database takes the database's place; nothing is restored.
+    bool undo = false;
     // A verification: restored where no database lives (databaseFolder is the verification's
     // place), checked and removed; nothing is held, replaced or brought online.
     bool verifyOnly = false;
@@ -77,6 +82,21 @@ RestorePlan planVerification(const app::RestoreState& state,
                              const app::Installation& installation,
                              const std::u16string& workingFolder,
                              const platform::FirebirdTools& tools);
+
+// The plan for putting a kept database of `database` back in its place (an undo), or for
+// letting one go: the database named by its own path, wherever it is.
+RestorePlan planKept(const app::RestoreState& state, const app::Installation& installation,
+                     const std::u16string& workingFolder, const platform::FirebirdTools& tools,
+                     const std::u16string& database);
+
+// The database a restore of the state's backup (its Soubor) puts in place, as this machine reaches
+// it: the physical data root (a relative one taken from `workingFolder`), data, the backup's name
+// and talux.gdb (vorn.gdb for base).
+std::u16string databaseOf(const app::RestoreState& state, const std::u16string& workingFolder);
+
+// The database a path names: the path itself, or in a database's folder the database a backup
+// of the folder's name restores into (talux.gdb, vorn.gdb for base).
+std::u16string databaseNamedBy(const std::u16string& path);
 
 // Where a run looks for Firebird's tools first: gbak in the program folder, gfix in the
 // physical data root (a relative root taken from `workingFolder`), then the folder the

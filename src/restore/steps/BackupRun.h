@@ -99,6 +99,9 @@ struct BackupRun {
 
     // An undo: the kept database put back.
     std::optional<KeptDatabase> undoing;
+    // Kept databases let go as the settings' [UCHOVAT] asks, and what stood in the way of that.
+    std::vector<std::u16string> released;
+    std::optional<Lines> releaseTrouble;
 
     // A verification: what it finds, step by step.
     VerifyReport report;

@@ -12,6 +12,7 @@
 #include "restore/steps/Steps.h"
 #include "restore/texts/OutcomeTexts.h"
 #include "restore/texts/RefusalTexts.h"
+#include "restore/texts/UndoTexts.h"
 #include "restore/texts/VerifyTexts.h"
 #include "restore/verdict/BackupFile.h"
 
@@ -169,8 +170,8 @@ bool hold(StepContext& c) {
     using platform::EntryKind;
     BackupRun& run = c.run;
     const RestorePlan& plan = run.plan;
-    const auto refuse = [&run](Reason reason, Lines lines) {
-        run.fail(reason, u"Chyba", std::move(lines));
+    const auto refuse = [&run, &plan](Reason reason, Lines lines) {
+        run.fail(reason, u"Chyba", plan.undo ? undoRefusedLines(std::move(lines)) : std::move(lines));
         return false;
     };
     // On the physical root: that is where this machine reaches the files; the logical root may

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "restore/records/Journal.h"
 #include "restore/steps/KeptDatabases.h"
+#include "restore/steps/KeptSteps.h"
 #include "restore/steps/Steps.h"
 #include "restore/texts/FolderTexts.h"
 #include "restore/texts/OutcomeTexts.h"
@@ -47,7 +48,18 @@ void writeJournal(StepContext& c) {
     entry.outcome = outcomeWord(run);
     entry.reason = std::string(reasonName(run.outcome.reason));
     entry.previous = run.previous;
-    if (const int error = appendJournal(entry, plan.sharedData)) {
+    int error = appendJournal(entry, plan.sharedData);
+    for (const std::u16string& released : run.released) {
+        JournalEntry gone;
+        gone.kind = JournalKind::Released;
+        gone.at = entry.at;
+        gone.account = entry.account;
+        gone.database = plan.database;
+        gone.file = released;
+        gone.outcome = "removed";
+        if (const int more = appendJournal(gone, plan.sharedData); error == 0) error = more;
+    }
+    if (error != 0) {
         const Lines lines =
             journalNotWrittenLines(journalFile(plan.database), platform::reasonText(error));
         if (run.outcome.notices.empty()) {
@@ -80,6 +92,8 @@ BackupOutcome conclude(StepContext& c) {
     run.database.lock.reset();
     run.incomingHeld.lock.reset();
     if (run.replaced) {
+        const bool stopped = c.runner.stopToken().requested();
+        if (!stopped && run.online) releaseOverLimit(c);
         const std::vector<KeptDatabase> kept = keptDatabases(plan.database);
         std::vector<std::u16string> keptNames;
         for (const KeptDatabase& one : kept) keptNames.push_back(one.path);
@@ -87,8 +101,11 @@ BackupOutcome conclude(StepContext& c) {
                                         keptNames, keptBytes(kept)};
         RestoredNotes notes;
         if (run.oldText.any()) notes.converted.push_back({plan.backup, plan.oldTextCodePage});
+        notes.keepLimit = plan.keepLimit;
+        notes.released = run.released;
+        if (run.releaseTrouble) notes.releaseTrouble = *run.releaseTrouble;
         if (run.previousTrouble) run.outcome.notices.push_back({u"Upozornění", *run.previousTrouble});
-        if (c.runner.stopToken().requested()) {
+        if (stopped) {
             // The stop's notice says it all: where both databases are, and whether it is online.
             c.shared.stoppedAt({plan.database, run.databaseExisted ? StoppedAt::Replaced : StoppedAt::Made,
                                 run.previous, !run.online, plan.gfixUser, run.earlierAside,
@@ -103,9 +120,10 @@ BackupOutcome conclude(StepContext& c) {
                                                     plan.log, run.gfixTimedOut));
         } else if (run.undoing) {
             run.outcome.ending = run.previousTrouble ? Ending::RestoredWithWarning : Ending::Restored;
-            run.outcome.notices.push_back(
-                {u"V pořádku", undoneLines(plan.database, run.undoing->path,
-                                            run.undoing->modified, previous)});
+            Lines lines = undoneLines(plan.database, run.undoing->path, run.undoing->modified, previous);
+            const Lines more = restoredNotesLines(notes);
+            lines.insert(lines.end(), more.begin(), more.end());
+            run.outcome.notices.push_back({u"V pořádku", lines});
         } else {
             const bool indexesFailed = run.verdict == Verdict::GoodOffline;
             if (indexesFailed) {

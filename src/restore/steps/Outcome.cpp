@@ -37,6 +37,8 @@ std::string_view reasonName(Reason reason) {
         case Reason::LeftOffline: return "left-offline";
         case Reason::NothingKept: return "nothing-kept";
         case Reason::KeptNotADatabase: return "kept-not-a-database";
+        case Reason::NotAKeptDatabase: return "not-a-kept-database";
+        case Reason::KeptInUse: return "kept-in-use";
         case Reason::NotStarted: return "not-started";
         case Reason::Stopped: return "stopped";
     }

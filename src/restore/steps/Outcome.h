@@ -53,6 +53,8 @@ enum class Reason {
     LeftOffline,
     NothingKept,
     KeptNotADatabase,
+    NotAKeptDatabase,
+    KeptInUse,
     NotStarted,
     Stopped,
 };

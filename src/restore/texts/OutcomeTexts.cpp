@@ -1,6 +1,7 @@
 #include "restore/texts/OutcomeTexts.h"
 
 #include "restore/texts/RefusalTexts.h"
+#include "restore/texts/UndoTexts.h"
 #include "restore/texts/TextParts.h"
 #include "restore/verdict/RestoreVerdict.h"
 
@@ -91,7 +92,8 @@ Lines previousLines(const PreviousDatabase& previous) {
     } else {
         lines = Lines{u"Předchozí databáze je uložena v souboru:", previous.at};
     }
-    if (!previous.earlierAside.empty()) {
+    // The list of every kept database names the earlier one too.
+    if (!previous.earlierAside.empty() && previous.kept.size() < 2) {
         lines = lines + Lines{u"Dřívější bezpečnostní kopie je uložena pod vlastním jménem:",
                               previous.earlierAside};
     }
@@ -107,10 +109,9 @@ Lines keptSummaryLines(const std::vector<std::u16string>& kept, std::uint64_t by
     if (kept.size() < 2) return {};
     // The newest ten by name; the rest counted, and the administrator's setting that lets them go.
     constexpr std::size_t kNamed = 10;
-    Lines lines{u"Ve složce databáze je uchováno " +
-                counted(kept.size(), u"předchozí databáze", u"předchozí databáze",
-                        u"předchozích databází") +
-                u", zabírají " + sizeText(bytes) + u" (nejnovější první):"};
+    Lines lines{u"Uchované předchozí databáze ve složce databáze (" +
+                withThousands(kept.size()) + u", celkem " + sizeText(bytes) +
+                u", nejnovější první):"};
     for (size_t i = 0; i < kept.size() && i < kNamed; ++i) lines.push_back(kept[i]);
     if (kept.size() > kNamed) {
         lines.push_back(u"a " + counted(kept.size() - kNamed, u"starší", u"starší", u"starších") + u".");
@@ -204,6 +205,8 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
 
 Lines restoredNotesLines(const RestoredNotes& notes) {
     Lines lines;
+    if (!notes.released.empty()) lines = lines + releasedLines(notes.keepLimit, notes.released);
+    lines = lines + notes.releaseTrouble;
     for (const RestoredNotes::Converted& converted : notes.converted) {
         lines = lines + Lines{u"Záloha obsahovala text uložený starší verzí Firebirdu v kódové "
                               u"stránce, kterou program gbak sám neobnoví:",

@@ -80,16 +80,24 @@ Lines leftOfflineLines(const std::u16string& database, const PreviousDatabase& p
                        bool gfixTimedOut = false);
 
 // What restores did beside the restore, told with their success: backups whose old text was
-// converted from a code page.
+// converted from a code page, kept databases let go as the settings ask.
 struct RestoredNotes {
     struct Converted {
         std::u16string backup;
         std::u16string codePage;
     };
     std::vector<Converted> converted;
-    bool empty() const { return converted.empty(); }
+    // Kept databases the settings' [UCHOVAT] let go, and the lines of any that stayed.
+    std::int32_t keepLimit = 0;
+    std::vector<std::u16string> released = {};
+    Lines releaseTrouble = {};
+    bool empty() const { return converted.empty() && released.empty() && releaseTrouble.empty(); }
     void add(const RestoredNotes& more) {
         converted.insert(converted.end(), more.converted.begin(), more.converted.end());
+        if (more.keepLimit != 0) keepLimit = more.keepLimit;
+        released.insert(released.end(), more.released.begin(), more.released.end());
+        releaseTrouble.insert(releaseTrouble.end(), more.releaseTrouble.begin(),
+                              more.releaseTrouble.end());
     }
 };
 

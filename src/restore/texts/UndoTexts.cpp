@@ -41,6 +41,17 @@ Lines undoQuestionLines(const std::u16string& database, const std::u16string& ke
             u"krok půjde vrátit."};
 }
 
+Lines undoRefusedLines(Lines restoreWords) {
+    for (std::u16string& line : restoreWords) {
+        if (line == kNotRestored) {
+            line = kNotUndone;
+            return restoreWords;
+        }
+    }
+    if (!restoreWords.empty()) restoreWords.insert(restoreWords.begin() + 1, kNotUndone);
+    return restoreWords;
+}
+
 Lines nothingKeptLines(const std::u16string& database) {
     return {u"Databáze nemá žádnou uchovanou předchozí databázi:", database,
             u"Předchozí databáze se uchovává při každé obnově, je-li zapnutá volba „Před obnovou "
@@ -134,6 +145,64 @@ Lines undoneLines(const std::u16string& database, const std::u16string& kept,
     return Lines{u"Předchozí databáze je vrácena na své místo:", database,
                  u"Je to databáze, která byla uchována v souboru" + writtenText(keptWritten) + u":",
                  kept} +
+           replacedLines(previous);
+}
+
+Lines forgottenLines(const std::u16string& kept, const std::vector<std::u16string>& left,
+                     std::uint64_t leftBytes) {
+    Lines lines{u"Uchovaná databáze je smazána:", kept};
+    if (left.empty()) return lines + Lines{u"Databáze už nemá žádnou uchovanou předchozí databázi."};
+    if (left.size() == 1) return lines + Lines{u"Uchovaná zůstává databáze:", left.front()};
+    return lines + keptSummaryLines(left, leftBytes);
+}
+
+Lines notAKeptLines(const std::u16string& database, const std::u16string& file) {
+    return {u"Zadaný soubor není žádná z uchovaných předchozích databází této databáze:", database,
+            u"Zadaný soubor:", file,
+            u"Nic se nesmazalo.",
+            u"Uchované databáze jsou ve složce databáze a jmenují se jako ona s předponou „zal“ "
+            u"(například zaltalux.gdb nebo zaltalux-20270102-031500.gdb); zadejte jednu z nich."};
+}
+
+Lines keptInUseLines(const std::u16string& kept) {
+    return {u"Uchovanou databázi má otevřenou jiný program:", kept, u"Nic se nesmazalo.",
+            u"Zavřete program, který ji používá, a zkuste to znovu."};
+}
+
+Lines keptNotForgottenLines(const std::u16string& kept, const std::u16string& why) {
+    const ReasonParts reason = split(why);
+    return {u"Uchovanou databázi nelze smazat:", kept, reason.cause, u"Nic se nesmazalo.",
+            reason.step.empty() ? kTryAgainThenAsk : reason.step};
+}
+
+Lines releasedLines(std::int32_t limit, const std::vector<std::u16string>& released) {
+    return Lines{u"Podle nastavení se uchovává " +
+                 counted(static_cast<std::uint64_t>(limit), u"nejnovější předchozí databáze",
+                         u"nejnovější předchozí databáze", u"nejnovějších předchozích databází") +
+                 u"; starší byly smazány:"} +
+           released;
+}
+
+Lines releaseFailedLines(const std::u16string& kept, const std::u16string& why) {
+    Lines lines{u"Starší uchovanou databázi, kterou má nastavení smazat, nelze smazat:", kept};
+    lines.push_back(why.empty() ? u"Má ji otevřenou jiný program; zůstala uchovaná."
+                                : split(why).cause + u" Zůstala uchovaná.");
+    return lines;
+}
+
+Lines keepLimitUnreadableLines(const std::u16string& settingsFile) {
+    return Lines{u"Počet uchovaných databází v nastavení (oddíl [UCHOVAT]) není číslo od 1 do 999; "
+                 u"žádná uchovaná databáze se proto nesmazala."} +
+           forAdministratorInSettings(u"počet opravte v oddílu [UCHOVAT]", settingsFile);
+}
+
+Lines undoStoppedLines(const std::u16string& database, bool replaced,
+                       const PreviousDatabase& previous) {
+    if (!replaced) {
+        return {u"Vrácení předchozí databáze bylo přerušeno.", u"Databáze zůstala beze změny:",
+                database, u"Předchozí databázi můžete vrátit kdykoli znovu."};
+    }
+    return Lines{u"Vrácení předchozí databáze bylo přerušeno, až když byla vrácena:", database} +
            replacedLines(previous);
 }
 

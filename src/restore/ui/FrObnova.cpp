@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <memory>
+
 #include "prompt/ui/DialogKeys.h"
 #include "prompt/ui/Info.h"
 #include "prompt/ui/MessageDialog.h"
 #include "prompt/ui/ElidedLabel.h"
 #include "prompt/ui/QtText.h"
 #include "restore/ui/ColourValue.h"
+#include "restore/texts/UndoTexts.h"
 #include "restore/ui/FrVlObnova.h"
 #include "restore/records/Verifications.h"
 #include "restore/verdict/VerifyReport.h"
@@ -108,6 +111,12 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     Label1_ =
         makeLabel(PanB_, "Label1", QStringLiteral("Obnova do:"), prompt::msSansSerif(15, true), {17, 16});
     LbObnovado_ = makePathLabel(PanB_, "LbObnovado", prompt::msSansSerif(15, true));
+    // What the chosen target's journal says of its last restore, under its path.
+    LbHistorie_ = makePathLabel(PanB_, "LbHistorie", prompt::msSansSerif(11));
+    // Shown only where the target has a kept database to put back.
+    BtnVratit_ = makeButton(PanB_, "BtnVratit", QStringLiteral("Vrátit předchozí databázi"));
+    BtnVratit_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    BtnVratit_->hide();
     PanC_ = makePanel(PanHl_, "PanC", true);
     BtnNalistujSoubor_ =
         makeButton(PanC_, "BtnNalistujSoubor", QStringLiteral("Nalistovat jeden zdrojový soubor"));
@@ -126,10 +135,12 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     setTabOrder(BtnOverit_, BtnNalistujSoubor_);
     setTabOrder(BtnNalistujSoubor_, BtnNalistujSlozku_);
     setTabOrder(BtnNalistujSlozku_, CbZaloha_);
+    setTabOrder(CbZaloha_, BtnVratit_);
 
     connect(BtnCancel_, &QPushButton::clicked, this, &TFrObnova::BtnCancelClick);
     connect(BtnOK_, &QPushButton::clicked, this, &TFrObnova::BtnOKClick);
     connect(BtnOverit_, &QPushButton::clicked, this, &TFrObnova::BtnOveritClick);
+    connect(BtnVratit_, &QPushButton::clicked, this, &TFrObnova::BtnVratitClick);
     connect(BtnNalistujSoubor_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSouborClick);
     connect(BtnNalistujSlozku_, &QPushButton::clicked, this, &TFrObnova::BtnNalistujSlozkuClick);
 
@@ -160,6 +171,9 @@ void TFrObnova::showChoice() {
                          : choice_.verificationNote(app::stateFolderOf(state_, installation_) +
                                                     std::u16string(kVerifyRecordsName))));
     LbOvereni_->adjustSize();
+    LbHistorie_->setFullText(prompt::toQString(choice_.journalNote()));
+    BtnVratit_->setVisible(!working_ && !verifying_ && choice_.keptToUndo().has_value());
+    layoutControls();
 }
 
 void TFrObnova::layoutControls() {
@@ -175,8 +189,13 @@ void TFrObnova::layoutControls() {
     PanC_->setGeometry(0, 100, w, std::max(0, PanHl_->height() - 100));
     BtnNalistujSoubor_->setGeometry(0, 0, w, 35);
     BtnNalistujSlozku_->setGeometry(0, 35, w, 35);
+    // Above the journal's line, beside the target's path.
+    BtnVratit_->setGeometry(std::max(103, w - kUndoButtonWidth - 6), 7, kUndoButtonWidth, 24);
+    LbHistorie_->setGeometry(103, 33, std::max(1, w - 103 - 8), LbHistorie_->fontMetrics().height() + 2);
     for (prompt::ElidedLabel* label : {LbObnovaCesta_, LbObnovado_}) {
-        label->setGeometry(103, 16, std::max(1, w - 103 - 8), label->fontMetrics().height() + 2);
+        // The target's path leaves room for the undo where it is shown.
+        const int room = label == LbObnovado_ && BtnVratit_->isVisibleTo(this) ? kUndoButtonWidth + 8 : 0;
+        label->setGeometry(103, 16, std::max(1, w - 103 - 8 - room), label->fontMetrics().height() + 2);
     }
 }
 
@@ -241,6 +260,33 @@ void TFrObnova::BtnOveritClick() {
     }
     CbZaloha_->setEnabled(true);
     showChoice();
+}
+
+void TFrObnova::BtnVratitClick() {
+    if (working_ || verifying_) return;
+    const auto kept = choice_.keptToUndo();
+    const std::u16string database = choice_.targetDatabase();
+    if (!kept || database.empty()) return;
+    std::u16string text;
+    for (const std::u16string& line : undoQuestionLines(database, kept->path, kept->modified)) {
+        text += (text.empty() ? u"" : u"\n") + line;
+    }
+    const prompt::CustomCaptions captions{u"&Vrátit", u"B2", u"B3", u"B4", u"B5"};
+    const std::unique_ptr<prompt::TMessageForm> question =
+        prompt::CreateMessageDialog(text, prompt::mtConfirmation, {prompt::mbB1, prompt::mbCancel}, &captions);
+    question->setObjectName(QStringLiteral("undoQuestion"));
+    // Nothing is put back but by a deliberate press of Vrátit: Enter and Esc both mean Storno.
+    auto* cancel = question->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    if (cancel) {
+        cancel->setDefault(true);
+        question->setDefaultButton(cancel);
+        cancel->setFocus();
+    }
+    question->setCentreOverMainForm(true);
+    if (question->exec() != prompt::mrB1) return;
+    RestorePipeline pipeline(state_, installation_, *this);
+    allRestored_ = pipeline.undo(database);
+    warned_ = pipeline.warned();
 }
 
 void TFrObnova::keyPressEvent(QKeyEvent* event) {

@@ -38,6 +38,9 @@ public:
     // Verifies the chosen backup or folder without restoring; the dialog then stays for the
     // operator's choice.
     void BtnOveritClick();
+    // Puts the chosen target's newest kept database back, after a question that names what comes
+    // back and from when; the dialog then closes, as after a restore.
+    void BtnVratitClick();
 
     // RestoreView.
     void enterWorkingState() override;
@@ -58,6 +61,8 @@ public:
     QPushButton* btnOK() const { return BtnOK_; }
     QPushButton* btnVerify() const { return BtnOverit_; }
     QLabel* verificationLabel() const { return LbOvereni_; }
+    prompt::ElidedLabel* historyLabel() const { return LbHistorie_; }
+    QPushButton* btnUndo() const { return BtnVratit_; }
     QPushButton* btnCancel() const { return BtnCancel_; }
     QPushButton* btnFile() const { return BtnNalistujSoubor_; }
     QPushButton* btnFolder() const { return BtnNalistujSlozku_; }
@@ -104,6 +109,9 @@ private:
     QFrame* PanB_;
     QLabel* Label1_;
     prompt::ElidedLabel* LbObnovado_;
+    // Under the target: its last restore, from its journal; beside it, the undo.
+    prompt::ElidedLabel* LbHistorie_;
+    QPushButton* BtnVratit_;
     QFrame* PanC_;
     QPushButton* BtnNalistujSoubor_;
     QPushButton* BtnNalistujSlozku_;
@@ -112,6 +120,8 @@ private:
 
 // The width of "Ověřit zálohu" between Storno and Potvrdit.
 inline constexpr int kVerifyButtonWidth = 120;
+// "Vrátit předchozí databázi" at the right end of the target's strip.
+inline constexpr int kUndoButtonWidth = 180;
 
 // The panels' beige (red 242, green 232, blue 208).
 inline constexpr unsigned kBarvaA = 0x00D0E8F2;
