@@ -4,7 +4,9 @@
 // current folder), --wait-for FILE (run until FILE appears), --read-and-wait N FILE (read N
 // bytes of standard input, say "read", then wait for FILE), --open-read-and-wait PATH N FILE
 // (the same of PATH, opened by its name as gbak opens a backup), --grandchild FILE (start a
-// child that waits for FILE, say "child", wait for FILE itself); on Windows
+// child that waits for FILE, say "child", wait for FILE itself), --leave-child FILE (start a
+// child of its own session that holds the output and waits for FILE, say "left", and end at
+// once); on Windows
 // --hold PATH MS (keep PATH open with read sharing only, as Firebird's server does, for MS).
 #include <chrono>
 #include <cstdio>
@@ -100,6 +102,38 @@ int main(int argc, char** argv) {
         const std::string release = args[4];
         args = {args[0], "--wait-for", release};
         // The file stays open, at its position, while the helper waits.
+    }
+    if (args.size() >= 3 && args[1] == "--leave-child") {
+#ifdef _WIN32
+        std::wstring line = GetCommandLineW();
+        const size_t mode = line.find(L"--leave-child");
+        line.replace(mode, 13, L"--wait-for");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &process)) {
+            return 2;
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+#else
+        const pid_t child = fork();
+        if (child == 0) {
+            // Out of the caller's group: ending that group does not end it.
+            setsid();
+            execl(argv[0], argv[0], "--wait-for", args[2].c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (child < 0) return 2;
+#endif
+        std::printf("left\n");
+        std::fflush(stdout);
+        return 0;
     }
     if (args.size() >= 3 && args[1] == "--grandchild") {
 #ifdef _WIN32

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -221,6 +224,32 @@ TEST_F(Runner, TimeLimitEndsTheChild) {
     EXPECT_FALSE(quick.timedOut);
     EXPECT_EQ(quick.exitCode, 0);
     EXPECT_EQ(quick.outputTail, "done");
+}
+
+// A child that leaves a descendant of its own session holding its output: the run ends with the
+// child, whatever still holds the pipe, and what the child said is there. Should the run still
+// wait a minute on, the descendant is let go and the test says what it waited for.
+TEST_F(Runner, DescendantHoldingTheOutputNeverHoldsTheRun) {
+    const std::u16string release = path(u"pust");
+    std::atomic<bool> returned = false;
+    std::atomic<bool> released = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 600 && !returned; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!returned) released = true;
+        writeFile(u"pust", "");
+    });
+    platform::RunOptions options;
+    options.keepOutput = true;
+    const auto result = prompt::SpustACekej(
+        Command{helper_, {Argument::plain(u"--leave-child"), Argument::plain(release)}}, options);
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "the run waited a minute on the output its child's descendant held";
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.outputTail, "left\n");
 }
 
 #ifndef _WIN32

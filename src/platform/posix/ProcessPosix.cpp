@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <sched.h>
 #include <locale.h>
@@ -21,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ChildOutput.h"
+#include "platform/ChildRun.h"
 #include "platform/Files.h"
 #include "platform/InputFeeder.h"
 #include "platform/Process.h"
@@ -183,7 +184,6 @@ struct FdPipe {
         return static_cast<std::uint64_t>(waiting);
     }
 };
-using Feeder = InputFeeder<FdPipe>;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -197,130 +197,168 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-RunResult runAndWait(const Command& command, const RunOptions& options) {
-    std::vector<std::string> argv;
-    const auto program = toUtf8(command.program);
-    if (!program || program->empty() || program->front() != '/') return {};
-    argv.push_back(*program);
-    for (const Argument& argument : command.arguments) {
-        const auto bytes = toUtf8(argument.text);
-        if (!bytes) return {};
-        argv.push_back(*bytes);
-    }
-    std::vector<char*> pointers;
-    for (std::string& a : argv) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-    std::optional<std::string> workingDirectory;
-    if (!options.workingDirectory.empty()) {
-        workingDirectory = toUtf8(options.workingDirectory);
-        if (!workingDirectory) return {};
+namespace {
+
+// The parts of a child's run (platform/ChildRun.h) as POSIX has them.
+struct PosixChild {
+    using Handle = UniqueFd;
+    using Pipe = FdPipe;
+
+    // The program by its path and the argument vector; the working folder's bytes.
+    struct Program {
+        std::vector<std::string> argv;
+        std::optional<std::string> workingDirectory;
+    };
+    static std::optional<Program> program(const Command& command, const RunOptions& options) {
+        Program program;
+        const auto path = toUtf8(command.program);
+        if (!path || path->empty() || path->front() != '/') return std::nullopt;
+        program.argv.push_back(*path);
+        for (const Argument& argument : command.arguments) {
+            const auto bytes = toUtf8(argument.text);
+            if (!bytes) return std::nullopt;
+            program.argv.push_back(*bytes);
+        }
+        if (!options.workingDirectory.empty()) {
+            program.workingDirectory = toUtf8(options.workingDirectory);
+            if (!program.workingDirectory) return std::nullopt;
+        }
+        return program;
     }
 
-    // The log is opened here rather than as a spawn action, so that a log we cannot open costs
-    // only the log, never the start of the program.
-    const bool capture = !options.outputFile.empty() || options.keepOutput;
-    std::optional<SavedFile> log;
-    int logError = 0;
-    if (!options.outputFile.empty()) {
-        log.emplace(options.outputFile);
-        logError = log->create();
-        if (logError == 0 && !writeAll(log->get(), options.outputPreamble)) logError = errno;
-    }
-    UniqueFd input;
-    // A file fed to the child's standard input: its bytes, and the end the feeder writes to.
-    UniqueFd feedSource;
-    UniqueFd feedEnd;
-    UniqueFd feedPeek;
-    if (!options.inputFeed.empty()) {
-        feedSource = openPlainForReading(options.inputFeed);
-        int ends[2];
-        if (!feedSource.valid() || pipe2(ends, O_CLOEXEC) != 0) return {};
-        input = UniqueFd(ends[0]);
-        feedEnd = UniqueFd(ends[1]);
-        feedPeek = UniqueFd(fcntl(input.get(), F_DUPFD_CLOEXEC, 3));
-        if (!feedPeek.valid()) return {};
-    } else if (!options.inputBytes.empty()) {
-        // Written whole before the child starts (it fits the pipe), then the end: nobody waits.
-        if (options.inputBytes.size() > kMaxInputBytes) return {};
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) return {};
-        input = UniqueFd(ends[0]);
-        UniqueFd writeEnd(ends[1]);
-        if (!writeAll(writeEnd.get(), options.inputBytes)) return {};
-    } else if (!options.inputFile.empty()) {
-        input = openPlainForReading(options.inputFile);
-        if (!input.valid()) return {};
-    }
-    UniqueFd readEnd;
-    UniqueFd writeEnd;
-    if (capture) {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) return {};
-        readEnd = UniqueFd(ends[0]);
-        writeEnd = UniqueFd(ends[1]);
-    } else {
-        // A hidden program shows nothing, on a terminal neither.
-        writeEnd = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    // The child's standard input: the null device, a file, bytes written into a pipe before it
+    // starts, or a file fed through a pipe as it reads (then the feeder's source, its end and a
+    // read end of this process's own, to see what still waits in the pipe).
+    struct Input {
+        UniqueFd input;
+        UniqueFd feedSource;
+        UniqueFd feedEnd;
+        UniqueFd feedPeek;
+    };
+    static bool openInput(const RunOptions& options, Input& in) {
+        if (!options.inputFeed.empty()) {
+            in.feedSource = openPlainForReading(options.inputFeed);
+            int ends[2];
+            if (!in.feedSource.valid() || pipe2(ends, O_CLOEXEC) != 0) return false;
+            in.input = UniqueFd(ends[0]);
+            in.feedEnd = UniqueFd(ends[1]);
+            in.feedPeek = UniqueFd(fcntl(in.input.get(), F_DUPFD_CLOEXEC, 3));
+            return in.feedPeek.valid();
+        }
+        if (!options.inputBytes.empty()) {
+            // Written whole before the child starts (it fits the pipe), then the end: nobody
+            // waits.
+            if (options.inputBytes.size() > kMaxInputBytes) return false;
+            int ends[2];
+            if (pipe2(ends, O_CLOEXEC) != 0) return false;
+            in.input = UniqueFd(ends[0]);
+            const UniqueFd writeEnd(ends[1]);
+            return writeAll(writeEnd.get(), options.inputBytes);
+        }
+        if (!options.inputFile.empty()) {
+            in.input = openPlainForReading(options.inputFile);
+            return in.input.valid();
+        }
+        // gbak asks on standard input for the next volume of a truncated backup; nobody could
+        // answer.
+        in.input = UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        return in.input.valid();
     }
 
-    // gbak asks on standard input for the next volume of a truncated backup; nobody could answer.
-    UniqueFd nullInput;
-    if (!input.valid()) {
-        nullInput = UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC));
-        if (!nullInput.valid()) return {};
+    // Where the child writes: the null device (a hidden program shows nothing, on a terminal
+    // neither), or a pipe this side reads, into the log file as it comes. The log is opened here
+    // rather than as a spawn action, so that a log that cannot be opened costs only the log.
+    struct Output {
+        bool capture = false;
+        UniqueFd readEnd;
+        UniqueFd output;
+        std::optional<SavedFile> log;
+        int logError = 0;
+    };
+    static bool openOutput(const RunOptions& options, Output& out) {
+        out.capture = !options.outputFile.empty() || options.keepOutput;
+        if (!options.outputFile.empty()) {
+            out.log.emplace(options.outputFile);
+            out.logError = out.log->create();
+            if (out.logError == 0 && !writeAll(out.log->get(), options.outputPreamble)) {
+                out.logError = errno;
+            }
+        }
+        if (!out.capture) {
+            out.output = UniqueFd(open("/dev/null", O_WRONLY | O_CLOEXEC));
+            return out.output.valid();
+        }
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return false;
+        out.readEnd = UniqueFd(ends[0]);
+        out.output = UniqueFd(ends[1]);
+        return true;
     }
-    const ToolEnvironment environment;
-    const std::optional<pid_t> child = startChild(
-        *program, pointers.data(), environment.get(),
-        input.valid() ? input.get() : nullInput.get(),
-        writeEnd.get(), workingDirectory ? workingDirectory->c_str() : nullptr);
-    if (!child) return {};
-    const pid_t pid = *child;
-    // Only the child holds the write end now: reading ends when the child (and whatever it
-    // started with it) has closed it.
-    writeEnd = UniqueFd();
-    input = UniqueFd();
-    const RunningChild running{pid};
-    if (options.control) options.control->attach(running);
-    Feeder feeder(std::move(feedSource), std::move(feedEnd), std::move(feedPeek));
-    if (feeder.active() && options.control) {
-        options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
+
+    struct Started {
+        RunningChild running;
+    };
+    static std::optional<Started> start(Program& program, const RunOptions&, Input& in,
+                                        Output& out) {
+        std::vector<char*> pointers;
+        for (std::string& a : program.argv) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        const ToolEnvironment environment;
+        const std::optional<pid_t> child =
+            startChild(program.argv.front(), pointers.data(), environment.get(), in.input.get(),
+                       out.output.get(),
+                       program.workingDirectory ? program.workingDirectory->c_str() : nullptr);
+        if (!child) return std::nullopt;
+        return Started{RunningChild{*child}};
     }
-    TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
-    std::function<int(std::string_view)> writeLog;
-    if (log && log->valid()) {
-        writeLog = [fd = log->get()](std::string_view piece) {
-            return writeAll(fd, piece) ? 0 : errno;
-        };
-    }
-    ChildOutput output(std::move(writeLog), logError, options.onOutput);
-    if (readEnd.valid()) {
-        char buffer[8192];
+    // A forked child runs from its start.
+    static void resume(Started&) {}
+
+    static std::optional<std::size_t> read(UniqueFd& readEnd, char* buffer, std::size_t size,
+                                           int waitMs) {
+        pollfd ready{readEnd.get(), POLLIN, 0};
+        const int polled = poll(&ready, 1, waitMs);
+        if (polled < 0 && errno == EINTR) return std::size_t{0};
+        if (polled < 0) return std::nullopt;
+        if (polled == 0) return std::size_t{0};
         for (;;) {
-            const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
+            const ssize_t n = ::read(readEnd.get(), buffer, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            output.take(std::string_view(buffer, static_cast<size_t>(n)));
+            if (n <= 0) return std::nullopt;
+            return static_cast<std::size_t>(n);
         }
     }
-    // The log takes its name with what was written, even after a full disk cut it short.
-    if (log && log->valid()) output.logCommitted(log->commit());
-    RunResult result{true, -1, output.tail(), output.logError()};
-    // Ended but not yet reaped: its id cannot be someone else's while the control lets go.
-    siginfo_t ended{};
-    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    // Exited, not yet reaped: its id stays its own.
+    static bool ended(Started& started) {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(started.running.pid), &info,
+                      WEXITED | WNOWAIT | WNOHANG) == 0 &&
+               info.si_pid == started.running.pid;
     }
-    limit.disarm();
-    result.timedOut = limit.expired();
-    if (options.control) options.control->detach();
-    feeder.finish();
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return result;
+    static void waitForEnd(Started& started) {
+        siginfo_t info{};
+        while (waitid(P_PID, static_cast<id_t>(started.running.pid), &info, WEXITED | WNOWAIT) < 0 &&
+               errno == EINTR) {
+        }
     }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-    return result;
+    static int writeToLog(SavedFile& log, std::string_view piece) {
+        return writeAll(log.get(), piece) ? 0 : errno;
+    }
+    static int reap(Started& started) {
+        int status = 0;
+        while (waitpid(started.running.pid, &status, 0) < 0) {
+            if (errno != EINTR) return -1;
+        }
+        if (WIFEXITED(status)) return WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        return -1;
+    }
+};
+
+}  // namespace
+
+RunResult runAndWait(const Command& command, const RunOptions& options) {
+    return runChild<PosixChild>(command, options);
 }
 
 std::u16string decodeToolOutput(std::string_view bytes) { return fromUtf8Lossy(bytes); }

@@ -7,8 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ChildOutput.h"
-#include "platform/InputFeeder.h"
+#include "platform/ChildRun.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
@@ -97,7 +96,6 @@ struct HandlePipe {
         return waiting;
     }
 };
-using Feeder = InputFeeder<HandlePipe>;
 
 }  // namespace
 
@@ -268,65 +266,104 @@ int writeToLog(HANDLE file, std::string_view piece) {
 
 }  // namespace
 
-RunResult runAndWait(const Command& original, const RunOptions& options) {
-    // Paths in the form the tool's ANSI command line carries whole.
-    Command command = original;
-    for (Argument& argument : command.arguments) {
-        if (!argument.isPath) continue;
-        if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
-    }
-    const std::u16string rendered = renderWindowsCommandLine(command);
-    if (!isAbsolute(command.program) || rendered.size() + 1 > kMaxCommandLine) return {};
-    // CreateProcessW may write into its command line.
-    std::vector<wchar_t> line(rendered.begin(), rendered.end());
-    line.push_back(L'\0');
+namespace {
 
-    ChildInput in;
-    ChildOutputEnds out;
-    if (!openChildInput(options, in) || !openChildOutput(options, out)) return {};
-    PROCESS_INFORMATION process{};
-    if (!startSuspended(command, line, options, in.input.get(), out.output.get(), out.capture,
-                        process)) {
-        return {};
-    }
-    const Handle child(process.hProcess);
-    const Handle job = jobFor(process.hProcess);
-    const RunningChild running{process.hProcess, process.dwProcessId, job.valid() ? job.get() : nullptr};
-    if (options.control) options.control->attach(running);
-    TimeLimit limit(options.timeLimitMs, [running] { endChild(running); });
-    // Only the child holds the pipes' other ends now: reading ends when it has closed its
-    // output, and the feeder's writes fail once it has gone.
-    in.input = Handle();
-    Feeder feeder(std::move(in.feedSource), std::move(in.feedEnd), std::move(in.feedPeek));
-    if (feeder.active() && options.control) {
-        options.control->feeding(options.inputFeed, [&feeder] { return feeder.taken(); });
-    }
-    ResumeThread(process.hThread);
-    CloseHandle(process.hThread);
-    out.output = Handle();
-    std::function<int(std::string_view)> writeLog;
-    if (out.log && out.log->valid()) {
-        writeLog = [file = out.log->get()](std::string_view piece) { return writeToLog(file, piece); };
-    }
-    ChildOutput childOutput(std::move(writeLog), out.logError, options.onOutput);
-    if (out.capture) {
-        char chunk[8192];
-        DWORD n = 0;
-        while (ReadFile(out.readEnd.get(), chunk, sizeof chunk, &n, nullptr) && n > 0) {
-            childOutput.take(std::string_view(chunk, n));
+// The parts of a child's run (platform/ChildRun.h) as Windows has them.
+struct WindowsChild {
+    using Handle = platform::Handle;
+    using Pipe = HandlePipe;
+    using Input = ChildInput;
+    using Output = ChildOutputEnds;
+
+    // The program by its path and its one command line, the paths in it in the form the tool's
+    // ANSI command line carries whole. CreateProcessW may write into its command line.
+    struct Program {
+        Command command;
+        std::vector<wchar_t> line;
+    };
+    static std::optional<Program> program(const Command& original, const RunOptions&) {
+        Program program{original, {}};
+        for (Argument& argument : program.command.arguments) {
+            if (!argument.isPath) continue;
+            if (auto form = pathForAnsiProgram(argument.text)) argument.text = std::move(*form);
         }
+        const std::u16string rendered = renderWindowsCommandLine(program.command);
+        if (!isAbsolute(program.command.program) || rendered.size() + 1 > kMaxCommandLine) {
+            return std::nullopt;
+        }
+        program.line.assign(rendered.begin(), rendered.end());
+        program.line.push_back(L'\0');
+        return program;
     }
-    // The log takes its name with what was written, even after a full disk cut it short.
-    if (out.log && out.log->valid()) childOutput.logCommitted(out.log->commit());
-    RunResult result{true, -1, childOutput.tail(), childOutput.logError()};
-    WaitForSingleObject(process.hProcess, INFINITE);
-    limit.disarm();
-    result.timedOut = limit.expired();
-    if (options.control) options.control->detach();
-    feeder.finish();
-    DWORD exitCode = 0;
-    if (GetExitCodeProcess(process.hProcess, &exitCode)) result.exitCode = static_cast<int>(exitCode);
-    return result;
+    static bool openInput(const RunOptions& options, Input& in) { return openChildInput(options, in); }
+    static bool openOutput(const RunOptions& options, Output& out) {
+        return openChildOutput(options, out);
+    }
+
+    struct Started {
+        RunningChild running;
+        Handle process;
+        Handle thread;
+        Handle job;
+    };
+    static std::optional<Started> start(Program& program, const RunOptions& options, Input& in,
+                                        Output& out) {
+        PROCESS_INFORMATION process{};
+        if (!startSuspended(program.command, program.line, options, in.input.get(),
+                            out.output.get(), out.capture, process)) {
+            return std::nullopt;
+        }
+        Started started;
+        started.process = Handle(process.hProcess);
+        started.thread = Handle(process.hThread);
+        started.job = jobFor(process.hProcess);
+        started.running = {process.hProcess, process.dwProcessId,
+                           started.job.valid() ? started.job.get() : nullptr};
+        return started;
+    }
+    // Started suspended, so that it was in its job before it could start anything.
+    static void resume(Started& started) {
+        ResumeThread(started.thread.get());
+        started.thread = Handle();
+    }
+
+    // An anonymous pipe cannot be waited on: what waits in it is looked at, and while nothing
+    // does, a short sleep.
+    static std::optional<std::size_t> read(Handle& readEnd, char* buffer, std::size_t size,
+                                           int waitMs) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &waiting, nullptr)) {
+            return std::nullopt;
+        }
+        if (waiting == 0) {
+            Sleep(static_cast<DWORD>(std::min(waitMs, 10)));
+            return std::size_t{0};
+        }
+        DWORD n = 0;
+        if (!ReadFile(readEnd.get(), buffer,
+                      static_cast<DWORD>(std::min<std::size_t>(size, waiting)), &n, nullptr) ||
+            n == 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(n);
+    }
+    static bool ended(Started& started) {
+        return WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0;
+    }
+    static void waitForEnd(Started& started) { WaitForSingleObject(started.process.get(), INFINITE); }
+    static int writeToLog(SavedFile& log, std::string_view piece) {
+        return platform::writeToLog(log.get(), piece);
+    }
+    static int reap(Started& started) {
+        DWORD exitCode = 0;
+        return GetExitCodeProcess(started.process.get(), &exitCode) ? static_cast<int>(exitCode) : -1;
+    }
+};
+
+}  // namespace
+
+RunResult runAndWait(const Command& command, const RunOptions& options) {
+    return runChild<WindowsChild>(command, options);
 }
 
 std::string textForTools(std::u16string_view text) {
