@@ -30,6 +30,20 @@ constexpr std::u16string_view kSecretPrefix = u"obnova-heslo-";
 
 std::u16string SecretFile::secretFolderPrefix() { return processFolderPrefix(kSecretPrefix); }
 
+void SecretFile::create(std::u16string_view secret) {
+    const std::u16string base = temporaryFolder();
+    removeSecretsOfEndedRuns(base);
+    if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
+        throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
+    }
+    path_ = joinPath(folder_, u"heslo");
+    // In the bytes the tools read a password in, as they would take it from a command line.
+    if (const int error = writeNewFile(path_, textForTools(secret))) {
+        removePrivateFolder(folder_);
+        throw OsError(error, u"Heslo pro Firebird nelze předat, soubor s ním nelze vytvořit:", path_);
+    }
+}
+
 void SecretFile::remove() {
     const std::lock_guard lock(mutex_);
     if (removed_ && !folderLeft_) return;

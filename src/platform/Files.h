@@ -108,6 +108,12 @@ public:
 
 private:
     struct Watch;
+    // The platform's part: the bytes in a new file at `path`, only this account's, never through
+    // anything at the name. 0 or the system's code.
+    static int writeNewFile(const std::u16string& path, std::string_view bytes);
+    // The folder and the file, for the constructor (which each platform defines, where its Watch
+    // is known).
+    void create(std::u16string_view secret);
     static std::u16string secretFolderPrefix();
     static void removeSecretsOfEndedRuns(const std::u16string& base);
     std::u16string folder_;

@@ -238,29 +238,19 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-SecretFile::SecretFile(std::u16string_view secret) {
-    const std::u16string base = temporaryFolder();
-    removeSecretsOfEndedRuns(base);
-    if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
-        throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
-    }
-    path_ = folder_ + u"/heslo";
-    const std::u16string action = u"Heslo pro Firebird nelze předat, soubor s ním nelze vytvořit:";
-    const auto bytes = toUtf8(secret);
-    UniqueFd fd(open(nativePath(path_).c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    int error = !bytes ? EILSEQ : !fd.valid() ? errno : 0;
-    for (size_t done = 0; error == 0 && done < bytes->size();) {
-        const ssize_t n = write(fd.get(), bytes->data() + done, bytes->size() - done);
-        if (n < 0 && errno != EINTR) error = errno;
+int SecretFile::writeNewFile(const std::u16string& path, std::string_view bytes) {
+    UniqueFd fd(open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0600));
+    if (!fd.valid()) return errno;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) return errno;
         if (n > 0) done += static_cast<size_t>(n);
     }
-    if (error != 0) {
-        fd = UniqueFd();
-        removePrivateFolder(folder_);
-        throw OsError(error, action, path_);
-    }
+    return 0;
 }
+
+SecretFile::SecretFile(std::u16string_view secret) { create(secret); }
 
 // Waits in a thread of its own for the first open of the file (inotify), or the limit, or the
 // object's end.

@@ -189,27 +189,20 @@ int ensurePrivateFolder(const std::u16string& path) {
     return 0;
 }
 
-SecretFile::SecretFile(std::u16string_view secret) {
-    const std::u16string base = temporaryFolder();
-    removeSecretsOfEndedRuns(base);
-    if (const int error = makePrivateFolder(base, secretFolderPrefix(), u"", folder_)) {
-        throw OsError(error, u"Heslo pro Firebird nelze předat, ve složce pro dočasné soubory nelze nic vytvořit:", base);
-    }
-    path_ = folder_ + u"\\heslo";
-    const std::string bytes = textForTools(secret);
-    UniqueHandle file(CreateFileW(wide(path_), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+int SecretFile::writeNewFile(const std::u16string& path, std::string_view bytes) {
+    const UniqueHandle file(CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (!file.valid() ||
         (!bytes.empty() && (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
                                        &written, nullptr) ||
                             written != bytes.size()))) {
-        const int error = static_cast<int>(GetLastError());
-        file.reset();
-        removePrivateFolder(folder_);
-        throw OsError(error, u"Heslo pro Firebird nelze předat, soubor s ním nelze vytvořit:", path_);
+        return static_cast<int>(GetLastError());
     }
+    return 0;
 }
+
+SecretFile::SecretFile(std::u16string_view secret) { create(secret); }
 
 // Windows tells no one when a file is opened: the limit alone removes it, unless the tool's
 // first words come first.

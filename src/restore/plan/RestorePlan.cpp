@@ -32,7 +32,7 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.workingFolder = workingFolder;
     plan.databaseFolder = physicalRoot + relativeFolder;
     plan.database = plan.databaseFolder + kSeparator + s.cilsoub;
-    plan.safetyCopy = plan.databaseFolder + kSeparator + u"zal" + s.cilsoub;
+    plan.safetyCopy = safetyCopyOf(plan.database);
     plan.targetDatabase = plan.database;
     plan.logicalFolder = logicalRoot + relativeFolder;
     plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
@@ -80,7 +80,7 @@ RestorePlan planKept(const app::RestoreState& s, const app::Installation& instal
     plan.databaseFolder = folder;
     plan.logicalFolder = folder;
     plan.databaseLogical = plan.database;
-    plan.safetyCopy = platform::joinPath(folder, u"zal" + std::u16string(platform::lastName(plan.database)));
+    plan.safetyCopy = safetyCopyOf(plan.database);
     plan.lockFile = plan.database + u".obnova-zamek";
     plan.stateFolder = app::stateFolderOf(s, installation);
     plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
@@ -102,6 +102,11 @@ RestorePlan planKept(const app::RestoreState& s, const app::Installation& instal
 std::u16string databaseOf(const app::RestoreState& s, const std::u16string& workingFolder) {
     return platform::resolvedAgainst(workingFolder, s.GlFyzCestaData) + u"data" + kSeparator +
            s.Soubor + kSeparator + cilsoubFor(s.Soubor);
+}
+
+std::u16string safetyCopyOf(const std::u16string& database) {
+    return std::u16string(platform::folderPart(database)) + u"zal" +
+           std::u16string(platform::lastName(database));
 }
 
 std::u16string databaseNamedBy(const std::u16string& path) {
@@ -168,7 +173,8 @@ BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& private
     places.restored = privateFolder + kSeparator + file;
     places.restoredLogical = plan.logicalFolder + kSeparator + name + kSeparator + file;
     places.restoredOnServer = parseConnectionString(places.restoredLogical).path;
-    places.safetyCopy = privateFolder + kSeparator + u"zal" + file;
+    // The safety copy's own name, for the second name it starts as.
+    places.safetyCopy = privateFolder + kSeparator + std::u16string(platform::lastName(plan.safetyCopy));
     return places;
 }
 

@@ -94,6 +94,9 @@ RestorePlan planKept(const app::RestoreState& state, const app::Installation& in
 // and talux.gdb (vorn.gdb for base).
 std::u16string databaseOf(const app::RestoreState& state, const std::u16string& workingFolder);
 
+// The safety copy of a database: beside it, "zal" before its file name (zaltalux.gdb).
+std::u16string safetyCopyOf(const std::u16string& database);
+
 // The database a path names: the path itself, or in a database's folder the database a backup
 // of the folder's name restores into (talux.gdb, vorn.gdb for base).
 std::u16string databaseNamedBy(const std::u16string& path);
