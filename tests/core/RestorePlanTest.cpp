@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FirmaState.h"
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
+using core_tests::firmaState;
+using core_tests::S;
 using platform::kSeparator;
-const std::u16string S(1, kSeparator);
 
 TEST(TargetName, VornOnlyForTheThreeSpellingsOfBase) {
     const std::pair<std::u16string, std::u16string> cases[] = {
@@ -23,20 +25,6 @@ TEST(TargetName, VornOnlyForTheThreeSpellingsOfBase) {
     for (const auto& [soubor, expected] : cases) EXPECT_EQ(restore::cilsoubFor(soubor), expected);
 }
 
-app::RestoreState firmaState() {
-    app::RestoreState s;
-    s.GlFyzCestaExe = S + u"opt" + S + u"obnova" + S;
-    s.GlFyzCestaData = S + u"mnt" + S + u"fb" + S;
-    s.GlLogCestaData = u"server:" + S + u"srv" + S + u"fb" + S;
-    s.Soubor = u"Firma";
-    s.cilsoub = u"talux.gdb";
-    s.uzivjmeno = u"SYSDBA";
-    s.heslo = u"masterkey";
-    s.ZdrojCestaSoubor = S + u"zal" + S + u"Firma.gbk";
-    s.gfixjmeno = u"GFIXU";
-    s.gfixheslo = u"gfixp";
-    return s;
-}
 
 TEST(RestorePlan, PhysicalForTheMachineLogicalForTheServer) {
     const app::RestoreState s = firmaState();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FirmaState.h"
 #include "platform/Command.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -12,24 +13,10 @@
 
 namespace {
 
-
+using core_tests::firmaState;
+using core_tests::S;
 using platform::kSeparator;
-const std::u16string S(1, kSeparator);
 
-app::RestoreState firmaState() {
-    app::RestoreState s;
-    s.GlFyzCestaExe = S + u"opt" + S + u"obnova" + S;
-    s.GlFyzCestaData = S + u"mnt" + S + u"fb" + S;
-    s.GlLogCestaData = u"server:" + S + u"srv" + S + u"fb" + S;
-    s.Soubor = u"Firma";
-    s.cilsoub = u"talux.gdb";
-    s.uzivjmeno = u"SYSDBA";
-    s.heslo = u"masterkey";
-    s.ZdrojCestaSoubor = S + u"zal" + S + u"Firma.gbk";
-    s.gfixjmeno = u"GFIXU";
-    s.gfixheslo = u"gfixp";
-    return s;
-}
 
 TEST(Commands, GbakAndGfixCarryTheirArgumentsInOrder) {
     app::RestoreState s = firmaState();

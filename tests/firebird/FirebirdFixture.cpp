@@ -62,17 +62,28 @@ void FirebirdTest::createDatabase(const fs::path& path, int rows) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-int FirebirdTest::rowCount(const fs::path& database) {
-    const auto r = shell("echo 'select count(*) from firma;' | isql-fb -q " + quoted(database) +
-                         " 2>/dev/null");
+int FirebirdTest::numberFrom(const fs::path& database, const std::string& select) {
+    const auto r = shell("echo '" + select + ";' | isql-fb -q " + quoted(database) + " 2>/dev/null");
     if (r.status != 0) return -1;
     std::istringstream in(r.output);
     std::string word;
     while (in >> word) {
-        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])))
-            return std::stoi(word);
+        if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
     }
     return -1;
+}
+
+int FirebirdTest::rowCount(const fs::path& database) {
+    return numberFrom(database, "select count(*) from firma");
+}
+
+int FirebirdTest::rowsWithId(const fs::path& database, int id) {
+    return numberFrom(database, "select count(*) from firma where id = " + std::to_string(id));
+}
+
+void FirebirdTest::sql(const fs::path& database, const std::string& statements) {
+    const auto r = shell("echo \"" + statements + "\" | isql-fb -q " + quoted(database) + " 2>&1");
+    ASSERT_EQ(r.status, 0) << r.output;
 }
 
 std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity) {
@@ -81,26 +92,13 @@ std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity) {
 
 void FirebirdTest::createMarkedDatabase(const fs::path& path) {
     createDatabase(path, 7);
-    const auto r = shell("echo \"insert into firma values (-1, 'oznaceno'); commit;\" | isql-fb -q " +
-                         quoted(path) + " 2>&1");
-    ASSERT_EQ(r.status, 0) << r.output;
+    sql(path, "insert into firma values (-1, 'oznaceno'); commit;");
 }
 
 DatabaseIdentity FirebirdTest::identityOf(const fs::path& database) {
     struct stat info {};
     if (::stat(database.c_str(), &info) != 0) return {};
-    DatabaseIdentity identity{static_cast<std::uintmax_t>(info.st_ino), -1};
-    const auto r = shell("echo 'select count(*) from firma where id = -1;' | isql-fb -q " +
-                         quoted(database) + " 2>/dev/null");
-    std::istringstream in(r.output);
-    std::string word;
-    while (r.status == 0 && in >> word) {
-        if (std::isdigit(static_cast<unsigned char>(word[0]))) {
-            identity.markedRows = std::stoi(word);
-            break;
-        }
-    }
-    return identity;
+    return {static_cast<std::uintmax_t>(info.st_ino), rowsWithId(database, -1)};
 }
 
 void FirebirdTest::writeStoppingGbak(Stop stop) {

@@ -64,8 +64,13 @@ protected:
 
     // Creates a database at `path` (replacing what is there) with table firma holding `rows` rows.
     static void createDatabase(const fs::path& path, int rows);
-    // Number of rows in table firma, or -1 when the database cannot be read.
+    // Number of rows in table firma (with this id), or -1 when the database cannot be read.
     static int rowCount(const fs::path& database);
+    static int rowsWithId(const fs::path& database, int id);
+    // The first number isql prints for a select, or -1 when it fails.
+    static int numberFrom(const fs::path& database, const std::string& select);
+    // Runs statements in the database with isql-fb; the test fails where they do not run.
+    static void sql(const fs::path& database, const std::string& statements);
     // A database of 7 rows plus the marked row (id -1), which no sample backup holds.
     static void createMarkedDatabase(const fs::path& path);
     static DatabaseIdentity identityOf(const fs::path& database);

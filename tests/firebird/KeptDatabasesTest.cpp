@@ -30,21 +30,6 @@ protected:
     fs::path db() const { return folder() / "talux.gdb"; }
     fs::path copy() const { return folder() / "zaltalux.gdb"; }
 
-    static void sql(const fs::path& database, const std::string& statements) {
-        const auto r = shell("echo \"" + statements + "\" | isql-fb -q " + quoted(database) + " 2>&1");
-        ASSERT_EQ(r.status, 0) << r.output;
-    }
-    // Rows of table firma with this id, or -1 where the file is no readable database.
-    static int rowsWithId(const fs::path& database, int id) {
-        const auto r = shell("echo 'select count(*) from firma where id = " + std::to_string(id) +
-                             ";' | isql-fb -q " + quoted(database) + " 2>/dev/null");
-        std::istringstream in(r.output);
-        std::string word;
-        while (r.status == 0 && in >> word) {
-            if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
-        }
-        return -1;
-    }
     // The kept databases under dated names of their own ("zaltalux-20261216-031500.gdb").
     std::vector<fs::path> copiesAside() const {
         std::vector<fs::path> found;

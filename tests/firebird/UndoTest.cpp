@@ -31,20 +31,6 @@ protected:
     fs::path db() const { return folder() / "talux.gdb"; }
     fs::path copy() const { return folder() / "zaltalux.gdb"; }
 
-    static void sql(const fs::path& database, const std::string& statements) {
-        const auto r = shell("echo \"" + statements + "\" | isql-fb -q " + quoted(database) + " 2>&1");
-        ASSERT_EQ(r.status, 0) << r.output;
-    }
-    static int rowsWithId(const fs::path& database, int id) {
-        const auto r = shell("echo 'select count(*) from firma where id = " + std::to_string(id) +
-                             ";' | isql-fb -q " + quoted(database) + " 2>/dev/null");
-        std::istringstream in(r.output);
-        std::string word;
-        while (r.status == 0 && in >> word) {
-            if (std::isdigit(static_cast<unsigned char>(word[0]))) return std::stoi(word);
-        }
-        return -1;
-    }
     std::vector<fs::path> kept() const {
         std::vector<fs::path> paths;
         for (const auto& one : restore::keptDatabases(u16(db()))) paths.emplace_back(one.path);

@@ -12,6 +12,30 @@ namespace restore {
 
 using platform::kSeparator;
 
+namespace {
+
+// What every plan takes from the settings and the installation, whatever it does: where its
+// records go, which tools run with which account, how many kept databases stay.
+void planCommon(RestorePlan& plan, const app::RestoreState& s, const app::Installation& installation,
+                const platform::FirebirdTools& tools) {
+    plan.safetyCopy = safetyCopyOf(plan.database);
+    plan.lockFile = plan.database + u".obnova-zamek";
+    plan.stateFolder = app::stateFolderOf(s, installation);
+    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
+    plan.gbakProgram = tools.gbak;
+    plan.gfixProgram = tools.gfix;
+    plan.tools = tools;
+    plan.settingsFile = installation.places.settingsFile;
+    plan.gfixUser = s.gfixjmeno;
+    plan.gfixPassword = s.gfixheslo;
+    plan.sharedData = installation.places.shared;
+    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
+    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
+    plan.keepLimit = s.GlUchovat;
+}
+
+}  // namespace
+
 RestorePlan planRestore(const app::RestoreState& s, const app::Installation& installation,
                         const std::u16string& workingFolder, const platform::FirebirdTools& tools,
                         bool safetyCopyWanted) {
@@ -32,17 +56,14 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     plan.workingFolder = workingFolder;
     plan.databaseFolder = physicalRoot + relativeFolder;
     plan.database = plan.databaseFolder + kSeparator + s.cilsoub;
-    plan.safetyCopy = safetyCopyOf(plan.database);
+    planCommon(plan, s, installation, tools);
     plan.targetDatabase = plan.database;
     plan.logicalFolder = logicalRoot + relativeFolder;
     plan.databaseLogical = plan.logicalFolder + kSeparator + s.cilsoub;
-    plan.lockFile = plan.database + u".obnova-zamek";
     if (server) {
         plan.serverAccount = tools.serverAccount;
         plan.serviceManager = connection.serviceManager();
     }
-    plan.stateFolder = app::stateFolderOf(s, installation);
-    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
     // In a folder run each backup keeps its own, named after the backup's whole file name: a
     // failure's notice names gbak's words of that backup, which no other must overwrite (two
     // backups whose names differ only in the extension's case restore into one database), and
@@ -50,19 +71,9 @@ RestorePlan planRestore(const app::RestoreState& s, const app::Installation& ins
     // file another job is replacing).
     plan.record = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".BAT" : u"ob.BAT");
     plan.log = plan.stateFolder + (plan.folderMode ? u"ob." + s.nazevSoub + u".log" : u"ob.log");
-    plan.gbakProgram = tools.gbak;
-    plan.gfixProgram = tools.gfix;
-    plan.tools = tools;
-    plan.settingsFile = installation.places.settingsFile;
     plan.gbakUser = s.uzivjmeno;
     plan.gbakPassword = s.heslo;
-    plan.gfixUser = s.gfixjmeno;
-    plan.gfixPassword = s.gfixheslo;
     plan.oldTextCodePage = s.GlKodovani;
-    plan.sharedData = installation.places.shared;
-    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
-    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
-    plan.keepLimit = s.GlUchovat;
     return plan;
 }
 
@@ -80,22 +91,9 @@ RestorePlan planKept(const app::RestoreState& s, const app::Installation& instal
     plan.databaseFolder = folder;
     plan.logicalFolder = folder;
     plan.databaseLogical = plan.database;
-    plan.safetyCopy = safetyCopyOf(plan.database);
-    plan.lockFile = plan.database + u".obnova-zamek";
-    plan.stateFolder = app::stateFolderOf(s, installation);
-    plan.stateFolderIsOwn = plan.stateFolder != s.GlFyzCestaExe;
+    planCommon(plan, s, installation, tools);
     plan.log = plan.stateFolder + u"ob.log";
     plan.record = plan.stateFolder + u"ob.BAT";
-    plan.gbakProgram = tools.gbak;
-    plan.gfixProgram = tools.gfix;
-    plan.tools = tools;
-    plan.settingsFile = installation.places.settingsFile;
-    plan.gfixUser = s.gfixjmeno;
-    plan.gfixPassword = s.gfixheslo;
-    plan.sharedData = installation.places.shared;
-    plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
-    plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
-    plan.keepLimit = s.GlUchovat;
     return plan;
 }
 
