@@ -24,6 +24,14 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 FileLock::~FileLock() { release(); }
 
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.take();
+    }
+    return *this;
+}
+
 namespace {
 constexpr std::u16string_view kSecretPrefix = u"obnova-heslo-";
 }  // namespace

@@ -190,6 +190,47 @@ std::optional<FileStamp> fileStamp(const std::u16string& path);
 // When the file was last written, in seconds since 1970 (UTC); nullopt where it cannot be told.
 std::optional<std::int64_t> modifiedTime(const std::u16string& path);
 
+// A file held open for reading, so that what is read and stamped through it is the file that
+// was opened, whatever its name leads to afterwards. Only a plain file is held, opened without
+// waiting (a FIFO at the name would wait for a writer for ever). On Windows others may read,
+// rename and delete it meanwhile, but not write it: nobody changes a backup while it is read.
+class HeldFile {
+public:
+    HeldFile() = default;
+    HeldFile(HeldFile&& other) noexcept : handle_(other.take()) {}
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { close(); }
+
+    bool held() const { return handle_ != -1; }
+    // The file's stamp as it is now, taken from the file itself, not from its name.
+    std::optional<FileStamp> stamp() const;
+    // Reads up to `size` bytes at `offset`: the count, 0 at the end, -1 on an error (its code in
+    // `error`).
+    std::int64_t readAt(std::uint64_t offset, char* into, std::size_t size, int& error) const;
+    // A handle of its own on the same file (not on its name), for a reader that reads on in
+    // order while another reads at offsets.
+    HeldFile another() const;
+    // The native handle (a descriptor on POSIX); take() hands it over to whoever closes it.
+    std::intptr_t handle() const { return handle_; }
+    std::intptr_t take() noexcept {
+        const std::intptr_t handle = handle_;
+        handle_ = -1;
+        return handle;
+    }
+
+    // Holds this native handle (the platform's own functions make one).
+    explicit HeldFile(std::intptr_t handle) : handle_(handle) {}
+
+private:
+    void close() noexcept;
+    std::intptr_t handle_ = -1;
+};
+// Opens a file to hold it: not held, with the system's code in `error`, where it cannot be opened
+// or is no plain file (EINVAL / ERROR_INVALID_PARAMETER).
+HeldFile holdForReading(const std::u16string& path, int& error);
+
 // Renames a file to a name that must not exist: nothing already there is ever replaced. 0 or
 // the system's code (EEXIST / ERROR_ALREADY_EXISTS when the name is taken).
 int moveToNewName(const std::u16string& from, const std::u16string& to);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/OsError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -52,9 +53,11 @@ std::vector<std::u16string> newestFirst(std::vector<std::u16string> names) {
     return names;
 }
 
-FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
-                                  const std::vector<std::u16string>& installations,
-                                  const std::function<bool(const std::u16string&)>& usable) {
+namespace {
+
+FirebirdTools chooseGbakAndGfix(const ToolPlaces& places,
+                                const std::vector<std::u16string>& installations,
+                                const std::function<bool(const std::u16string&)>& usable) {
     const std::u16string gbakName = toolFileName(u"gbak");
     const std::u16string gfixName = toolFileName(u"gfix");
     FirebirdTools tools;
@@ -94,6 +97,44 @@ FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
     return tools;
 }
 
+// isql counts what came back. Firebird's own installations name it isql; Debian's package
+// isql-fb, since its isql is another program's (unixODBC's). So one is taken only beside a gbak:
+// that of the gbak chosen, else of the first folder that holds both.
+std::u16string chooseIsql(const FirebirdTools& tools, const ToolPlaces& places,
+                          const std::vector<std::u16string>& installations,
+                          const std::function<bool(const std::u16string&)>& usable) {
+    const std::u16string names[] = {toolFileName(u"isql-fb"), toolFileName(u"isql")};
+    const auto isqlIn = [&](const std::u16string& folder) -> std::u16string {
+        for (const std::u16string& name : names) {
+            if (usable(folder + name)) return folder + name;
+        }
+        return {};
+    };
+    if (!tools.gbak.empty()) {
+        if (auto found = isqlIn(std::u16string(folderPart(tools.gbak))); !found.empty())
+            return found;
+    }
+    std::vector<std::u16string> folders;
+    addOnce(folders, places.namedFolder);
+    for (const std::u16string& folder : installations) addOnce(folders, folder);
+    const std::u16string gbakName = toolFileName(u"gbak");
+    for (const std::u16string& folder : folders) {
+        if (!usable(folder + gbakName)) continue;
+        if (auto found = isqlIn(folder); !found.empty()) return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+FirebirdTools chooseFirebirdTools(const ToolPlaces& places,
+                                  const std::vector<std::u16string>& installations,
+                                  const std::function<bool(const std::u16string&)>& usable) {
+    FirebirdTools tools = chooseGbakAndGfix(places, installations, usable);
+    tools.isql = chooseIsql(tools, places, installations, usable);
+    return tools;
+}
+
 FirebirdTools findFirebirdTools(const ToolPlaces& places) {
     std::vector<SkippedTool> skipped;
     FirebirdTools tools =
@@ -109,6 +150,27 @@ FirebirdTools findFirebirdTools(const ToolPlaces& places) {
         });
     tools.skipped = std::move(skipped);
     return tools;
+}
+
+std::vector<std::u16string> firebirdLogFiles(const FirebirdTools& tools) {
+    std::vector<std::u16string> logs;
+    if (!tools.gfix.empty()) {
+        std::u16string folder(folderPart(tools.gfix));
+        logs.push_back(folder + u"firebird.log");
+        if (folder.size() > 1) folder.pop_back();
+        const std::u16string above(folderPart(folder));
+        if (!above.empty()) logs.push_back(above + u"firebird.log");
+    }
+    if constexpr (kSeparator == u'/') {
+        try {
+            for (const std::u16string& name : listEntries(u"/var/log/firebird", u".log")) {
+                logs.push_back(u"/var/log/firebird/" + name);
+            }
+        } catch (const OsError&) {
+            // Firebird's own folder, closed to others: nothing of it can be seen.
+        }
+    }
+    return logs;
 }
 
 }  // namespace platform

@@ -25,6 +25,9 @@ struct SkippedTool {
 struct FirebirdTools {
     std::u16string gbak;  // absolute; empty when not found
     std::u16string gfix;
+    // isql, which counts the records of what came back: beside the gbak chosen where it stands
+    // there; empty when none was found (nothing else needs it).
+    std::u16string isql;
     // Every folder looked in, in the order it was looked in, each once.
     std::vector<std::u16string> searched;
     // The tools passed over on the way, each once.
@@ -36,7 +39,7 @@ struct FirebirdTools {
 };
 
 // Each tool in its own folder first, as it always stood, and gfix beside the program where the
-// data root has none. Where it is not there: the named
+// data root has none; isql beside the gbak chosen. Where it is not there: the named
 // folder, then Firebird's own folders on this machine (firebirdToolFolders), gbak and gfix from
 // one folder where neither stood in its own and a folder holds both, else each from the first
 // folder that holds it.
@@ -61,6 +64,12 @@ std::vector<std::u16string> firebirdToolFolders();
 // The installation folders of a program-files folder's Firebird_<major>_<minor> folders
 // (names as listed), newest version first; names that carry no version go last, in name order.
 std::vector<std::u16string> newestFirst(std::vector<std::u16string> names);
+
+// Where Firebird writes its own log (firebird.log; Debian: /var/log/firebird/firebird3.0.log),
+// as far as the tools tell: beside gfix and in the folder above it (where Firebird's installers
+// put it), and the system's log folder for Firebird. Only the names; whether each is there, and
+// can be looked at, is for whoever watches them.
+std::vector<std::u16string> firebirdLogFiles(const FirebirdTools& tools);
 
 // The local account a database server on this machine runs as, which must be able to enter
 // the folder a restore through it writes into: the owner of a running Firebird server process,

@@ -29,6 +29,8 @@ inline constexpr bool kRegisteredInstallations = true;
 // Whether a restore feeds gbak the backup on its standard input, so that the part read is what
 // was fed: Windows tells it no other way without touching handles the tool does not own.
 inline constexpr bool kFeedBackupToTools = true;
+// How a text file written for people to read ends its lines (Notepad's way on Windows).
+inline constexpr std::string_view kTextLineEnd = "\r\n";
 #else
 inline constexpr char16_t kSeparator = u'/';
 // A backslash is a character of a name here.
@@ -43,6 +45,7 @@ inline constexpr bool kRegisteredInstallations = false;
 // The position of gbak's own handle of the backup tells the part read (/proc), and gbak reads
 // its password on its standard input instead.
 inline constexpr bool kFeedBackupToTools = false;
+inline constexpr std::string_view kTextLineEnd = "\n";
 #endif
 
 // The last name of a path (the whole path where it has no separator), and the folder part

@@ -16,6 +16,8 @@ namespace platform {
 using ShowWindow = std::uint16_t;
 inline constexpr ShowWindow kHidden = 0;
 
+class HeldFile;
+
 struct RunOptions {
     ShowWindow show = kHidden;
     // When set, the child's standard output and error are read as they come: written to this
@@ -38,6 +40,9 @@ struct RunOptions {
     // system without looking at the child's own handles. A file that cannot be opened means the
     // child is not started.
     std::u16string inputFeed;
+    // With inputFeed: fed from this file held open (a handle of its own on it) instead of what
+    // the name leads to now, so that the child reads the very file that was looked at.
+    const HeldFile* inputFeedFrom = nullptr;
     // Follows and stops the child; may be null.
     RunControl* control = nullptr;
     // Without outputFile: whether the child's output is still read and its last bytes kept
@@ -85,11 +90,11 @@ std::u16string decodeToolOutput(std::string_view bytes);
 // Firebird's tools take their arguments in the system's ANSI code page: a path with a character
 // that code page lacks would reach them as another path. The form of `path` such a tool gets
 // whole: the path itself, or on Windows its short (8.3) form where that holds only characters
+
 // of the code page (the last names need not exist yet). nullopt when there is none.
 std::optional<std::u16string> pathForAnsiProgram(const std::u16string& path);
 // The first character of `path` that no form of it can hand to such a tool, if any.
 std::optional<char16_t> characterNoToolCanTake(const std::u16string& path);
-
 
 // How many cores this process may run on: those its affinity allows (a launcher, taskset or a
 // job may give it fewer than the machine has), and on Linux no more than the CPU quota of its

@@ -647,7 +647,7 @@ TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
               " --verify " + quoted(backups_) + " 2>&1");
     EXPECT_EQ(folder.status, 1) << folder.output;
     EXPECT_THAT(folder.output, HasSubstr("V pořádku ("));
-    EXPECT_THAT(folder.output, HasSubstr("Nelze obnovit: " + (backups_ / "B.gbk").string() +
+    EXPECT_THAT(folder.output, HasSubstr("Nelze obnovit celou: " + (backups_ / "B.gbk").string() +
                                          "\n  Soubor zálohy je neúplný nebo poškozený."));
     EXPECT_THAT(folder.output, HasSubstr("Ověřeno záloh: 2, celých: 1, nelze obnovit: 1."));
     EXPECT_TRUE(fs::is_empty(temporary));

@@ -30,9 +30,9 @@ TEST_F(FirebirdTest, MissingBackupCostsNothing) {
     EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
 }
 
-// gbak fails: the database stays the same file under its name, with or without the safety copy,
-// and an earlier safety copy stays as it was. The notice says which backup, what became of the
-// database and what gbak said.
+// gbak fails on a cut backup: the database stays the same file under its name, with or without
+// the safety copy, and an earlier safety copy stays as it was. The notice says which backup, what
+// became of the database, what gbak said and what came back, which is kept aside.
 TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
     const std::string full = bytesOf(samples_ / "big.gbk");
     struct Case {
@@ -70,20 +70,29 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
         }
         EXPECT_EQ(fs::exists(database("Firma", "talux.gdb")), c.databaseThere);
         EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
+        // What came back of the cut backup is kept beside the database, once for each attempt,
+        // with its description: the backup cannot give more.
+        const std::vector<fs::path> kept = keptFolders(program_ / "data" / "Firma");
+        ASSERT_EQ(kept.size(), 2u);
+        for (const fs::path& folder : kept) {
+            EXPECT_TRUE(fs::exists(folder / "talux.gdb"));
+            EXPECT_NE(bytesOf(folder / "co-se-obnovilo.txt").find("jen část"), std::string::npos);
+        }
         ASSERT_EQ(view_.notices.size(), 2u);
         const Lines& lines = view_.notices[0].lines;
         EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
-        ASSERT_GE(lines.size(), 4u);
+        ASSERT_GE(lines.size(), 9u);
         EXPECT_EQ(lines[0], u"Obnova se nepodařila");
         EXPECT_EQ(lines[1], u"Soubor zálohy je neúplný nebo poškozený.");
         EXPECT_EQ(lines[2], u"Soubor zálohy:");
         EXPECT_EQ(lines[3], u16(backups_ / "Firma.gbk"));
         EXPECT_EQ(lines[4], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
         EXPECT_EQ(lines[5], u16(database("Firma", "talux.gdb")));
-        EXPECT_EQ(lines[6], u"Hlášení programu gbak:");
+        EXPECT_EQ(lines[6], u"Program gbak při obnově hlásil poškozená data zálohy:");
         const std::u16string all = view_.notices[0].text();
         EXPECT_NE(all.find(c.gbakSays), std::u16string::npos) << platform::toUtf8Lossy(all);
-        ASSERT_GE(lines.size(), 9u);
+        EXPECT_NE(all.find(u"Tabulka FIRMA: jen část"), std::u16string::npos) << platform::toUtf8Lossy(all);
+        EXPECT_NE(all.find(u"Obnovená data jsou uložena v souboru:"), std::u16string::npos);
         EXPECT_EQ(lines[lines.size() - 3], u"Podrobnosti jsou v souboru:");
         EXPECT_EQ(lines[lines.size() - 2], u16(program_ / "ob.log"));
         EXPECT_NE(bytesOf(program_ / "ob.log").find("ERROR"), std::string::npos);

@@ -97,6 +97,13 @@ TEST_F(KeptDatabasesTest, NoDatabaseIsLostWhateverHappensBetween) {
              std::ofstream(d.string() + ".obnova-historie") << "nesmysl\n";
          },
          true},
+        // The backup's change time touched (as a copy tool or chmod does): it decides nothing.
+        {"writtenAndBackupTouched",
+         [this](KeptDatabasesTest&, const fs::path& d) {
+             sql(d, "insert into firma values (-2, 'prace'); commit;");
+             ASSERT_EQ(::chmod((backups_ / "Firma.gbk").c_str(), 0640), 0);
+         },
+         true},
     };
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     for (const Between& c : cases) {

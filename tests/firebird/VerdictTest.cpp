@@ -25,6 +25,8 @@ struct LyingGbak {
     bool cut;
     // What the notice says of it beside gbak's words (empty: gbak's status said it).
     std::string says;
+    // What came back is kept aside: the backup is to blame, a second try gives no more.
+    bool keptAside = false;
 };
 
 class VerdictTest : public FirebirdTest {};
@@ -40,7 +42,8 @@ TEST_F(VerdictTest, GbakThatLiesAboutOneThingReplacesNothing) {
          "/usr/bin/gbak \"$@\"; yes obnova | head -c 1048576 >\"$target\"; exit 0\n", false,
          "obnovený soubor není databáze Firebirdu"},
         // A wrapper that loses gbak's status on a cut backup: gbak's own words say it.
-        {"statusLostOnACutBackup", "/usr/bin/gbak \"$@\"; exit 0\n", true, "ve svém hlášení uvádí chybu"},
+        {"statusLostOnACutBackup", "/usr/bin/gbak \"$@\"; exit 0\n", true,
+         "Soubor zálohy je neúplný nebo poškozený.", true},
         {"successWithoutItsWords", "/usr/bin/gbak \"$@\" >/dev/null 2>&1; exit $?\n", false,
          "neohlásil, že ji dokončil"},
         {"successOverADatabaseLeftShut",
@@ -65,7 +68,7 @@ TEST_F(VerdictTest, GbakThatLiesAboutOneThingReplacesNothing) {
         EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
         EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
         EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
-        EXPECT_TRUE(keptFolders(program_ / "data" / "Firma").empty());
+        EXPECT_EQ(keptFolders(program_ / "data" / "Firma").size(), c.keptAside ? 1u : 0u);
         ASSERT_EQ(view_.notices.size(), 1u);
         EXPECT_EQ(view_.notices[0].caption, u"CHYBA");
         const std::string said = platform::toUtf8Lossy(view_.notices[0].text());

@@ -122,12 +122,15 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
         std::string bytes;
         std::string says;
         bool gbakRan;
+        // It restores, with indexes the administrator must mend: as a restore of it says.
+        bool restorable;
     };
     const Case cases[] = {
-        {"cut", big.substr(0, big.size() / 2), "Soubor zálohy je neúplný nebo poškozený.", true},
-        {"uniqueIndexFails", bytesOf(samples_ / "Index.gbk"), "Některé indexy databáze", true},
-        {"newerFormat", newer, "Zálohu vytvořil novější Firebird", false},
-        {"notABackup", "Tohle není záloha.", "není záloha vytvořená programem gbak", false},
+        {"cut", big.substr(0, big.size() / 2), "Soubor zálohy je neúplný nebo poškozený.", true,
+         false},
+        {"uniqueIndexFails", bytesOf(samples_ / "Index.gbk"), "Některé indexy databáze", true, true},
+        {"newerFormat", newer, "Zálohu vytvořil novější Firebird", false, false},
+        {"notABackup", "Tohle není záloha.", "není záloha vytvořená programem gbak", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,11 +140,13 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
         expectNothingTouchedOrLeft();
         ASSERT_EQ(view_.verifiedReports.size(), 1u);
         EXPECT_FALSE(view_.verifiedReports[0].whole);
+        EXPECT_EQ(view_.verifiedReports[0].restorable, c.restorable);
         EXPECT_EQ(view_.jobs.empty(), !c.gbakRan);
         ASSERT_EQ(view_.notices.size(), 1u);
         EXPECT_EQ(view_.notices[0].caption, u"Ověření zálohy");
         const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
-        EXPECT_THAT(said, HasSubstr("Zálohu nelze obnovit celou."));
+        EXPECT_THAT(said, HasSubstr(c.restorable ? "Záloha se dá obnovit, ale ne celá:"
+                                                 : "Zálohu nelze obnovit celou."));
         EXPECT_THAT(said, HasSubstr(c.says));
         EXPECT_THAT(said, testing::Not(HasSubstr("Obnova neproběhla")));
     }
@@ -181,7 +186,7 @@ TEST_F(VerifyTest, FolderReportsEachBackupAndASummary) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), u"Ověřeno záloh: 3, celých: 2, nelze obnovit: 1."),
               lines.end());
     EXPECT_EQ(lines[3], (backups_ / "B.gbk").u16string());
-    EXPECT_EQ(lines[2], u"Nelze obnovit:");
+    EXPECT_EQ(lines[2], u"Nelze obnovit celou:");
 }
 
 // A stop during a long verification: gbak ends, nothing is left, the run says it was stopped.
@@ -204,7 +209,12 @@ TEST_F(VerifyTest, StopDuringAVerificationLeavesNothing) {
     operatorsStop.join();
     expectNothingTouchedOrLeft();
     ASSERT_EQ(view_.verifiedReports.size(), 1u);
-    EXPECT_THAT(text(view_.verifiedReports[0].why), HasSubstr("Ověření bylo přerušeno."));
+    EXPECT_TRUE(view_.verifiedReports[0].stopped);
+    EXPECT_THAT(text(view_.verifiedReports[0].why),
+                HasSubstr("Ověření bylo přerušeno: o záloze proto nelze nic říct."));
+    // Nothing is remembered of a backup whose verification did not end.
+    EXPECT_FALSE(restore::lastVerificationOf((program_ / "ob.overeni").u16string(),
+                                             (backups_ / "Firma.gbk").u16string()));
 }
 
 // Where the verification's folder has no room for the restored database, it says so before gbak

@@ -431,16 +431,77 @@ EntryKind entryKind(const std::u16string& path) {
     return EntryKind::Other;
 }
 
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+    const auto nanoseconds = [](const timespec& at) {
+        return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+    };
+    return FileStamp{
+        {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+        static_cast<std::uint64_t>(info.st_size),
+        nanoseconds(info.st_mtim),
+        nanoseconds(info.st_ctim)};
+}
+
+}  // namespace
+
 std::optional<FileStamp> fileStamp(const std::u16string& path) {
     const auto native = toUtf8(path);
     struct stat info {};
     if (!native || stat(native->c_str(), &info) != 0) return std::nullopt;
-    const auto nanoseconds = [](const timespec& at) {
-        return static_cast<std::int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
-    };
-    return FileStamp{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-                     static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-                     nanoseconds(info.st_ctim)};
+    return stampOf(info);
+}
+
+HeldFile holdForReading(const std::u16string& path, int& error) {
+    error = 0;
+    const auto native = toUtf8(path);
+    if (!native) {
+        error = EILSEQ;
+        return {};
+    }
+    UniqueFd fd(open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0) {
+        error = errno;
+        return {};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+        return {};
+    }
+    return HeldFile(fd.release());
+}
+
+std::optional<FileStamp> HeldFile::stamp() const {
+    struct stat info {};
+    if (handle_ == -1 || fstat(static_cast<int>(handle_), &info) != 0) return std::nullopt;
+    return stampOf(info);
+}
+
+std::int64_t HeldFile::readAt(std::uint64_t offset, char* into, std::size_t size,
+                              int& error) const {
+    for (;;) {
+        const ssize_t n = pread(static_cast<int>(handle_), into, size, static_cast<off_t>(offset));
+        if (n >= 0) return n;
+        if (errno != EINTR) {
+            error = errno;
+            return -1;
+        }
+    }
+}
+
+HeldFile HeldFile::another() const {
+    // A second open of the same file (its own offset), not of its name.
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+    UniqueFd fd(open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) fd = UniqueFd(fcntl(static_cast<int>(handle_), F_DUPFD_CLOEXEC, 3));
+    return fd.valid() ? HeldFile(fd.release()) : HeldFile();
+}
+
+void HeldFile::close() noexcept {
+    UniqueFd(static_cast<int>(handle_)).reset();
+    handle_ = -1;
 }
 
 std::optional<std::int64_t> modifiedTime(const std::u16string& path) {

@@ -237,7 +237,10 @@ struct PosixChild {
     };
     static bool openInput(const RunOptions& options, Input& in) {
         if (!options.inputFeed.empty()) {
-            in.feedSource = openPlainForReading(options.inputFeed);
+            in.feedSource =
+                options.inputFeedFrom
+                    ? UniqueFd(static_cast<int>(options.inputFeedFrom->another().take()))
+                    : openPlainForReading(options.inputFeed);
             int ends[2];
             if (!in.feedSource.valid() || pipe2(ends, O_CLOEXEC) != 0) return false;
             in.input = UniqueFd(ends[0]);

@@ -356,24 +356,88 @@ std::optional<FileIdentity> fileIdentity(const std::u16string& path) {
                         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
-std::optional<FileStamp> fileStamp(const std::u16string& path) {
-    const UniqueHandle file(CreateFileW(wide(path), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+namespace {
+
+std::optional<FileStamp> stampOf(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
     // The change time, which SetFileTime does not reach; where the file system keeps none, the
     // write time stands for it.
     FILE_BASIC_INFO basic{};
     const bool hasChangeTime =
-        GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) &&
+        GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
         basic.ChangeTime.QuadPart != 0;
-    const auto written = static_cast<std::int64_t>(
-        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime);
-    return FileStamp{{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
-                     (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow, written,
-                     hasChangeTime ? static_cast<std::int64_t>(basic.ChangeTime.QuadPart) : written};
+    const auto written =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    return FileStamp{
+        {info.dwVolumeSerialNumber,
+         (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow},
+        (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+        written,
+        hasChangeTime ? static_cast<std::int64_t>(basic.ChangeTime.QuadPart) : written};
+}
+
+// Others may read it, rename it and delete its name; nobody may write it while it is held.
+constexpr DWORD kHeldShare = FILE_SHARE_READ | FILE_SHARE_DELETE;
+
+}  // namespace
+
+std::optional<FileStamp> fileStamp(const std::u16string& path) {
+    const UniqueHandle file(
+        CreateFileW(wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) return std::nullopt;
+    return stampOf(file.get());
+}
+
+HeldFile holdForReading(const std::u16string& path, int& error) {
+    error = 0;
+    UniqueHandle file(CreateFileW(wide(path), GENERIC_READ, kHeldShare, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) {
+        error = static_cast<int>(GetLastError());
+        return {};
+    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+        error = ERROR_INVALID_PARAMETER;
+        return {};
+    }
+    return HeldFile(reinterpret_cast<std::intptr_t>(file.release()));
+}
+
+std::optional<FileStamp> HeldFile::stamp() const {
+    if (handle_ == -1) return std::nullopt;
+    return stampOf(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::int64_t HeldFile::readAt(std::uint64_t offset, char* into, std::size_t size,
+                              int& error) const {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &read, &at)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_HANDLE_EOF) return 0;
+        error = static_cast<int>(code);
+        return -1;
+    }
+    return read;
+}
+
+HeldFile HeldFile::another() const {
+    // A file object of its own (its own position) on the same file, not on its name.
+    const HANDLE file = ReOpenFile(reinterpret_cast<HANDLE>(handle_), GENERIC_READ, kHeldShare,
+                                   FILE_FLAG_SEQUENTIAL_SCAN);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    return HeldFile(reinterpret_cast<std::intptr_t>(file));
+}
+
+void HeldFile::close() noexcept {
+    if (handle_ != -1) UniqueHandle(reinterpret_cast<HANDLE>(handle_)).reset();
+    handle_ = -1;
 }
 
 std::optional<std::int64_t> modifiedTime(const std::u16string& path) {

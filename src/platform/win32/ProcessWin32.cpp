@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ChildRun.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/TimeLimit.h"
@@ -141,9 +142,12 @@ bool openChildInput(const RunOptions& options, ChildInput& in) {
     HANDLE r = nullptr;
     HANDLE w = nullptr;
     if (!options.inputFeed.empty()) {
-        in.feedSource = Handle(CreateFileW(wide(options.inputFeed), GENERIC_READ,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        in.feedSource =
+            options.inputFeedFrom
+                ? Handle(reinterpret_cast<HANDLE>(options.inputFeedFrom->another().take()))
+                : Handle(CreateFileW(wide(options.inputFeed), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!in.feedSource.valid() || GetFileType(in.feedSource.get()) != FILE_TYPE_DISK) {
             return false;
         }
@@ -395,10 +399,10 @@ std::u16string toolFileName(std::u16string_view baseName) {
 
 void simulateChildJobRefusal(bool refuse) { gRefuseJobs = refuse; }
 
+
 bool exitSaysLibraryMissing(int exitCode) {
     return static_cast<DWORD>(exitCode) == 0xC0000135;  // STATUS_DLL_NOT_FOUND
 }
-
 
 unsigned usableCores() {
     DWORD_PTR process = 0;

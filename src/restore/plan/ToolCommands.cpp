@@ -72,14 +72,35 @@ platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16stri
 }
 
 platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile) {
+    // The database by the name this machine reaches it: gfix runs here.
+    return gfixOnlineCommand(plan, plan.database, passwordFile);
+}
+
+platform::Command gfixOnlineCommand(const RestorePlan& plan, const std::u16string& database,
+                                    const std::u16string& passwordFile) {
     std::vector<Argument> arguments{Argument::plain(u"-online"), Argument::plain(u"-user"),
                                     Argument::plain(plan.gfixUser)};
     for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
         arguments.push_back(std::move(argument));
     }
-    // The database by the name this machine reaches it: gfix runs here.
-    arguments.push_back(Argument::path(plan.database));
+    arguments.push_back(Argument::path(database));
     return {plan.gfixProgram, std::move(arguments)};
+}
+
+platform::Command isqlCountCommand(const RestorePlan& plan, const std::u16string& database,
+                                   const std::u16string& script,
+                                   const std::u16string& passwordFile) {
+    // Names in UTF-8, whatever the database's own character set: they are compared with gbak's.
+    std::vector<Argument> arguments{Argument::plain(u"-q"), Argument::plain(u"-ch"),
+                                    Argument::plain(u"UTF8"), Argument::plain(u"-user"),
+                                    Argument::plain(plan.gfixUser)};
+    for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
+        arguments.push_back(std::move(argument));
+    }
+    arguments.push_back(Argument::plain(u"-i"));
+    arguments.push_back(Argument::path(script));
+    arguments.push_back(Argument::path(database));
+    return {plan.tools.isql, std::move(arguments)};
 }
 
 platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,

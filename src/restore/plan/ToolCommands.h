@@ -42,6 +42,14 @@ platform::Command gbakServiceCommand(const RestorePlan& plan, const std::u16stri
                                      const std::u16string& passwordFile, OldTextFix oldText);
 // gfix -online -user U -fetch_password F "physical database path".
 platform::Command gfixCommand(const RestorePlan& plan, const std::u16string& passwordFile);
+// The same for another database file (restored data kept aside).
+platform::Command gfixOnlineCommand(const RestorePlan& plan, const std::u16string& database,
+                                    const std::u16string& passwordFile);
+// isql -q -ch UTF8 -user U -fetch_password F -i "script" "database" (gfix's account: it runs
+// here, on the file as this machine reaches it): counts what came back.
+platform::Command isqlCountCommand(const RestorePlan& plan, const std::u16string& database,
+                                   const std::u16string& script,
+                                   const std::u16string& passwordFile);
 // gfix -validate -full -no_update -user U -fetch_password F "database": Firebird's own check of
 // a database, which changes nothing in it.
 platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,

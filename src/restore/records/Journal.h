@@ -34,7 +34,8 @@ struct JournalEntry {
     std::string reason;
     // Where the database as it was before went (a restore, an undo); empty: it was not kept.
     std::u16string previous;
-    // An undo: the kept database put back; a forget or a release: the file removed.
+    // An undo: the kept database put back; a forget or a release: the file removed; a restore
+    // that was not whole: where what came back is kept.
     std::u16string file;
     // What the restore's phases took, and how long it ran in all.
     std::optional<PhaseTimes> times;

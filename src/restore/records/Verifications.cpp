@@ -13,6 +13,7 @@ RecordEntry verifyRecordEntry(const VerifyRecord& record) {
         .set("restore_ms", record.restoreMs)
         .set("database_bytes", static_cast<std::int64_t>(record.databaseBytes));
     if (record.times) setTimes(entry, *record.times);
+    if (record.restorable && !record.whole) entry.set("restorable", std::int64_t{1});
     return entry;
 }
 
@@ -27,7 +28,10 @@ std::optional<VerifyRecord> verifyRecordOf(const RecordEntry& entry) {
         (*whole != 0 && *whole != 1) || !at || !restoreMs || *restoreMs < 0 || !bytes) {
         return std::nullopt;
     }
-    return VerifyRecord{*backup, *stamp, *whole == 1, *at, *restoreMs, *bytes, timesOf(entry)};
+    const bool restorable =
+        *whole == 1 || entry.number("restorable") == std::optional<std::int64_t>(1);
+    return VerifyRecord{*backup,    *stamp, *whole == 1,    *at,
+                        *restoreMs, *bytes, timesOf(entry), restorable};
 }
 
 std::optional<VerifyRecord> lastVerificationOf(const std::u16string& file,

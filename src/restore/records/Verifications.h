@@ -22,6 +22,8 @@ struct VerifyRecord {
     std::int64_t restoreMs = 0;
     std::uint64_t databaseBytes = 0;
     std::optional<PhaseTimes> times;
+    // Not whole, but it restores: only indexes failed, which the administrator must mend.
+    bool restorable = false;
     bool operator==(const VerifyRecord&) const = default;
 };
 

@@ -6,12 +6,14 @@
 
 #include "platform/Files.h"
 #include "restore/plan/RestorePlan.h"
+#include "restore/steps/HeldBackup.h"
 #include "restore/steps/KeptDatabases.h"
 #include "restore/steps/Outcome.h"
 #include "restore/steps/RestoreJob.h"
 #include "restore/texts/Notice.h"
 #include "restore/verdict/GbakOutput.h"
 #include "restore/verdict/RestoreVerdict.h"
+#include "restore/verdict/TableReport.h"
 #include "restore/verdict/VerifyReport.h"
 
 namespace restore {
@@ -63,8 +65,14 @@ struct BackupRun {
         outcome.notices.push_back({std::move(caption), std::move(lines)});
     }
 
-    // Check: the backup as it was when the run looked at it.
+    // Check: the backup held open from here to the verdict, and its stamp as it was then.
+    HeldBackup backup;
     std::optional<platform::FileStamp> backupStamp;
+    // gbak was fed that held file (not its name), and its name led to another file at the end.
+    bool fedHeldBackup = false;
+    bool backupReplaced = false;
+    // The backup at the verdict: as it was, written meanwhile, or its name leading elsewhere.
+    HeldBackup::Now backupNow = HeldBackup::Now::AsItWas;
 
     // Hold: the database's lock, held until the backup is done.
     platform::FileLock lock;
@@ -81,6 +89,21 @@ struct BackupRun {
     // the settings name could be given to gbak at all.
     OldTextFix oldText;
     bool codePageUnusable = false;
+    // Why the restore is not whole though gbak ended as if it were (damage in its words or in
+    // the backup's bytes, a backup written or replaced meanwhile, words nobody knows), in the
+    // operator's words; empty when nothing says so.
+    Lines notWhole;
+    // Some of that damage belongs to no table gbak named (the backup's bytes, words nobody knows):
+    // a table that looks whole may not be.
+    bool damageUnplaced = false;
+    bool scanFlawed = false;  // the backup's own bytes (or a write into it) show damage
+    // What came back, table by table (counted in the restored database where isql could), and
+    // where restored data that could not replace the database are kept.
+    std::optional<DatabaseCounts> counts;
+    std::vector<TableReport> tables;
+    std::u16string keptAt;
+    bool keptOnline = false;
+    std::u16string keptReport;  // the description beside them; empty where it could not be written
 
     // The swap: what takes the database's name, the database held from the last check through
     // the replace, the second name of the database as it was.
@@ -106,6 +129,7 @@ struct BackupRun {
     // A verification: what it finds, step by step.
     VerifyReport report;
     bool validated = false;  // Firebird's validation found nothing
+    bool counted = false;    // every table counted, and each came back whole
 };
 
 }  // namespace restore

@@ -105,16 +105,17 @@ bool check(StepContext& c) {
         !plan.verifyOnly && backup && backup == platform::fileIdentity(plan.database)) {
         return refuse(Reason::BackupIsTheDatabase, backupIsTheDatabaseLines(plan.backup, plan.database));
     }
-    // Read here already: through a server the backup becomes gbak's standard input. Its first
-    // bytes say whether it is a backup at all.
-    int readError = 0;
+    // Held from here to the verdict: its stamp (the record's, the journal's) is the file's that
+    // is read, and where this process feeds gbak, gbak reads this very file. Its first bytes say
+    // whether it is a backup at all.
+    int readError = run.backup.open(plan.backup);
     const std::optional<std::string> start =
-        platform::readFileStart(plan.backup, kFileStartBytes, readError);
+        readError == 0 ? run.backup.start(kFileStartBytes, readError) : std::nullopt;
     if (!start) {
         return refuse(Reason::BackupUnreadable,
                       backupUnreadableLines(plan.backup, platform::reasonText(readError)));
     }
-    run.backupStamp = platform::fileStamp(plan.backup);
+    run.backupStamp = run.backup.stamp();
     const FileStart file = recogniseFileStart(*start);
     switch (file.kind) {
         case FileKind::GbakBackup:

@@ -42,6 +42,7 @@ void writeJournal(StepContext& c) {
         entry.backupStamp = run.backupStamp;
         entry.times = run.job.times;
         entry.elapsedMs = run.job.elapsedMs;
+        entry.file = run.keptAt;
     } else {
         entry.file = run.incoming.file;
     }

@@ -30,6 +30,7 @@ std::string_view reasonName(Reason reason) {
         case Reason::DatabaseNotChecked: return "database-not-checked";
         case Reason::PrivateFolderNotMade: return "private-folder-not-made";
         case Reason::GbakFailed: return "gbak-failed";
+        case Reason::BackupDamaged: return "backup-damaged";
         case Reason::OpenedMeanwhile: return "opened-meanwhile";
         case Reason::SafetyCopyFailed: return "safety-copy-failed";
         case Reason::LockLost: return "lock-lost";

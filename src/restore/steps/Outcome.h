@@ -46,6 +46,7 @@ enum class Reason {
     DatabaseNotChecked,
     PrivateFolderNotMade,
     GbakFailed,
+    BackupDamaged,
     OpenedMeanwhile,
     SafetyCopyFailed,
     LockLost,

@@ -35,6 +35,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         options.workingDirectory = input.workingDirectory;
         // Fed by this process: the part read is what gbak has taken.
         options.inputFeed = input.inputFile;
+        options.inputFeedFrom = input.inputHeld;
         options.inputBytes = input.inputBytes;
         options.control = control;
         bool heardAny = false;
@@ -60,6 +61,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         outcome.end = ending.end();
         outcome.tables = said.tables();
         outcome.records = said.allRecords();
+        outcome.words = std::move(said);
         if (progress) outcome.times = progress->measured();
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Command.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/StopToken.h"
 #include "restore/verdict/GbakOutput.h"
@@ -20,7 +21,8 @@ struct RestoreJobInput {
     std::u16string logPath;     // ob.log: gbak's own words
     std::u16string workingDirectory;  // gbak's current folder
     std::u16string inputFile;         // fed to gbak's standard input (the backup), or empty
-    std::string inputBytes;           // or these bytes (its password, where it reads it there)
+    const platform::HeldFile* inputHeld = nullptr;  // the backup held open, fed instead of its name
+    std::string inputBytes;  // or these bytes (its password, where it reads it there)
     // The run's stop, which ends gbak (null: the one who shows the job keeps its own).
     platform::StopToken* stop = nullptr;
     // Written into the log before gbak's words.
@@ -44,6 +46,7 @@ struct RestoreJobOutcome {
     // What gbak's words, all of them, say of how it ended; the tables and records it said it
     // restored; how long it ran.
     GbakEnd end = GbakEnd::Unsaid;
+    GbakOutput words;
     std::uint64_t tables = 0;
     std::uint64_t records = 0;
     std::int64_t elapsedMs = 0;

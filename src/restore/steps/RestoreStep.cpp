@@ -12,6 +12,7 @@
 #include "restore/records/Journal.h"
 #include "restore/records/Verifications.h"
 #include "restore/steps/Steps.h"
+#include "restore/texts/DamageTexts.h"
 #include "restore/texts/OutcomeTexts.h"
 #include "restore/texts/RefusalTexts.h"
 #include "restore/texts/VerifyTexts.h"
@@ -92,9 +93,23 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     // (gone after the run) is masked.
     prompt::ZapisPrikaz(plan.record,
                         platform::renderRecordLine(gbak, passwordSwitch(passwordFile), input));
-    RestoreJobInput job{plan.backup,  plan.databaseLogical, gbak, plan.log, plan.workingFolder,
-                        input,        passwordBytes,        &c.runner.stopToken(), logNote, {},
-                        expectedTimes(plan), plan.verifyOnly};
+    // Fed from the file held since the check: gbak reads the very file that was looked at.
+    const platform::HeldFile* held =
+        backupOnInput && c.run.backup.held() ? &c.run.backup.file() : nullptr;
+    c.run.fedHeldBackup = held != nullptr;
+    RestoreJobInput job{plan.backup,
+                        plan.databaseLogical,
+                        gbak,
+                        plan.log,
+                        plan.workingFolder,
+                        input,
+                        held,
+                        passwordBytes,
+                        &c.runner.stopToken(),
+                        logNote,
+                        {},
+                        expectedTimes(plan),
+                        plan.verifyOnly};
     if (secret) {
         secret->removeOnceOpened(kPasswordFileLimitMs);
         job.onFirstOutput = [&secret] { secret->remove(); };
@@ -136,6 +151,8 @@ bool restoreBeside(StepContext& c) {
     BackupRun& run = c.run;
     const RestorePlan& plan = run.plan;
     if (!makePrivateFolder(c)) return false;
+    // Read once more meanwhile, on a thread of its own, for damage gbak reads past in silence.
+    run.backup.startScan();
     run.job = runGbak(c);
     for (int again = 0; again < 2; ++again) {
         const OldTextFix named = oldTextNamed(platform::decodeToolOutput(run.job.run.outputTail));
@@ -154,8 +171,68 @@ bool restoreBeside(StepContext& c) {
     return true;
 }
 
+namespace {
+
+// Why the restore is not whole whatever gbak's status says: its own words of damage, what the
+// backup's bytes show, the backup written or replaced while it was read, words nobody knows.
+Lines notWholeWhy(BackupRun& run) {
+    const GbakOutput& words = run.job.words;
+    Lines why;
+    const auto add = [&why](const Lines& more) { why.insert(why.end(), more.begin(), more.end()); };
+    if (words.damageCount() > 0) add(damageWordsLines(words.damageLines(), words.damageCount()));
+    if (const auto scan = run.backup.scanEnd()) {
+        if (scan->flaw) {
+            add(backupFlawLines(*scan->flaw));
+            run.damageUnplaced = true;
+            run.scanFlawed = true;
+        }
+        if (scan->readError != 0) {
+            add(backupReadFailedLines(scan->readErrorAt, platform::reasonText(scan->readError)));
+        }
+    }
+    run.backupNow = run.backup.now();
+    switch (run.backupNow) {
+        case HeldBackup::Now::AsItWas:
+            break;
+        case HeldBackup::Now::Written:
+            add(backupWrittenLines());
+            run.damageUnplaced = true;
+            run.scanFlawed = true;
+            break;
+        case HeldBackup::Now::NameLeadsElsewhere:
+            // Fed the file it held, gbak read the one that was looked at; by its name, either.
+            if (run.fedHeldBackup) {
+                run.backupReplaced = true;
+            } else {
+                add(backupReplacedLines());
+            }
+            break;
+    }
+    if (words.unknownCount() > 0) {
+        add(unknownWordsLines(words.unknownLines(), words.unknownCount()));
+        run.damageUnplaced = true;
+    }
+    return why;
+}
+
+// Whether the only sign against the restore is words nobody here knows.
+bool onlyUnknownWords(const BackupRun& run) {
+    return run.job.words.unknownCount() > 0 && run.job.words.damageCount() == 0 && !run.scanFlawed;
+}
+
+// Whether what came back is the backup's fault, so that a second restore would give no more: the
+// backup damaged, cut, or gbak stopped by an error in the middle of its data. What a full disk,
+// a refused login or a missing folder cut short, the backup still holds whole.
+bool backupToBlame(const BackupRun& run, GbakFailure failure) {
+    if (!run.notWhole.empty() || failure == GbakFailure::BackupCut) return true;
+    return run.verdict == Verdict::GbakFailed && run.job.end == GbakEnd::Failed &&
+           failure == GbakFailure::Unknown && run.job.words.tables() > 0;
+}
+
+}  // namespace
+
 // A gbak that ends with 0 after writing an empty or half file, or whose status was lost on the
-// way, replaces nothing.
+// way, replaces nothing; nor does one whose words, or the backup's bytes, tell of damage.
 bool judge(StepContext& c) {
     BackupRun& run = c.run;
     const RestorePlan& plan = run.plan;
@@ -165,7 +242,11 @@ bool judge(StepContext& c) {
     signs.words = run.job.end;
     signs.fileThere = platform::entryKind(run.beside.restored) == platform::EntryKind::File;
     if (signs.fileThere) signs.header = readDatabaseHeader(run.beside.restored, signs.headerError);
+    run.notWhole = notWholeWhy(run);
+    signs.damaged = !run.notWhole.empty();
     run.verdict = judgeRestore(signs);
+    // Read to its end and looked at: nobody needs it held any more.
+    run.backup.release();
     if (plan.verifyOnly && run.verdict == Verdict::GoodOffline) {
         // Restored, but a real restore would leave the database shut down: told, and the file is
         // still validated.
@@ -176,26 +257,52 @@ bool judge(StepContext& c) {
 
     const std::u16string said = platform::decodeToolOutput(run.job.run.outputTail);
     const bool logWritten = run.job.run.started && run.job.run.outputFileError == 0;
+    const GbakFailure failure = gbakFailureOf(said);
+    const std::u16string log = logWritten ? plan.log : std::u16string();
+    const bool cameBack = signs.fileThere && signs.header.has_value();
+    run.outcome.reason = signs.damaged ? Reason::BackupDamaged : Reason::GbakFailed;
+    if (cameBack && backupToBlame(run, failure)) {
+        if (plan.verifyOnly) {
+            bool timedOut = false;
+            onlineOrBroughtOnline(c, run.beside.restored, timedOut);
+            run.counts = countRecords(c, run.beside.restored);
+            run.tables = reportTables(run.job.words, run.counts);
+            if (run.damageUnplaced) doubtEveryWhole(run.tables);
+            run.privateFolder->remove();
+            run.report.restored = true;
+            run.report.tableReports = run.tables;
+            run.report.why = notWholeVerifyLines(
+                notWholeCause(failure, !run.notWhole.empty(), onlyUnknownWords(run)), run.notWhole,
+                gbakWords(said), log, run.tables);
+            return false;
+        }
+        keepWhatCameBack(c);
+        run.fail(run.outcome.reason, u"CHYBA",
+                 notWholeLines(plan.backup, plan.database, run.databaseExisted,
+                               notWholeCause(failure, !run.notWhole.empty(), onlyUnknownWords(run)),
+                               run.notWhole.empty() ? gbakCauseLines(GbakFailure::Unknown, gbakWords(said))
+                                                    : run.notWhole,
+                               run.tables, run.keptAt, run.keptOnline, run.keptReport, log));
+        return false;
+    }
     Lines ownWords = run.job.error;
     for (const Lines& more :
-         {oldTextLines(plan.oldTextCodePage, run.oldText.any(), run.codePageUnusable),
+         {run.notWhole, oldTextLines(plan.oldTextCodePage, run.oldText.any(), run.codePageUnusable),
           verdictLines(run.verdict, platform::reasonText(signs.headerError))}) {
         ownWords.insert(ownWords.end(), more.begin(), more.end());
     }
     // What gbak made is of no use: the backup itself holds all of it. Gone before the notice,
     // which may wait long for the operator.
     run.privateFolder->remove();
-    const std::u16string log = logWritten ? plan.log : std::u16string();
-    run.outcome.reason = Reason::GbakFailed;
     if (plan.verifyOnly) {
         run.report.restored = run.job.run.started;
-        run.report.why = verifyFailedLines(ownWords, gbakWords(said), log, gbakFailureOf(said),
-                                           plan.settingsFile);
+        run.report.why =
+            verifyFailedLines(ownWords, gbakWords(said), log, failure, plan.settingsFile);
         return false;
     }
-    run.fail(Reason::GbakFailed, u"CHYBA",
+    run.fail(run.outcome.reason, u"CHYBA",
              restoreFailedLines(plan.backup, plan.database, run.databaseExisted, ownWords,
-                                gbakWords(said), log, gbakFailureOf(said), plan.settingsFile));
+                                gbakWords(said), log, failure, plan.settingsFile));
     return false;
 }
 

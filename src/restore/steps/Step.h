@@ -22,6 +22,7 @@ enum class Step {
     Online,           // gfix where the database is shut down
     Record,           // the journal
     Validate,         // a verification: Firebird's own validation of the restored file
+    Count,            // a verification: the records of every table counted in it
     Report,           // a verification: what it found, kept for the next restore
 };
 
@@ -41,6 +42,7 @@ constexpr std::string_view stepName(Step step) {
         case Step::Online: return "Online";
         case Step::Record: return "Record";
         case Step::Validate: return "Validate";
+        case Step::Count: return "Count";
         case Step::Report: return "Report";
     }
     return {};

@@ -44,5 +44,16 @@ bool makePrivateFolder(StepContext& c);
 // gfix -online on the database where gbak (or an earlier run) left it shut down, and whether it
 // is online after. Uses the runner.
 void bringDatabaseOnline(StepContext& c);
+// The same for any database file (as this machine reaches it): whether it is online after.
+bool onlineOrBroughtOnline(StepContext& c, const std::u16string& database, bool& timedOut);
+
+// isql's count of every table of a restored database (as this machine reaches it), its script
+// written beside it (in a folder of this run's own) and gone after; nullopt where isql is
+// missing, fails or counts nothing. Uses the runner.
+std::optional<DatabaseCounts> countRecords(StepContext& c, const std::u16string& database);
+// Restored data that cannot replace the database (the backup is to blame, and a second try
+// would give no more): kept beside the database under a visible name, brought online, counted,
+// and described in a file beside them. Uses the runner.
+void keepWhatCameBack(StepContext& c);
 
 }  // namespace restore

@@ -184,11 +184,10 @@ bool swapIn(StepContext& c) {
     return true;
 }
 
-void bringDatabaseOnline(StepContext& c) {
-    BackupRun& run = c.run;
-    const RestorePlan& plan = run.plan;
+bool onlineOrBroughtOnline(StepContext& c, const std::u16string& database, bool& timedOut) {
+    const RestorePlan& plan = c.plan();
     int error = 0;
-    const std::optional<DatabaseHeader> before = readDatabaseHeader(plan.database, error);
+    const std::optional<DatabaseHeader> before = readDatabaseHeader(database, error);
     if (!before || !before->online) {
         // Ended on a stop, and after its time: a gfix that never comes back must not hold the run
         // (and the operator) for ever. Its password on its standard input, in no file.
@@ -200,11 +199,17 @@ void bringDatabaseOnline(StepContext& c) {
         const std::u16string via = plan.gfixPassword.empty() ? std::u16string()
                                                              : std::u16string(kPasswordOnInput);
         if (!via.empty()) options.inputBytes = passwordInput(plan.gfixPassword);
-        const platform::RunResult gfix = c.runner.runTool(gfixCommand(plan, via), options);
-        run.gfixTimedOut = gfix.timedOut;
+        const platform::RunResult gfix =
+            c.runner.runTool(gfixOnlineCommand(plan, database, via), options);
+        timedOut = gfix.timedOut;
     }
-    const std::optional<DatabaseHeader> after = readDatabaseHeader(plan.database, error);
-    run.online = after && after->online;
+    const std::optional<DatabaseHeader> after = readDatabaseHeader(database, error);
+    return after && after->online;
+}
+
+void bringDatabaseOnline(StepContext& c) {
+    BackupRun& run = c.run;
+    run.online = onlineOrBroughtOnline(c, run.plan.database, run.gfixTimedOut);
 }
 
 }  // namespace restore

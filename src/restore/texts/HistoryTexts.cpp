@@ -43,6 +43,9 @@ std::u16string outcomeText(const JournalEntry& entry) {
     if (entry.outcome == "restored-warning") return u"Obnova se podařila, s upozorněním.";
     if (entry.outcome == "restored-offline") return u"Databáze je na místě, ale zůstala nepřístupná.";
     if (entry.outcome == "stopped") return u"Přerušeno; databáze zůstala beze změny.";
+    if (entry.reason == "backup-damaged") {
+        return u"Záloha je poškozená a neobnovila se celá; databáze zůstala beze změny.";
+    }
     return entry.kind == JournalKind::Undo ? u"Předchozí databáze se nevrátila; databáze zůstala beze změny."
                                            : u"Obnova se nepodařila; databáze zůstala beze změny.";
 }
@@ -55,6 +58,10 @@ Lines historyEntryLines(const JournalEntry& entry) {
     Lines lines{head, u"  " + outcomeText(entry)};
     if (entry.kind == JournalKind::Undo && !entry.file.empty()) {
         lines.push_back(u"  Vrácena databáze uchovaná v souboru " + fileOf(entry.file) + u".");
+    }
+    if (entry.kind == JournalKind::Restore && !entry.file.empty()) {
+        lines.push_back(u"  Co se ze zálohy obnovilo, je uloženo v souboru:");
+        lines.push_back(u"  " + entry.file);
     }
     if ((entry.kind == JournalKind::Restore || entry.kind == JournalKind::Undo) &&
         (entry.outcome.rfind("restored", 0) == 0)) {

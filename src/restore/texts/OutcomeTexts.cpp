@@ -193,6 +193,7 @@ Lines verdictLines(Verdict verdict, const std::u16string& why) {
         case Verdict::Good:
         case Verdict::GoodOffline:
         case Verdict::GbakFailed:
+        case Verdict::Damaged:  // its lines say what is damaged
             break;
     }
     return {};

@@ -216,6 +216,14 @@ inline std::u16string sizeText(std::uint64_t bytes) {
     return text + u"\u00A0GB";
 }
 
+// A size that may be small, as a place in a file or a hole in it: bytes, kilobytes, then as
+// sizeText.
+inline std::u16string preciseSizeText(std::uint64_t bytes) {
+    if (bytes < 1024) return withThousands(bytes) + u"\u00A0B";
+    if (bytes < (1 << 20)) return withThousands((bytes + 512) / 1024) + u"\u00A0kB";
+    return sizeText(bytes);
+}
+
 // A day as Czech writes it, "2. 1. 2027", and with the time of day, "2. 1. 2027 v 3:15"; empty
 // where the clock cannot tell it.
 inline std::u16string dateText(std::int64_t seconds) {

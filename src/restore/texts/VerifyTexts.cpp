@@ -3,6 +3,7 @@
 #include "restore/texts/TextParts.h"
 #include "restore/progress/RestoreProgress.h"
 #include "restore/records/Verifications.h"
+#include "restore/texts/DamageTexts.h"
 #include "restore/verdict/VerifyReport.h"
 
 #include <ctime>
@@ -22,10 +23,14 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
 }
 
 Lines indexesNotActivatedLines() {
-    return {u"Některé indexy databáze se při obnově nepodařilo vytvořit: obnovená databáze by "
-            u"zůstala nepřístupná, dokud je správce databáze neopraví.",
-            u"Pošlete záznamy ověření správci databáze, aby indexy v databázi opravil dřív, než "
-            u"bude obnova potřeba."};
+    // As a restore of it says: it restores, with the warning, and the indexes wait for the
+    // administrator.
+    return {
+        u"Některé indexy databáze se při obnově nepodařilo vytvořit. Obnova ji přesto "
+        u"obnoví a zpřístupní, ale bez nich databáze nehlídá, aby se neopakovaly hodnoty, "
+        u"které mají být jedinečné (například čísla dokladů), a některá práce s ní je pomalejší.",
+        u"Pošlete záznamy ověření správci databáze, aby indexy v databázi opravil dřív, než "
+        u"bude obnova potřeba."};
 }
 
 Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut) {
@@ -39,6 +44,48 @@ Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool t
     return Lines{u"Kontrola obnovené databáze programem gfix v ní našla chyby.",
                  u"Hlášení programu gfix:"} +
            gfixWords + Lines{next};
+}
+
+Lines validationRunawayLines(const std::u16string& firebirdLog) {
+    Lines lines{
+        u"Kontrola obnovené databáze programem gfix byla ukončena dřív, než skončila sama: "
+        u"stále dokola hlásila tytéž chyby, a obnovená databáze je tedy poškozená."};
+    if (!firebirdLog.empty()) {
+        lines.push_back(
+            u"Firebird ty chyby zapisoval do svého protokolu, který přitom rychle rostl:");
+        lines.push_back(firebirdLog);
+    }
+    lines.push_back(
+        u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete záznamy "
+        u"ověření správci databáze.");
+    return lines;
+}
+
+Lines countsDisagreeLines(const std::vector<TableReport>& tables) {
+    return Lines{
+               u"Obnovená databáze neobsahuje tolik záznamů, kolik jich program gbak podle svého "
+               u"hlášení obnovil: záloha je poškozená."} +
+           tableLines(tables, 12) +
+           Lines{
+               u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, "
+               u"a ověřte ji znovu."};
+}
+
+Lines countsNotReadLines(const std::u16string& isql) {
+    if (isql.empty()) {
+        return {
+            u"Záznamy obnovené databáze nebylo čím spočítat: nástroj Firebirdu isql nebyl "
+            u"nalezen vedle programu gbak.",
+            u"Požádejte správce počítače, aby instalaci Firebirdu doplnil, a ověřte zálohu znovu."};
+    }
+    return {u"Záznamy obnovené databáze se nepodařilo spočítat nástrojem Firebirdu:", isql,
+            u"Zkuste ověření znovu. Pokud se chyba opakuje, pošlete záznamy ověření správci "
+            u"počítače."};
+}
+
+std::u16string verifiedOtherFileLine() {
+    return u"Soubor zálohy byl během ověření nahrazen jiným souborem: ověření se týká toho "
+           u"původního, a proto si ho program nezapamatoval.";
 }
 
 Lines validationNotRunLines(const std::u16string& gfix) {
@@ -60,22 +107,49 @@ Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::u
                u"jinou složku s dostatkem místa lze zapsat do oddílu [OVERENI]", settingsFile);
 }
 
-std::u16string verifyStoppedLine() { return u"Ověření bylo přerušeno."; }
+std::u16string verifyStoppedLine() {
+    return u"Ověření bylo přerušeno: o záloze proto nelze nic říct.";
+}
+
+namespace {
+
+Lines inactiveLines(const std::vector<std::string>& indexes) {
+    if (indexes.empty()) return {};
+    std::u16string names;
+    for (const std::string& index : indexes) {
+        names += (names.empty() ? u"" : u", ") + platform::fromUtf8Lossy(index);
+    }
+    const std::u16string count = number(static_cast<long long>(indexes.size()));
+    const std::u16string was = indexes.size() == 1   ? u" index byl neaktivní"
+                               : indexes.size() <= 4 ? u" indexy byly neaktivní"
+                                                     : u" indexů bylo neaktivních";
+    return {count + was + u" už v zálohované databázi (" + names + u"); obnova je tak nechá."};
+}
+
+}  // namespace
 
 Lines verifyReportLines(const VerifyReport& report) {
     Lines lines{u"Soubor zálohy:", report.backup};
+    if (report.stopped) return lines + report.why;
     if (!report.whole) {
-        return lines + Lines{u"Zálohu nelze obnovit celou."} + report.why;
+        const std::u16string verdict = report.restorable ? u"Záloha se dá obnovit, ale ne celá:"
+                                                         : u"Zálohu nelze obnovit celou.";
+        return lines + Lines{verdict} + report.why + inactiveLines(report.inactiveInBackup);
     }
-    lines = lines + Lines{u"Záloha se dá obnovit celá: program gbak ji obnovil bez chyby, všechny "
-                          u"indexy se vytvořily a kontrola databáze programem gfix nenašla chyby.",
-                          u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
-                              u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") +
-                              u".",
-                          u"Obnova trvala " + durationText(report.restoreMs) +
-                              u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
-                          u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
-                              u"; tolik místa obnova potřebuje."};
+    const std::u16string indexes = report.inactiveInBackup.empty()
+                                       ? u"všechny indexy se vytvořily"
+                                       : u"všechny aktivní indexy se vytvořily";
+    lines = lines +
+            Lines{u"Záloha se dá obnovit celá: program gbak ji obnovil bez chyby, " + indexes +
+                      u", obnovená databáze obsahuje každý záznam, který program gbak "
+                      u"obnovil, a kontrola databáze programem gfix nenašla chyby.",
+                  u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
+                      u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") + u"."} +
+            inactiveLines(report.inactiveInBackup) +
+            Lines{u"Obnova trvala " + durationText(report.restoreMs) +
+                      u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
+                  u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
+                      u"; tolik místa obnova potřebuje."};
     if (!report.convertedFrom.empty()) {
         lines.push_back(u"Starý text zálohy byl převeden z kódové stránky " + report.convertedFrom +
                         u".");
@@ -84,8 +158,10 @@ Lines verifyReportLines(const VerifyReport& report) {
 }
 
 std::u16string verifyLine(const VerifyReport& report) {
+    if (report.stopped) return u"Neověřeno (přerušeno): " + report.backup;
+    if (report.restorable && !report.whole) return u"Dá se obnovit, ale ne celá: " + report.backup;
     if (!report.whole) {
-        return u"Nelze obnovit: " + report.backup;
+        return u"Nelze obnovit celou: " + report.backup;
     }
     std::u16string details = durationText(report.restoreMs) + u", " +
                              counted(report.records, u"záznam", u"záznamy", u"záznamů");
@@ -97,11 +173,21 @@ std::u16string verifyLine(const VerifyReport& report) {
 
 std::u16string verifySummaryLine(const std::vector<VerifyReport>& reports, bool stopped) {
     size_t whole = 0;
-    for (const VerifyReport& report : reports) whole += report.whole ? 1 : 0;
-    std::u16string line = u"Ověřeno záloh: " + number(static_cast<long long>(reports.size())) +
-                          u", celých: " + number(static_cast<long long>(whole)) +
-                          u", nelze obnovit: " +
-                          number(static_cast<long long>(reports.size() - whole)) + u".";
+    size_t restorable = 0;
+    size_t stoppedOnes = 0;
+    for (const VerifyReport& report : reports) {
+        whole += report.whole ? 1 : 0;
+        restorable += report.restorable && !report.whole ? 1 : 0;
+        stoppedOnes += report.stopped ? 1 : 0;
+    }
+    const size_t verified = reports.size() - stoppedOnes;
+    std::u16string line = u"Ověřeno záloh: " + number(static_cast<long long>(verified)) +
+                          u", celých: " + number(static_cast<long long>(whole));
+    if (restorable > 0) {
+        line += u", obnovitelných s chybou indexů: " + number(static_cast<long long>(restorable));
+    }
+    line +=
+        u", nelze obnovit: " + number(static_cast<long long>(verified - whole - restorable)) + u".";
     if (stopped) line += u" Ověření bylo přerušeno, další zálohy nebyly ověřeny.";
     return line;
 }
@@ -142,7 +228,10 @@ std::u16string verifiedNote(const VerifyRecord& record) {
         date = number(local->tm_mday) + u". " + number(local->tm_mon + 1) + u". " +
                number(local->tm_year + 1900);
     }
-    if (!record.whole) return u"Záloha při ověření " + date + u" neprošla: obnovit ji nelze.";
+    if (record.restorable && !record.whole) {
+        return u"Záloha ověřena " + date + u": dá se obnovit, ale její indexy je třeba opravit.";
+    }
+    if (!record.whole) return u"Záloha při ověření " + date + u" neprošla: celou ji obnovit nelze.";
     return u"Záloha ověřena " + date + u", obnova trvala " + durationText(record.restoreMs);
 }
 

@@ -7,6 +7,7 @@
 
 #include "restore/texts/Notice.h"
 #include "restore/verdict/GbakOutput.h"
+#include "restore/verdict/TableReport.h"
 
 namespace restore {
 
@@ -22,6 +23,15 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
 Lines indexesNotActivatedLines();
 
 Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut);
+// The validation went round the same errors (its words again and again, or Firebird's log, named
+// where it grew, growing fast) and was ended.
+Lines validationRunawayLines(const std::u16string& firebirdLog);
+// The records the restored database holds differ from what gbak said it restored; they could
+// not be counted at all (isql missing or failing).
+Lines countsDisagreeLines(const std::vector<TableReport>& tables);
+Lines countsNotReadLines(const std::u16string& isql);
+// The backup's name led to another file by the end: what was verified is not remembered.
+std::u16string verifiedOtherFileLine();
 
 // gfix could not be started: the restored database was not checked.
 Lines validationNotRunLines(const std::u16string& gfix);

@@ -217,7 +217,11 @@ TFrVlObnova::~TFrVlObnova() {
 }
 
 RestoreJobOutcome TFrVlObnova::outcome() {
-    if (!startError_.empty()) return {{}, startError_, std::nullopt};
+    if (!startError_.empty()) {
+        RestoreJobOutcome failed;
+        failed.error = startError_;
+        return failed;
+    }
     // Asked of a window closed from outside before gbak ended: the restore is stopped, not
     // waited for without end. Closed at the worker's request, the worker is only finishing.
     if (Vlakno_->isRunning() && !workerDone_ && !isVisible()) stop_.request();

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/Text.h"
+#include "restore/verdict/GbakLines.h"
 
 namespace restore {
 namespace {
@@ -32,15 +33,6 @@ bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
 
-// The start of every report of progress gbak -v writes while it restores.
-constexpr std::array<std::string_view, 19> kProgress = {
-    "opened file",        "transportable backup", "backup file is",        "backup version is",
-    "created database",   "restoring",            "creating indexes",      "committing metadata",
-    "activating and creating deferred index",     "fixing views",          "updating ownership",
-    "adding missing privileges",                  "adjusting",             "finishing, closing",
-    "commit",             "setting",              "database format",       "writing",
-    "started transaction"};
-
 // What comes after the index phase, in the order gbak says it.
 constexpr std::array<std::string_view, 5> kAfterIndexes = {
     "fixing views", "updating ownership", "adding missing privileges", "adjusting",
@@ -48,22 +40,61 @@ constexpr std::array<std::string_view, 5> kAfterIndexes = {
 
 }  // namespace
 
+void GbakOutput::finishTable() {
+    if (!tables_.empty() && tables_.back().name == table_) tables_.back().finished = true;
+}
+
 void GbakOutput::line(std::string_view text, std::int64_t atMs) {
     const std::string_view words = said(text);
+    const GbakLine kind = classifyGbakLine(text);
+    const auto keep = [](std::vector<Said>& kept, std::size_t& count, std::string_view line) {
+        ++count;
+        for (Said& known : kept) {
+            if (known.line == line) {
+                ++known.times;
+                return;
+            }
+        }
+        if (kept.size() < kLinesKept) kept.push_back({std::string(line), 1});
+    };
+    if (kind == GbakLine::Damage) {
+        keep(damage_, damageCount_, trimmed(text));
+        // Said while it read a table's data: that table's records are in doubt.
+        if (phase_ == RestorePhase::Data && !tables_.empty() && tables_.back().name == table_) {
+            tables_.back().damaged = true;
+        }
+        return;
+    }
+    if (kind == GbakLine::Unknown) {
+        keep(unknown_, unknownCount_, trimmed(text));
+        return;
+    }
     const auto reach = [this](RestorePhase phase) { phase_ = std::max(phase_, phase); };
+    const bool counter = !words.empty() &&
+                         std::isdigit(static_cast<unsigned char>(words.front())) &&
+                         words.find(" records restored") != std::string_view::npos;
+    // Whatever it reports after a table's records but its counter, it has read them all: the
+    // next table's index or data, the privileges, the indexes' phase.
+    if ((kind == GbakLine::Progress || kind == GbakLine::Closing) && !counter) finishTable();
     constexpr std::string_view kData = "restoring data for table ";
+    constexpr std::string_view kTable = "restoring table ";
     constexpr std::string_view kIndex = "restoring index ";
     constexpr std::string_view kActivating = "activating and creating deferred index";
+    constexpr std::string_view kFailedIndex = "cannot commit index ";
     if (startsWith(words, kData)) {
         if (!dataBegan_) dataBegan_ = atMs;
         reach(RestorePhase::Data);
         table_ = std::string(trimmed(words.substr(kData.size())));
+        const auto known = std::find_if(tables_.begin(), tables_.end(),
+                                        [this](const TableWords& t) { return t.name == table_; });
+        if (known == tables_.end()) tables_.push_back({table_, 0, false, false});
         for (std::string& index : pendingIndexes_) indexes_.push_back({std::move(index), table_});
         pendingIndexes_.clear();
+    } else if (startsWith(words, kTable)) {
+        tablesMade_.emplace_back(trimmed(words.substr(kTable.size())));
     } else if (startsWith(words, kIndex) && phase_ <= RestorePhase::Data) {
         pendingIndexes_.emplace_back(trimmed(words.substr(kIndex.size())));
-    } else if (!words.empty() && std::isdigit(static_cast<unsigned char>(words.front())) &&
-               words.find(" records restored") != std::string_view::npos && !table_.empty()) {
+    } else if (counter && !table_.empty()) {
         // "   10000 records restored": so far in the table gbak restores now.
         std::uint64_t count = 0;
         for (const char c : words) {
@@ -71,12 +102,9 @@ void GbakOutput::line(std::string_view text, std::int64_t atMs) {
             count = count * 10 + static_cast<std::uint64_t>(c - '0');
         }
         const auto known = std::find_if(tables_.begin(), tables_.end(),
-                                        [this](const auto& t) { return t.first == table_; });
-        if (known == tables_.end()) {
-            tables_.emplace_back(table_, count);
-        } else {
-            known->second = std::max(known->second, count);
-        }
+                                        [this](const TableWords& t) { return t.name == table_; });
+        // Its counter starts again after damage it went past: the last word counts.
+        if (known != tables_.end()) known->said = count;
     } else if (startsWith(words, kActivating)) {
         if (!indexesBegan_) indexesBegan_ = atMs;
         reach(RestorePhase::Indexes);
@@ -85,6 +113,8 @@ void GbakOutput::line(std::string_view text, std::int64_t atMs) {
     } else if (startsWith(words, "creating indexes")) {
         if (!indexesBegan_) indexesBegan_ = atMs;
         reach(RestorePhase::Indexes);
+    } else if (startsWith(words, kFailedIndex)) {
+        failedIndexes_.emplace_back(trimmed(words.substr(kFailedIndex.size())));
     } else if (phase_ >= RestorePhase::Data &&
                std::any_of(kAfterIndexes.begin(), kAfterIndexes.end(),
                            [words](std::string_view start) { return startsWith(words, start); })) {
@@ -95,8 +125,8 @@ void GbakOutput::line(std::string_view text, std::int64_t atMs) {
 
 std::uint64_t GbakOutput::records(std::string_view table) const {
     const auto known = std::find_if(tables_.begin(), tables_.end(),
-                                    [table](const auto& t) { return t.first == table; });
-    return known == tables_.end() ? 0 : known->second;
+                                    [table](const TableWords& t) { return t.name == table; });
+    return known == tables_.end() ? 0 : known->said;
 }
 
 void GbakEnding::line(std::string_view text) {
@@ -107,9 +137,15 @@ void GbakEnding::line(std::string_view text) {
     for (const std::string_view sign : kGivingUp) {
         if (words.find(sign) != std::string_view::npos) gaveUp_ = true;
     }
-    if (words.find("ERROR") != std::string_view::npos) error_ = true;
-    if (startsWith(words, "finishing, closing, and going home")) closed_ = true;
-    if (startsWith(words, "Database is not online due to failure to activate")) offline_ = true;
+    const GbakLine kind = classifyGbakLine(text);
+    // Firebird 4 and 5 say "ERROR:Database is not online…": the word of an offline end, no
+    // error of its own.
+    if (kind == GbakLine::Offline) {
+        offline_ = true;
+    } else if (words.find("ERROR") != std::string_view::npos) {
+        error_ = true;
+    }
+    if (kind == GbakLine::Closing) closed_ = true;
 }
 
 GbakEnd GbakEnding::end() const {
@@ -122,20 +158,13 @@ GbakEnd GbakEnding::end() const {
 
 std::uint64_t GbakOutput::allRecords() const {
     std::uint64_t all = 0;
-    for (const auto& table : tables_) all += table.second;
+    for (const TableWords& table : tables_) all += table.said;
     return all;
 }
 
 bool isProgressLine(std::u16string_view line) {
-    const std::string text = platform::toUtf8Lossy(line);
-    const std::string_view words = said(text);
-    if (words.empty()) return false;
-    // "   10000 records restored"
-    if (std::isdigit(static_cast<unsigned char>(words.front()))) {
-        return words.find(" records restored") != std::string_view::npos;
-    }
-    return std::any_of(kProgress.begin(), kProgress.end(),
-                       [words](std::string_view start) { return startsWith(words, start); });
+    const GbakLine kind = classifyGbakLine(platform::toUtf8Lossy(line));
+    return kind == GbakLine::Progress || kind == GbakLine::Closing;
 }
 
 std::vector<std::u16string> gbakWords(const std::u16string& output, std::size_t count) {

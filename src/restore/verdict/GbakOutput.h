@@ -13,9 +13,21 @@ namespace restore {
 // the last steps.
 enum class RestorePhase { Starting, Data, Indexes, Finishing };
 
+// What gbak's words say of one table's data: the records it said it restored (its counter, which
+// starts again after damage it went past), whether a line of damage came while it read them,
+// and whether it went on to what comes after (the next table, the indexes).
+struct TableWords {
+    std::string name;
+    std::uint64_t said = 0;
+    bool damaged = false;
+    bool finished = false;
+    bool operator==(const TableWords&) const = default;
+};
+
 // Everything obnova reads in gbak's words, in one place: the phases of a restore and when each
 // began, the tables with their records, the indexes in the order gbak builds them (each with
-// the table it belongs to, named before that table's data), and which one gbak builds now.
+// the table it belongs to, named before that table's data), and which one gbak builds now; and
+// every line that is not a known one: the damage it reports, and words nobody here knows.
 // Fed one whole line at a time, with the moment it came.
 class GbakOutput {
 public:
@@ -31,23 +43,54 @@ public:
     // Indexes begun so far ("activating and creating deferred index"), and when the last began.
     int indexesBegun() const { return indexesBegun_; }
     std::optional<std::int64_t> lastIndexBegan() const { return lastIndexBegan_; }
+    // The indexes gbak could not activate ("cannot commit index X").
+    const std::vector<std::string>& failedIndexes() const { return failedIndexes_; }
     // The records gbak has said it restored into a table; the tables it restored data of, and
     // their records together.
     std::uint64_t records(std::string_view table) const;
     std::uint64_t tables() const { return tables_.size(); }
     std::uint64_t allRecords() const;
+    // The tables whose data it restored, in its order; the tables it made ("restoring table X"),
+    // with or without data.
+    const std::vector<TableWords>& tableWords() const { return tables_; }
+    const std::vector<std::string>& tablesMade() const { return tablesMade_; }
+    // Whether it went past the data of every table (to the indexes or the end).
+    bool dataEnded() const { return phase_ > RestorePhase::Data; }
+    // Its lines that report damage, and the lines of words it is not known to write: the first
+    // few different ones of each as they stood, each with how often it came, and how many lines
+    // there were in all.
+    struct Said {
+        std::string line;
+        std::size_t times = 0;
+        bool operator==(const Said&) const = default;
+    };
+    const std::vector<Said>& damageLines() const { return damage_; }
+    std::size_t damageCount() const { return damageCount_; }
+    const std::vector<Said>& unknownLines() const { return unknown_; }
+    std::size_t unknownCount() const { return unknownCount_; }
     // When each phase began, as far as it has.
     std::optional<std::int64_t> dataBegan() const { return dataBegan_; }
     std::optional<std::int64_t> indexesBegan() const { return indexesBegan_; }
     std::optional<std::int64_t> finishingBegan() const { return finishingBegan_; }
 
+    // How many different lines of each kind are kept as they stood.
+    static constexpr std::size_t kLinesKept = 8;
+
 private:
+    void finishTable();
+
     RestorePhase phase_ = RestorePhase::Starting;
     std::vector<Index> indexes_;
     // Indexes named since the last table's data: they belong to the next table.
     std::vector<std::string> pendingIndexes_;
-    std::vector<std::pair<std::string, std::uint64_t>> tables_;
+    std::vector<TableWords> tables_;
+    std::vector<std::string> tablesMade_;
     std::string table_;  // the table whose data gbak restores now
+    std::vector<std::string> failedIndexes_;
+    std::vector<Said> damage_;
+    std::size_t damageCount_ = 0;
+    std::vector<Said> unknown_;
+    std::size_t unknownCount_ = 0;
     int indexesBegun_ = 0;
     std::optional<std::int64_t> lastIndexBegan_;
     std::optional<std::int64_t> dataBegan_;

@@ -6,6 +6,7 @@ Verdict judgeRestore(const RestoreSigns& signs) {
     if (!signs.started || (signs.exitCode != 0 && signs.exitCode != kGbakRestoredOffline)) {
         return Verdict::GbakFailed;
     }
+    if (signs.damaged) return Verdict::Damaged;
     if (signs.words == GbakEnd::Failed) return Verdict::WordsSayFailed;
     if (signs.words == GbakEnd::Unsaid) return Verdict::WordsUnsaid;
     if (!signs.fileThere) return Verdict::NoDatabase;

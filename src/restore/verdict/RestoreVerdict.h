@@ -18,6 +18,7 @@ enum class Verdict {
     NoDatabase,      // no database came back (no file, an empty one, no database header)
     Unreadable,      // the restored file cannot be read to check it
     Disagree,        // status, words and file tell different ends (offline against online)
+    Damaged,         // gbak ended as if whole, but its words or the backup itself tell of damage
 };
 
 struct RestoreSigns {
@@ -26,7 +27,10 @@ struct RestoreSigns {
     GbakEnd words = GbakEnd::Unsaid;
     bool fileThere = false;
     std::optional<DatabaseHeader> header;  // of the restored file, where it is one
-    int headerError = 0;                    // the system's code where it could not be read
+    int headerError = 0;                   // the system's code where it could not be read
+    // gbak's words report damage it went past, the backup's bytes show some, or the backup
+    // changed while it was read: whatever the rest says, not whole.
+    bool damaged = false;
 };
 
 Verdict judgeRestore(const RestoreSigns& signs);
