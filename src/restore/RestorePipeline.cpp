@@ -177,7 +177,7 @@ size_t RestorePipeline::jobsFor(const std::vector<RestorePlan>& plans) {
     // Several at once only where every one of them can run: the tools are there, and gbak runs.
     if (plans.size() < 2 || !tools_ || !tools_->complete()) return 1;
     const RestorePlan& first = plans.front();
-    if (!shared_.gbakCheck([&] { return askGbak(first, job_); }).runs) return 1;
+    if (!shared_.gbakCheck([&] { return askGbak(first, job_, settings_.toolAnswerMs); }).runs) return 1;
     size_t jobs = static_cast<size_t>(std::max(state_.GlSoubezne, 0));
     if (jobs == 0) {
         // A server restores what it is given at its own pace: one at a time, unless the settings

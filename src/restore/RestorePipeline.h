@@ -67,6 +67,7 @@ public:
     void setStepObserver(std::function<void(Step)> observer) { settings_.onStep = std::move(observer); }
     // How long gfix may run before it is ended.
     void setGfixTimeLimit(std::int64_t ms) { settings_.gfixLimitMs = ms; }
+    void setToolAnswerLimit(std::int64_t ms) { settings_.toolAnswerMs = ms; }
 
 private:
     BackupOutcome restoreOne(const std::u16string& workingFolder);

@@ -9,6 +9,7 @@
 #include "platform/OsError.h"
 #include "platform/Text.h"
 #include "restore/verdict/GbakOutput.h"
+#include "restore/texts/DamageTexts.h"
 #include "restore/texts/FolderTexts.h"
 #include "restore/texts/OutcomeTexts.h"
 #include "restore/texts/RefusalTexts.h"
@@ -74,6 +75,49 @@ restore::VerifyReport wholeReport() {
     report.restoreMs = 190 * 1000;
     report.databaseBytes = 512u << 20;
     report.convertedFrom = u"WIN1250";
+    return report;
+}
+
+// What came back of a damaged backup, table by table.
+const std::vector<restore::TableReport> kTables{
+    {"FIRMA", restore::TableReport::State::Partly, 132327, 82189},
+    {"OSOBY", restore::TableReport::State::Whole, 50000, 50000},
+    {"FAKTURY", restore::TableReport::State::NotReached, 0, 0},
+    {"PRAZDNA", restore::TableReport::State::Empty, 0, 0}};
+
+restore::Lines joined(std::initializer_list<restore::Lines> parts) {
+    restore::Lines all;
+    for (const restore::Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+restore::Lines damageWhy() {
+    return joined(
+        {restore::damageWordsLines(
+             {{"gbak:do not recognize table attribute 0 -- continuing", 13},
+              {"gbak:adjusting an invalid decompression length from 17 to 2", 1}},
+             20),
+         restore::backupFlawLines({restore::BackupFlaw::Kind::ZeroRun, 602009, 65536}),
+         restore::backupFlawLines({restore::BackupFlaw::Kind::SecondBackup, 12040192, 0}),
+         restore::backupReadFailedLines(3u << 20, kWhy),
+         restore::unknownWordsLines({{"gbak:something nobody knows", 1}}, 1)});
+}
+
+restore::VerifyReport stoppedReport() {
+    restore::VerifyReport report;
+    report.backup = kBackup;
+    report.stopped = true;
+    report.why = {restore::verifyStoppedLine()};
+    return report;
+}
+
+restore::VerifyReport restorableReport() {
+    restore::VerifyReport report;
+    report.backup = kBackup;
+    report.restored = true;
+    report.restorable = true;
+    report.inactiveInBackup = {"FIRMA_NAZEV"};
+    report.why = restore::indexesNotActivatedLines();
     return report;
 }
 
@@ -312,6 +356,42 @@ std::vector<NoticeCase> allNotices() {
         {"verifyValidationTimedOut", validationFailedLines({}, true), true},
         {"verifyValidationNotRun", validationNotRunLines(kTool), true},
         {"verifyIndexes", indexesNotActivatedLines(), true},
+        {"verifiedRestorable", verifyReportLines(restorableReport()), true},
+        {"verifyStopped", verifyReportLines(stoppedReport()), false},
+        {"verifyRunaway", validationRunawayLines(u"/var/log/firebird/firebird3.0.log"), true},
+        {"verifyRunawayInItsWords", validationRunawayLines({}), true},
+        {"verifyCountsDisagree", countsDisagreeLines(kTables), true},
+        {"verifyIsqlMissing", countsNotReadLines({}), true},
+        {"verifyIsqlFailed", countsNotReadLines(u"/usr/bin/isql-fb"), true},
+        {"verifyDamaged",
+         notWholeVerifyLines(notWholeCause(GbakFailure::Unknown, true, false), damageWhy(), {}, kLog,
+                             kTables),
+         true},
+        {"verifyCutBackup",
+         notWholeVerifyLines(notWholeCause(GbakFailure::BackupCut, true, false), {}, kGbakSays,
+                             kLog, kTables),
+         true},
+        {"notWholeKept",
+         notWholeLines(kBackup, kDatabase, true, notWholeCause(GbakFailure::Unknown, true, false),
+                       damageWhy(), kTables, kKept, true, kFolder + u"/obnovena-data-1/co-se-obnovilo.txt",
+                       kLog),
+         true},
+        {"notWholeNotOnline",
+         notWholeLines(kBackup, kDatabase, false, notWholeCause(GbakFailure::BackupCut, true, false),
+                       joined({backupWrittenLines(), backupReplacedLines()}), kTables, kKept, false,
+                       kFolder + u"/obnovena-data-1/co-se-obnovilo.txt", {}),
+         true},
+        {"notWholeOnlyUnknownWords",
+         notWholeLines(kBackup, kDatabase, true, notWholeCause(GbakFailure::Unknown, true, true),
+                       unknownWordsLines({{"gbak:something nobody knows", 2}}, 2), {}, {}, false, {},
+                       kLog),
+         true},
+        {"notWholeStoppedByAnError",
+         notWholeLines(kBackup, kDatabase, true, notWholeCause(GbakFailure::Unknown, false, false),
+                       gbakCauseLines(GbakFailure::Unknown, kGbakSays), kTables, kKept, true,
+                       kFolder + u"/obnovena-data-1/co-se-obnovilo.txt", kLog),
+         true},
+        {"settingsName", settingsNameLines(u"/zálohy/Vorn.set.gbk", u"/opt/obnova/data/Vorn.set"), true},
         {"stopped",
          stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}}, {kEarlier},
                       {kBackup}, true),
@@ -373,6 +453,8 @@ bool isPath(const std::u16string& line) { return !line.empty() && line[0] == u'/
 // Words of another program, which stay as they were said.
 bool isGbaksOwn(const std::u16string& line) {
     if (line == kLibrarySays) return true;
+    // Its lines as it wrote them, with how often they came.
+    if (line.rfind(u"gbak:", 0) == 0) return true;
     for (const std::u16string& said : kGbakSays) {
         if (line == said) return true;
     }

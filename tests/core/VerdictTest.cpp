@@ -40,6 +40,11 @@ TEST(Verdict, NoOneSignDecides) {
          Verdict::GoodOffline},
         {"twoWithoutItsWordsOfIt", {true, 2, GbakEnd::Finished, true, offline, 0}, Verdict::Disagree},
         {"twoButItsWordsFailed", {true, 2, GbakEnd::Failed, true, offline, 0}, Verdict::WordsSayFailed},
+        // Damage in its words or in the backup: whatever the rest says.
+        {"zeroButDamaged", {true, 0, GbakEnd::Finished, true, online, 0, true}, Verdict::Damaged},
+        {"offlineAndDamaged", {true, 2, GbakEnd::FinishedOffline, true, offline, 0, true},
+         Verdict::Damaged},
+        {"failedAndDamaged", {true, 1, GbakEnd::Failed, true, offline, 0, true}, Verdict::GbakFailed},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(restore::judgeRestore(c.signs), c.verdict) << c.name;

@@ -149,6 +149,21 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
                                                  : "Zálohu nelze obnovit celou."));
         EXPECT_THAT(said, HasSubstr(c.says));
         EXPECT_THAT(said, testing::Not(HasSubstr("Obnova neproběhla")));
+        // Every verdict on the backup is remembered and shown under it; a newer format says
+        // nothing of the backup but of this Firebird.
+        const auto record = restore::lastVerificationOf((program_ / "ob.overeni").u16string(),
+                                                        (backups_ / "Zaloha.gbk").u16string());
+        if (c.gbakRan || std::string(c.name) == "notABackup") {
+            ASSERT_TRUE(record.has_value());
+            EXPECT_FALSE(record->whole);
+            EXPECT_EQ(record->restorable, c.restorable);
+            EXPECT_THAT(platform::toUtf8Lossy(restore::verifiedNote(*record)),
+                        HasSubstr(c.restorable ? "dá se obnovit, ale její indexy je třeba opravit"
+                                               : "neprošla"));
+        } else {
+            EXPECT_FALSE(record.has_value());
+        }
+        fs::remove(program_ / "ob.overeni");
     }
 }
 

@@ -1,4 +1,5 @@
-// Test bridge, built as gbak.exe and gfix.exe: runs the host's real Firebird tool of the same name
+// Test bridge, built as gbak.exe, gfix.exe and isql.exe: runs the host's real Firebird tool of the
+// same name (isql is Debian's isql-fb there)
 // with the same arguments, taken as Firebird's own tools take them (a narrow main: the command
 // line in the ANSI code page, a character it lacks best-fitted or lost), Windows paths turned into the host's paths by Wine's own mapping, and
 // ends with the tool's exit status. Wine starts a host program but does not wait for it, so the
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     std::wstring tool = self;
     tool = tool.substr(tool.find_last_of(L"\\/") + 1);
     tool = tool.substr(0, tool.find_last_of(L'.'));
+    if (tool == L"isql") tool = L"isql-fb";
 
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

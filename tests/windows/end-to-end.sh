@@ -58,7 +58,7 @@ setup() {  # setup DESCRIPTION COMMAND...
 # (beside the program) and gfix.exe (in the data root, which is the program folder).
 program="$work/Program obnova"
 cmake --install "$build" --prefix "$program" >/dev/null || { echo "FAILED: install"; exit 1; }
-cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
+cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$build/tests/windows/isql.exe" "$program/"
 backups="$work/zálohy"
 mkdir -p "$backups"
 setup "backup Firma.gbk" make_backup "$backups/Firma.gbk" 3
@@ -249,6 +249,45 @@ check "failed gbak: the database is the same file with its rows" \
     test "$(inode "$program/data/Rozbita/talux.gdb"):$(rows "$program/data/Rozbita/talux.gdb")" \
     = "$broken_inode:7"
 check "failed gbak: no safety copy was taken" test ! -e "$program/data/Rozbita/zaltalux.gdb"
+kept_rozbita=$(find "$program/data/Rozbita" -maxdepth 1 -name 'obnovena-data-*' | head -n 1)
+check "failed gbak: what came back is kept beside the database" test -f "$kept_rozbita/talux.gdb"
+check "failed gbak: the kept data open (brought online), with their description" \
+    test "$(rows "$kept_rozbita/talux.gdb")" -gt 0 -a -f "$kept_rozbita/co-se-obnovilo.txt"
+rm -rf "$kept_rozbita"
+
+# 5b. A backup damaged in a way gbak reads past in silence (64 KiB zeroed, as a disk or a copy
+# damages a file): verified and restored, never whole, never replacing the database; the notice
+# in the window is kept as a picture for whoever looks at it.
+setup "backup to damage" make_backup "$backups/Poskozena.gbk" 50000
+dd if=/dev/zero of="$backups/Poskozena.gbk" bs=65536 count=1 conv=notrunc \
+    seek=$(($(stat -c %s "$backups/Poskozena.gbk") / 65536 / 5)) 2>/dev/null
+damaged_verified=$(bounded 300 "obnova.com --verify to verify a damaged backup" \
+    wine "$program/obnova.com" --verify "$(winpath "$backups/Poskozena.gbk")" 2>&1)
+damaged_verify_status=$?
+check "damaged: the verification exits 1 ($damaged_verified)" test "$damaged_verify_status" -eq 1
+check "damaged: the verification says it cannot be restored whole" \
+    grep -qF "Zálohu nelze obnovit celou." <<<"$damaged_verified"
+check "damaged: the verification names the hole" grep -qF "samých nul" <<<"$damaged_verified"
+check "damaged: the verification tells the table as it came back" \
+    grep -qF "Tabulka FIRMA:" <<<"$damaged_verified"
+setup "database Poskozena" make_database "$program/data/Poskozena/talux.gdb" 7
+damaged_inode=$(inode "$program/data/Poskozena/talux.gdb")
+damaged_restored=$(bounded 300 "obnova.com --batch to restore a damaged backup" \
+    wine "$program/obnova.com" --batch "$(winpath "$backups/Poskozena.gbk")" --no-safety-copy 2>&1)
+damaged_status=$?
+check "damaged: the restore exits 1 ($damaged_restored)" test "$damaged_status" -eq 1
+check "damaged: the database is the same file with its rows" \
+    test "$(inode "$program/data/Poskozena/talux.gdb"):$(rows "$program/data/Poskozena/talux.gdb")" \
+    = "$damaged_inode:7"
+check "damaged: what came back is kept and told" \
+    grep -qF "Obnovená data jsou uložena v souboru:" <<<"$damaged_restored"
+mkdir -p "$build/screenshots"
+while_notice='import -window root "$build/screenshots/damaged-backup-notice.png" 2>/dev/null'
+restore_in_window "$(winpath "$backups/Poskozena.gbk")"
+while_notice=""
+check "damaged: the window's notice is the failure notice" test "$notice" = "CHYBA"
+check "damaged: the window replaced nothing" \
+    test "$(inode "$program/data/Poskozena/talux.gdb")" = "$damaged_inode"
 
 # 6. Czech letters in the database's folder: every name must reach gbak and the file calls whole.
 setup "backup Účetní.gbk" make_backup "$backups/Účetní.gbk" 4
@@ -295,11 +334,11 @@ unregister() {
 drive_c="$WINEPREFIX/drive_c"
 fb3="$drive_c/Program Files/Firebird/Firebird_3_0"
 fb25="$drive_c/FB25"
-rm -f "$program/gbak.exe" "$program/gfix.exe"
+rm -f "$program/gbak.exe" "$program/gfix.exe" "$program/isql.exe"
 restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDOWS_TOOL_FOLDER
     local what=$1 folder=$2 windows=$3
     mkdir -p "$folder"
-    cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$folder/"
+    cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$build/tests/windows/isql.exe" "$folder/"
     setup "database Firma" make_database "$database" 7
     local output status
     output=$(bounded 300 "obnova.com --batch with $what" \
@@ -336,7 +375,7 @@ check "no Firebird: the notice names Windows' own folder (from PATH)" \
 check "no Firebird: the database is the same file" test "$(inode "$database"):$(rows "$database")" = "$nowhere_inode:7"
 check "no Firebird: nothing left beside the database" test "$(leftovers "$program/data/Firma")" -eq 0
 # Back as the suites before expect it.
-cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$program/"
+cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$build/tests/windows/isql.exe" "$program/"
 
 # 10. An old backup: Windows-1250 bytes in a UNICODE_FSS column, which gbak refuses and names the
 # switch for; restored again with it through the bridge, the letters right.

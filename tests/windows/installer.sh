@@ -118,7 +118,7 @@ insert into firma values (2);
 commit;
 SQL
 gbak -b "$work/Firma.fdb" "$work/Firma.gbk"
-cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$folder/"
+cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$build/tests/windows/isql.exe" "$folder/"
 output=$(bounded 300 "obnova.com --batch to restore Firma.gbk" \
     wine "$folder/obnova.com" --batch "$(winpath "$work/Firma.gbk")" 2>&1)
 check "installed program restores ($output)" test $? -eq 0
@@ -185,7 +185,7 @@ check "the second install keeps obnova under Open with" grep -qx '"obnova.gbk"="
 
 # 4. Uninstall: the program, its shortcuts and its registry entries go; data\ stays.
 bounded 300 "the uninstaller to finish" wine "$folder/Odinstalovat.exe" /S "_?=$(winpath "$folder")"
-rm -f "$folder/Odinstalovat.exe" "$folder/gbak.exe" "$folder/gfix.exe"
+rm -f "$folder/Odinstalovat.exe" "$folder/gbak.exe" "$folder/gfix.exe" "$folder/isql.exe"
 check "uninstaller removes the program" test ! -e "$folder/obnova.exe"
 check "uninstaller removes Qt" test ! -e "$folder/Qt6Core.dll"
 check "uninstaller removes every shortcut" test -z "$(shortcuts)"

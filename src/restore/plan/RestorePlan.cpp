@@ -122,7 +122,7 @@ RestorePlan planVerification(const app::RestoreState& s, const app::Installation
                              const platform::FirebirdTools& tools) {
     RestorePlan plan = planRestore(s, installation, workingFolder, tools, false);
     plan.verifyOnly = true;
-    plan.targetDatabase = isUsableFolderName(s.Soubor)
+    plan.targetDatabase = isUsableFolderName(s.Soubor) && !folderIsTheSettingsFile(plan)
                               ? plan.databaseFolder + kSeparator + cilsoubFor(s.Soubor)
                               : std::u16string();
     std::u16string place = s.GlCestaOvereni.empty()
@@ -174,6 +174,12 @@ BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& private
     // The safety copy's own name, for the second name it starts as.
     places.safetyCopy = privateFolder + kSeparator + std::u16string(platform::lastName(plan.safetyCopy));
     return places;
+}
+
+bool folderIsTheSettingsFile(const RestorePlan& plan) {
+    return !plan.settingsFile.empty() &&
+           platform::sameFileName(platform::absolutePath(plan.databaseFolder),
+                                  platform::absolutePath(plan.settingsFile));
 }
 
 bool isUsableFolderName(const std::u16string& Soubor) {

@@ -130,5 +130,9 @@ BesidePlaces besidePlaces(const RestorePlan& plan, const std::u16string& private
 // Whether a backup's name gives a database folder inside data/: not empty, not made of dots
 // alone ("." and ".." climb out; Windows drops trailing dots), and without a separator.
 bool isUsableFolderName(const std::u16string& Soubor);
+// Whether the plan's database folder would take the settings file's name (a backup named
+// Vorn.set.gbk beside a program whose settings are data/Vorn.set): the folder would stand where
+// every later run looks for its settings.
+bool folderIsTheSettingsFile(const RestorePlan& plan);
 
 }  // namespace restore

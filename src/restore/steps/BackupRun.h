@@ -68,8 +68,9 @@ struct BackupRun {
     // Check: the backup held open from here to the verdict, and its stamp as it was then.
     HeldBackup backup;
     std::optional<platform::FileStamp> backupStamp;
-    // gbak was fed that held file (not its name), and its name led to another file at the end.
-    bool fedHeldBackup = false;
+    // gbak read that held file: fed it, or the name led to it when gbak opened it; and the name
+    // led to another file by the end.
+    bool gbakReadHeld = false;
     bool backupReplaced = false;
     // The backup at the verdict: as it was, written meanwhile, or its name leading elsewhere.
     HeldBackup::Now backupNow = HeldBackup::Now::AsItWas;

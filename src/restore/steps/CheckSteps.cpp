@@ -19,9 +19,6 @@
 namespace restore {
 namespace {
 
-// How long gbak may take to say its version.
-constexpr std::int64_t kToolAnswerMs = 30 * 1000;
-
 // Whether a run of this tool that still runs works on the database's folder.
 bool anotherRunRestores(const RestorePlan& plan) {
     for (const auto& list :
@@ -36,14 +33,13 @@ bool anotherRunRestores(const RestorePlan& plan) {
 
 }  // namespace
 
-GbakCheck askGbak(const RestorePlan& plan, JobRunner& runner) {
+GbakCheck askGbak(const RestorePlan& plan, JobRunner& runner, std::int64_t limitMs) {
     platform::RunControl control(&runner.stopToken());
     platform::RunOptions options;
     options.workingDirectory = plan.workingFolder;
     options.keepOutput = true;
     options.control = &control;
-    // gbak answers at once; one that does not would hold up every restore.
-    options.timeLimitMs = kToolAnswerMs;
+    options.timeLimitMs = limitMs;
     const platform::RunResult run = runner.runTool(gbakVersionCommand(plan.gbakProgram), options);
     GbakCheck check;
     if (!run.started) {
@@ -133,6 +129,9 @@ bool check(StepContext& c) {
     if (!plan.verifyOnly && !isUsableFolderName(plan.name)) {
         return refuse(Reason::UnusableName, unusableNameLines(plan.backup));
     }
+    if (!plan.verifyOnly && folderIsTheSettingsFile(plan)) {
+        return refuse(Reason::UnusableName, settingsNameLines(plan.backup, plan.settingsFile));
+    }
     if (const auto earlier = c.shared.restoredFrom(plan.database)) {
         // Two backups of one run in one database: which of them the operator wanted cannot be
         // told, and the second would take the first one's place before anyone looked at it.
@@ -149,7 +148,7 @@ bool check(StepContext& c) {
                                          plan.settingsFile),
                       Ending::AbortAll);
     }
-    const GbakCheck gbak = c.shared.gbakCheck([&c] { return askGbak(c.plan(), c.runner); });
+    const GbakCheck gbak = c.shared.gbakCheck([&c] { return askGbak(c.plan(), c.runner, c.settings.toolAnswerMs); });
     if (c.stopTaken()) {
         stoppedBeforeReplace(c);
         return false;

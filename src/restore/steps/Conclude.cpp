@@ -102,6 +102,7 @@ BackupOutcome conclude(StepContext& c) {
                                         keptNames, keptBytes(kept)};
         RestoredNotes notes;
         if (run.oldText.any()) notes.converted.push_back({plan.backup, plan.oldTextCodePage});
+        if (run.backupReplaced) notes.replacedBackups.push_back(plan.backup);
         notes.keepLimit = plan.keepLimit;
         notes.released = run.released;
         if (run.releaseTrouble) notes.releaseTrouble = *run.releaseTrouble;

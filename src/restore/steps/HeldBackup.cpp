@@ -69,14 +69,17 @@ void HeldBackup::release() {
     file_ = platform::HeldFile();
 }
 
+bool HeldBackup::nameLeadsHere() const {
+    const auto named = platform::fileStamp(path_);
+    return named && stamp_ && named->identity == stamp_->identity;
+}
+
 HeldBackup::Now HeldBackup::now() const {
     const auto held = file_.stamp();
     if (!stamp_ || !held || held->size != stamp_->size || held->modified != stamp_->modified) {
         return Now::Written;
     }
-    const auto named = platform::fileStamp(path_);
-    if (!named || named->identity != stamp_->identity) return Now::NameLeadsElsewhere;
-    return Now::AsItWas;
+    return nameLeadsHere() ? Now::AsItWas : Now::NameLeadsElsewhere;
 }
 
 }  // namespace restore

@@ -48,6 +48,8 @@ public:
     // Whether the file is as it was when opened, and whether the name still leads to it.
     enum class Now { AsItWas, Written, NameLeadsElsewhere };
     Now now() const;
+    // Whether the name leads to the file held, now.
+    bool nameLeadsHere() const;
 
 private:
     std::u16string path_;

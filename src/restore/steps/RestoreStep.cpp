@@ -96,7 +96,7 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     // Fed from the file held since the check: gbak reads the very file that was looked at.
     const platform::HeldFile* held =
         backupOnInput && c.run.backup.held() ? &c.run.backup.file() : nullptr;
-    c.run.fedHeldBackup = held != nullptr;
+    c.run.gbakReadHeld = held != nullptr;
     RestoreJobInput job{plan.backup,
                         plan.databaseLogical,
                         gbak,
@@ -110,10 +110,13 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
                         {},
                         expectedTimes(plan),
                         plan.verifyOnly};
-    if (secret) {
-        secret->removeOnceOpened(kPasswordFileLimitMs);
-        job.onFirstOutput = [&secret] { secret->remove(); };
-    }
+    if (secret) secret->removeOnceOpened(kPasswordFileLimitMs);
+    // gbak has opened its backup by its first words: where it reads it by its name, the name
+    // then still leading to the file held since the check means that gbak reads that file.
+    job.onFirstOutput = [&secret, &run = c.run] {
+        if (secret) secret->remove();
+        if (!run.gbakReadHeld) run.gbakReadHeld = run.backup.nameLeadsHere();
+    };
     RestoreJobOutcome outcome = runJob(c, job);
     if (secret && secret->removedAtLimit() && outcome.run.exitCode != 0) {
         // gbak had not opened the file by then (a machine too busy to start it): the notice
@@ -200,8 +203,9 @@ Lines notWholeWhy(BackupRun& run) {
             run.scanFlawed = true;
             break;
         case HeldBackup::Now::NameLeadsElsewhere:
-            // Fed the file it held, gbak read the one that was looked at; by its name, either.
-            if (run.fedHeldBackup) {
+            // gbak read the file that was looked at (fed it, or its name still led to it when
+            // gbak opened it): that is what the records name. Otherwise it read either.
+            if (run.gbakReadHeld) {
                 run.backupReplaced = true;
             } else {
                 add(backupReplacedLines());

@@ -55,6 +55,9 @@ private:
 struct StepSettings {
     // How long gfix may run before it is ended.
     std::int64_t gfixLimitMs = 5 * 60 * 1000;
+    // How long gbak may take to say its version: it answers at once, and one that does not
+    // would hold up every restore.
+    std::int64_t toolAnswerMs = 30 * 1000;
     // Hears each step as it ends.
     std::function<void(Step)> onStep;
 };

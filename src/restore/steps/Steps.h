@@ -13,8 +13,8 @@ namespace restore {
 // Check: the backup, its name, the tools; nothing touched. Uses the runner (gbak -z) and what the
 // run shares (gbak's answer, the databases the run restored).
 bool check(StepContext& c);
-// gbak -z through the runner: gbak's version, and whether it runs at all.
-GbakCheck askGbak(const RestorePlan& plan, JobRunner& runner);
+// gbak -z through the runner: gbak's version, and whether it runs at all, within its limit.
+GbakCheck askGbak(const RestorePlan& plan, JobRunner& runner, std::int64_t limitMs);
 // Hold: the database's folder and lock, what interrupted runs left, nobody in the database.
 bool hold(StepContext& c);
 // Room: whether the disk of the database (of a verification: of its place) can take the restore.

@@ -99,9 +99,9 @@ Lines backupReplacedLines() {
         u"program gbak četl."};
 }
 
-std::u16string backupReplacedButReadNote() {
-    return u"Soubor zálohy byl během obnovy nahrazen jiným souborem; obnovila se záloha, která na "
-           u"jeho místě byla při spuštění obnovy.";
+Lines backupReplacedButReadLines(const std::u16string& backup) {
+    return {u"Během obnovy byl jiným souborem nahrazen soubor zálohy:", backup,
+            u"Obnovila se záloha, která na jeho místě byla při spuštění obnovy."};
 }
 
 Lines tableLines(const std::vector<TableReport>& tables, std::size_t most) {

@@ -25,8 +25,8 @@ Lines backupReadFailedLines(std::uint64_t at, const std::u16string& why);
 Lines backupWrittenLines();
 // Its name led to another file at the end, and gbak reads it by its name.
 Lines backupReplacedLines();
-// Said where the name led elsewhere but gbak was fed the file that was opened.
-std::u16string backupReplacedButReadNote();
+// Said where the name led elsewhere but gbak read the file that was looked at.
+Lines backupReplacedButReadLines(const std::u16string& backup);
 
 // What came back, a line a table: the tables that did not come back whole first. At most `most`
 // lines of tables; the rest are summed up.

@@ -1,5 +1,6 @@
 #include "restore/texts/OutcomeTexts.h"
 
+#include "restore/texts/DamageTexts.h"
 #include "restore/texts/RefusalTexts.h"
 #include "restore/texts/UndoTexts.h"
 #include "restore/texts/TextParts.h"
@@ -206,6 +207,9 @@ std::u16string serviceFallbackNote(const std::u16string& serviceManager) {
 
 Lines restoredNotesLines(const RestoredNotes& notes) {
     Lines lines;
+    for (const std::u16string& backup : notes.replacedBackups) {
+        lines = lines + backupReplacedButReadLines(backup);
+    }
     if (!notes.released.empty()) lines = lines + releasedLines(notes.keepLimit, notes.released);
     lines = lines + notes.releaseTrouble;
     for (const RestoredNotes::Converted& converted : notes.converted) {

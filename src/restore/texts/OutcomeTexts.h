@@ -87,13 +87,21 @@ struct RestoredNotes {
         std::u16string codePage;
     };
     std::vector<Converted> converted;
+    // Backups whose name led to another file by the end of their restore (the one restored is
+    // the file that stood there when it began).
+    std::vector<std::u16string> replacedBackups = {};
     // Kept databases the settings' [UCHOVAT] let go, and the lines of any that stayed.
     std::int32_t keepLimit = 0;
     std::vector<std::u16string> released = {};
     Lines releaseTrouble = {};
-    bool empty() const { return converted.empty() && released.empty() && releaseTrouble.empty(); }
+    bool empty() const {
+        return converted.empty() && released.empty() && releaseTrouble.empty() &&
+               replacedBackups.empty();
+    }
     void add(const RestoredNotes& more) {
         converted.insert(converted.end(), more.converted.begin(), more.converted.end());
+        replacedBackups.insert(replacedBackups.end(), more.replacedBackups.begin(),
+                               more.replacedBackups.end());
         if (more.keepLimit != 0) keepLimit = more.keepLimit;
         released.insert(released.end(), more.released.begin(), more.released.end());
         releaseTrouble.insert(releaseTrouble.end(), more.releaseTrouble.begin(),

@@ -44,6 +44,14 @@ Lines unusableNameLines(const std::u16string& backup) {
             u"znovu."};
 }
 
+Lines settingsNameLines(const std::u16string& backup, const std::u16string& settingsFile) {
+    return {u"Podle názvu souboru zálohy by se databáze obnovila do složky, která by stála na místě "
+            u"souboru nastavení programu:",
+            backup, u"Soubor nastavení:", settingsFile, kNotRestored, kNameDecidesFolder,
+            u"Přejmenujte soubor zálohy na název firmy (například Firma.gbk) a zkuste obnovu "
+            u"znovu."};
+}
+
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup) {
     return {u"Záloha by přepsala databázi, kterou už obnovila jiná záloha z této složky.",

@@ -21,6 +21,8 @@ Lines missingSourceLines(const std::u16string& backup);
 Lines nameNotTextLines(const std::u16string& backup);
 
 Lines unusableNameLines(const std::u16string& backup);
+// A backup whose name would give its database folder the settings file's name.
+Lines settingsNameLines(const std::u16string& backup, const std::u16string& settingsFile);
 
 Lines sameDatabaseTwiceLines(const std::u16string& backup, const std::u16string& database,
                              const std::u16string& earlierBackup);

@@ -134,7 +134,7 @@ Lines verifyReportLines(const VerifyReport& report) {
     if (!report.whole) {
         const std::u16string verdict = report.restorable ? u"Záloha se dá obnovit, ale ne celá:"
                                                          : u"Zálohu nelze obnovit celou.";
-        return lines + Lines{verdict} + report.why + inactiveLines(report.inactiveInBackup);
+        return lines + Lines{verdict} + inactiveLines(report.inactiveInBackup) + report.why;
     }
     const std::u16string indexes = report.inactiveInBackup.empty()
                                        ? u"všechny indexy se vytvořily"
