@@ -21,5 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(OBNOVA_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/bin NO_CMAKE_FIND_ROOT_PATH)
 if(OBNOVA_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${OBNOVA_WINE})
+    # Through a script that hands on the program's words once it has ended (cmake/wine-run.sh).
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${OBNOVA_WINE})
 endif()

@@ -83,6 +83,18 @@ TEST_F(BatchTest, OneBackupWithoutSafetyCopy) {
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
 }
 
+// A backup whose unique index cannot be activated restores with the warning, exit 4, whichever
+// Firebird's gbak words it (3.0 as a line of its own, 4.0 as an error).
+TEST_F(BatchTest, IndexThatCannotBeActivatedRestoresWithTheWarning) {
+    fs::copy_file(samples_ / "Index.gbk", backups_ / "Firma.gbk");
+    createDatabase(database("Firma", "talux.gdb"), 7);
+    const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.gbk"));
+    EXPECT_EQ(r.status, 4) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("Některé její indexy se ale nepodařilo vytvořit"));
+    EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 2);
+    EXPECT_EQ(rowCount(database("Firma", "zaltalux.gdb")), 7);
+}
+
 TEST_F(BatchTest, UsageErrorsHelpAndVersion) {
     EXPECT_EQ(batch("--batch").status, 2);
     EXPECT_EQ(batch("--batch x --nesmysl").status, 2);
@@ -445,8 +457,8 @@ TEST_F(RunningBatch, StopAfterGbakHasEndedIsKept) {
             const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
             // gbak restores, and the stop comes as it ends: to the tool that started it.
             std::ofstream(program_ / "gbak")
-                << "#!/bin/sh\n[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
-                   "/usr/bin/gbak \"$@\"; status=$?\nkill -"
+                << "#!/bin/sh\n[ \"$1\" = -z ] && exec gbak -z\n"
+                   "gbak \"$@\"; status=$?\nkill -"
                 << signal << " $PPID\nexit $status\n";
             fs::permissions(program_ / "gbak", fs::perms::owner_all);
             const ShellResult r = batch("--batch " + quoted(backups_ / "Firma.gbk") + safetyCopy);
@@ -521,6 +533,7 @@ TEST_F(BatchTest, DatabaseHeldByAnotherRunIsToldAsBeingRestored) {
 TEST_F(BatchTest, AnotherOperatorsInterruptedRunIsTold) {
     const std::string group = operatorGroup();
     if (group.empty()) GTEST_SKIP() << "needs root and Firebird's group";
+    if (!firebirdUnderTest().toolsRunAsAnyone) GTEST_SKIP() << "this Firebird's tools run as root only";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path folder = program_ / "data" / "Firma";
     createDatabase(folder / "talux.gdb", 7);
@@ -569,6 +582,7 @@ TEST_F(RunningBatch, SecondRunOfTheSameDatabaseIsToldAndTouchesNothing) {
 TEST_F(BatchTest, ReplaceRefusedForRightsIsToldAsSuch) {
     const std::string group = operatorGroup();
     if (group.empty()) GTEST_SKIP() << "running as another operator needs root and Firebird's group";
+    if (!firebirdUnderTest().toolsRunAsAnyone) GTEST_SKIP() << "this Firebird's tools run as root only";
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     createMarkedDatabase(database("Firma", "talux.gdb"));
     const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));

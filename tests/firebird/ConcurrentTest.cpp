@@ -31,11 +31,11 @@ protected:
         fs::create_directories(halted);
         const fs::path gbak = program_ / "gbak";
         std::ofstream(gbak) << "#!/bin/sh\n"
-                            << "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
+                            << "[ \"$1\" = -z ] && exec gbak -z\n"
                             << "echo $$ >" << quoted(halted) << "/$$\n"
                             << "i=0; while [ ! -e " << quoted(releaseFlag())
                             << " ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done\n"
-                            << "exec /usr/bin/gbak \"$@\"\n";
+                            << "exec gbak \"$@\"\n";
         fs::permissions(gbak, fs::perms::owner_all | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read |
                                   fs::perms::others_exec);

@@ -219,9 +219,10 @@ TEST_F(FirebirdTest, FolderForTheDatabaseThatCannotBeMadeIsReported) {
 // newer Firebird's format, a packed backup, a database, an empty file, anything else. No gbak
 // runs; the database stays the same file with its rows; no folder, lock or record is left.
 TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
+    const FirebirdUnderTest& firebird = firebirdUnderTest();
     std::string newer = bytesOf(samples_ / "Firma.gbk");
-    ASSERT_EQ(newer.substr(0, 4), std::string("\x00\x02\x04\x0a", 4));
-    newer[3] = '\x0b';
+    ASSERT_EQ(newer.substr(0, 4), std::string("\x00\x02\x04", 3) + char(firebird.backupFormat));
+    newer[3] = static_cast<char>(firebird.newerFormat);
     createDatabase(root_ / "jina.fdb", 2);
     const std::string databaseFile = bytesOf(root_ / "jina.fdb");
     struct Case {
@@ -229,11 +230,7 @@ TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
         std::string bytes;
         std::vector<std::u16string> says;  // the first lines, the backup's path between
     };
-    const Case cases[] = {
-        {"format of Firebird 4 and 5", newer,
-         {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači:", u"",
-          u"Zálohy v tomto formátu zapisuje Firebird 4.0 nebo 5.0.",
-          u"Program gbak na tomto počítači (Firebird 3.0) tento formát přečíst neumí:"}},
+    std::vector<Case> cases = {
         {"ZIP", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'),
          {u"Soubor zálohy je zabalený (ZIP):", u"", u"Obnova neproběhla",
           u"Rozbalte ho a obnovte soubor zálohy (.gbk), který je uvnitř."}},
@@ -245,6 +242,16 @@ TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
          {u"Vybraný soubor není záloha vytvořená programem gbak:", u"", u"Obnova neproběhla"}},
         {"empty", "", {u"Soubor zálohy je prázdný:", u"", u"Obnova neproběhla"}},
     };
+    // A format newer than this gbak reads: refused before gbak where the Firebird that writes it
+    // is known (Firebird 3 given a backup of 4.0 or 5.0); Firebird 4 reads every format a known
+    // Firebird writes, and a newer one is left to gbak's words (below).
+    if (firebird.newerKnownBeforeGbak) {
+        cases.push_back({"format of Firebird 4 and 5", newer,
+                         {u"Zálohu vytvořil novější Firebird, než jaký je na tomto počítači:", u"",
+                          u"Zálohy v tomto formátu zapisuje Firebird 4.0 nebo 5.0.",
+                          u"Program gbak na tomto počítači (Firebird 3.0) tento formát přečíst "
+                          u"neumí:"}});
+    }
     for (const bool databaseThere : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (databaseThere ? "" : ", no database yet"));
@@ -270,6 +277,18 @@ TEST_F(FirebirdTest, FileThatIsNoBackupIsToldAsWhatItIs) {
                 EXPECT_TRUE(privateFolders(program_ / "data" / "Firma").empty());
             }
         }
+    }
+    if (!firebird.newerKnownBeforeGbak) {
+        view_ = RecordingView();
+        createMarkedDatabase(database("Firma", "talux.gdb"));
+        const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
+        std::ofstream(backups_ / "Firma.gbk", std::ios::binary | std::ios::trunc) << newer;
+        EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
+        ASSERT_EQ(view_.notices.size(), 1u);
+        EXPECT_NE(view_.notices[0].text().find(u"Zálohu vytvořil novější Firebird"),
+                  std::u16string::npos)
+            << platform::toUtf8Lossy(view_.notices[0].text());
+        EXPECT_EQ(identityOf(database("Firma", "talux.gdb")), before);
     }
     // And a backup of this Firebird restores.
     view_ = RecordingView();

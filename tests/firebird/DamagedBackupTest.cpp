@@ -262,8 +262,8 @@ TEST_F(DamagedBackupTest, BackupReplacedOrWrittenWhileItIsRead) {
 TEST_F(DamagedBackupTest, WordsNobodyKnowsAreNamedAndReplaceNothing) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     standIn("gbak",
-            "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
-            "/usr/bin/gbak \"$@\"; status=$?\necho 'gbak:restore of table FIRMA went sideways'\n"
+            "[ \"$1\" = -z ] && exec gbak -z\n"
+            "gbak \"$@\"; status=$?\necho 'gbak:restore of table FIRMA went sideways'\n"
             "exit $status\n");
     createMarkedDatabase(db());
     const DatabaseIdentity before = identityOf(db());
@@ -287,7 +287,7 @@ TEST_F(DamagedBackupTest, ChildHoldingAToolsOutputHoldsNothing) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     const fs::path left = root_ / "left.pid";
     standIn("gbak", "if [ \"$1\" = -z ]; then setsid sleep 600 & echo $! > " + quoted(left) +
-                        "\nexec sleep 600\nfi\nexec /usr/bin/gbak \"$@\"\n");
+                        "\nexec sleep 600\nfi\nexec gbak \"$@\"\n");
     prepare_ = [](restore::RestorePipeline& pipeline) { pipeline.setToolAnswerLimit(2000); };
     EXPECT_FALSE(restoreWithin(backups_ / "Firma.gbk", 60, "gbak -z that never answers"));
     endLeftProcess(left);
@@ -295,7 +295,7 @@ TEST_F(DamagedBackupTest, ChildHoldingAToolsOutputHoldsNothing) {
     EXPECT_THAT(platform::toUtf8Lossy(view_.notices[0].text()), HasSubstr("gbak"));
 
     fs::remove(left);
-    standIn("gbak", "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n/usr/bin/gbak \"$@\"; status=$?\n"
+    standIn("gbak", "[ \"$1\" = -z ] && exec gbak -z\ngbak \"$@\"; status=$?\n"
                     "setsid sleep 600 & echo $! > " + quoted(left) + "\nexit $status\n");
     prepare_ = nullptr;
     view_ = RecordingView();
@@ -324,7 +324,7 @@ TEST_F(DamagedBackupTest, ValidationThatRunsAwayIsEnded) {
         SCOPED_TRACE(c.name);
         fs::remove(log);
         standIn("gfix", "case \" $* \" in *' -validate '*) echo $$ > " + quoted(left) + "\n" +
-                            c.loop + ";; esac\nexec /usr/bin/gfix \"$@\"\n");
+                            c.loop + ";; esac\nexec gfix \"$@\"\n");
         view_ = RecordingView();
         auto verifying = std::async(std::launch::async, [&] { return verify(backups_ / "Firma.gbk"); });
         if (verifying.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {

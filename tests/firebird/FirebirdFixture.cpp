@@ -19,6 +19,15 @@
 fs::path FirebirdTest::samples_;
 fs::path FirebirdTest::lockFolder_;
 
+const FirebirdUnderTest& firebirdUnderTest() {
+    static const FirebirdUnderTest underTest = [] {
+        const char* major = std::getenv("OBNOVA_TEST_FIREBIRD");
+        if (major && std::string(major) == "4") return FirebirdUnderTest{4, 11, 12, false, false};
+        return FirebirdUnderTest{};
+    }();
+    return underTest;
+}
+
 ShellResult shell(const std::string& command) {
     ShellResult result{-1, {}};
     // Five minutes at most (isql-fb, gbak and a server's start are seconds here); then it is
@@ -107,13 +116,13 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
     std::string body;
     switch (stop) {
         case Stop::BeforeStart:
-            body = "halt\nexec /usr/bin/gbak \"$@\"\n";
+            body = "halt\nexec gbak \"$@\"\n";
             break;
         case Stop::MidData:
             // The backup streamed to a server comes on standard input, which sh gives a command
             // in the background only through another descriptor.
             body =
-                "exec 3<&0\n/usr/bin/gbak \"$@\" <&3 3<&- & pid=$!\n"
+                "exec 3<&0\ngbak \"$@\" <&3 3<&- & pid=$!\n"
                 "i=0\n"
                 "until [ \"$(stat -c %s \"$target\" 2>/dev/null || echo 0)\" -gt 1000000 ] || "
                 "[ $i -gt 2400 ]; do sleep 0.05; i=$((i+1)); done\n"
@@ -123,7 +132,7 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
         case Stop::IndexActivation:
             body =
                 "fifo=\"$(dirname \"$stopped\")/gbak-vystup\"; rm -f \"$fifo\"; mkfifo \"$fifo\"\n"
-                "/usr/bin/gbak \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
+                "gbak \"$@\" >\"$fifo\" 2>&1 & pid=$!\n"
                 "while IFS= read -r line; do case $line in\n"
                 "  *'activating and creating deferred index'*) kill -STOP $pid; echo $pid >\"$frozen\"; "
                 "halt; kill -CONT $pid; rm -f \"$frozen\" ;;\n"
@@ -131,13 +140,13 @@ void FirebirdTest::writeStoppingGbak(Stop stop) {
                 "wait $pid\n";
             break;
         case Stop::AfterTheEnd:
-            body = "/usr/bin/gbak \"$@\"; status=$?\nhalt\nexit $status\n";
+            body = "gbak \"$@\"; status=$?\nhalt\nexit $status\n";
             break;
     }
     const fs::path gbak = program_ / "gbak";
     std::ofstream(gbak) << "#!/bin/sh\n"
                         // Asked for its version before any restore: no stop there.
-                        << "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
+                        << "[ \"$1\" = -z ] && exec gbak -z\n"
                         << "for target; do :; done\n"
                         << "stopped=" << quoted(stoppedFlag()) << "\n"
                         << "release=" << quoted(releaseFlag()) << "\n"
@@ -391,9 +400,9 @@ HeldOpen::~HeldOpen() {
 void writeGbakThatLeavesItOffline(const fs::path& program) {
     std::ofstream(program / "gbak")
         << "#!/bin/sh\n"
-           "PATH=/usr/bin:/bin /usr/bin/gbak \"$@\" || exit $?\n"
+           "gbak \"$@\" || exit $?\n"
            "for target; do :; done\n"
-           "/usr/bin/gfix -shut full -force 0 \"$target\" || exit 1\n"
+           "gfix -shut full -force 0 \"$target\" || exit 1\n"
            "echo 'gbak:Database is not online due to failure to activate one or more indices.'\n"
            "echo 'gbak:Run gfix -online to bring database online without active indices.'\n"
            "exit 2\n";

@@ -52,6 +52,23 @@ struct DatabaseIdentity {
 std::ostream& operator<<(std::ostream& out, const DatabaseIdentity& identity);
 
 
+// The Firebird the suite runs against, and what differs between the versions it runs against:
+// Debian 12's Firebird 3.0 as it is installed, or (OBNOVA_TEST_FIREBIRD=4, scripts/with-firebird4)
+// Firebird 4.0 from a Debian 13 root, its gbak, gfix and isql-fb first on PATH.
+struct FirebirdUnderTest {
+    int major = 3;
+    // The format its gbak writes (Firebird 3.0: 10; 4.0 and 5.0: 11).
+    unsigned char backupFormat = 10;
+    // A format its gbak cannot read, and whether the tool knows the Firebird that writes it (and
+    // so refuses it before gbak runs) or leaves it to gbak's words: no Firebird the table knows
+    // writes a format newer than 4.0's.
+    unsigned char newerFormat = 11;
+    bool newerKnownBeforeGbak = true;
+    // Whether its tools run for any operator: Firebird 4's root is entered as root only.
+    bool toolsRunAsAnyone = true;
+};
+const FirebirdUnderTest& firebirdUnderTest();
+
 // A program folder (with blanks in its name) beside a folder of real backups, and a pipeline
 // state pointing at it with both data roots in the program folder.
 class FirebirdTest : public ::testing::Test {

@@ -99,7 +99,7 @@ TEST_F(FirebirdTest, ToolsOfARelativeDataRootRunByTheirAbsolutePaths) {
     fs::create_directories(backups_ / "koren" / "data");
     // gfix in the physical data root says by which name it was started.
     std::ofstream(backups_ / "koren" / "gfix")
-        << "#!/bin/sh\necho \"$0\" >" << quoted(root_ / "gfix spusten") << "\nexec /usr/bin/gfix \"$@\"\n";
+        << "#!/bin/sh\necho \"$0\" >" << quoted(root_ / "gfix spusten") << "\nexec gfix \"$@\"\n";
     fs::permissions(backups_ / "koren" / "gfix", fs::perms::owner_all);
     // gbak leaves the database offline, so that even folder mode runs gfix.
     writeGbakThatLeavesItOffline(program_);

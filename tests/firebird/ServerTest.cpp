@@ -280,7 +280,7 @@ TEST_F(ServerTest, ServiceManagerOutOfReachFallsBackAndSaysSo) {
         << "#!/bin/sh\n"
            "for a; do [ \"$a\" = -se ] && { echo 'gbak: ERROR:Cannot attach to services manager' "
            ">&2; exit 1; }; done\n"
-           "exec /usr/bin/gbak \"$@\"\n";
+           "exec gbak \"$@\"\n";
     fs::permissions(program_ / "gbak", fs::perms::owner_all);
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "Firma.gbk");
     EXPECT_TRUE(restoreFile(backups_ / "Firma.gbk"));

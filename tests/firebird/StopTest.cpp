@@ -181,11 +181,11 @@ TEST_F(StopTest, PasswordFileGoesOnceGbakOpenedItThoughTheServerNeverAnswers) {
     // The real gbak, and beside it a look at the password file it was handed, for 30 s at most.
     std::ofstream(program_ / "gbak")
         << "#!/bin/sh\n"
-           "[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
+           "[ \"$1\" = -z ] && exec gbak -z\n"
            "file=; previous=; for a; do [ \"$previous\" = -fetch_password ] && file=$a; "
            "previous=$a; done\n"
            "exec 3<&0\n"
-           "/usr/bin/gbak \"$@\" <&3 3<&- & pid=$!\n"
+           "gbak \"$@\" <&3 3<&- & pid=$!\n"
            "i=0; while [ -e \"$file\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
            "[ -e \"$file\" ] && echo there >"
         << quoted(seen) << " || echo gone >" << quoted(seen)

@@ -36,20 +36,20 @@ class VerdictTest : public FirebirdTest {};
 // same file with the row no backup has.
 TEST_F(VerdictTest, GbakThatLiesAboutOneThingReplacesNothing) {
     const LyingGbak cases[] = {
-        {"successWithAnEmptyFile", "/usr/bin/gbak \"$@\"; : >\"$target\"; exit 0\n", false,
+        {"successWithAnEmptyFile", "gbak \"$@\"; : >\"$target\"; exit 0\n", false,
          "obnovený soubor není databáze Firebirdu"},
         {"successWithNoDatabase",
-         "/usr/bin/gbak \"$@\"; yes obnova | head -c 1048576 >\"$target\"; exit 0\n", false,
+         "gbak \"$@\"; yes obnova | head -c 1048576 >\"$target\"; exit 0\n", false,
          "obnovený soubor není databáze Firebirdu"},
         // A wrapper that loses gbak's status on a cut backup: gbak's own words say it.
-        {"statusLostOnACutBackup", "/usr/bin/gbak \"$@\"; exit 0\n", true,
+        {"statusLostOnACutBackup", "gbak \"$@\"; exit 0\n", true,
          "Soubor zálohy je neúplný nebo poškozený.", true},
-        {"successWithoutItsWords", "/usr/bin/gbak \"$@\" >/dev/null 2>&1; exit $?\n", false,
+        {"successWithoutItsWords", "gbak \"$@\" >/dev/null 2>&1; exit $?\n", false,
          "neohlásil, že ji dokončil"},
         {"successOverADatabaseLeftShut",
-         "/usr/bin/gbak \"$@\" || exit $?\n/usr/bin/gfix -shut full -force 0 \"$target\"; exit 0\n",
+         "gbak \"$@\" || exit $?\ngfix -shut full -force 0 \"$target\"; exit 0\n",
          false, "si odporují"},
-        {"failureOverAGoodRestore", "/usr/bin/gbak \"$@\"; exit 1\n", false, ""},
+        {"failureOverAGoodRestore", "gbak \"$@\"; exit 1\n", false, ""},
     };
     const std::string full = bytesOf(samples_ / "big.gbk");
     for (const LyingGbak& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(VerdictTest, GbakThatLiesAboutOneThingReplacesNothing) {
         const DatabaseIdentity before = identityOf(database("Firma", "talux.gdb"));
         std::ofstream(backups_ / "Firma.gbk", std::ios::binary)
             << (c.cut ? full.substr(0, full.size() / 2) : full);
-        std::ofstream(program_ / "gbak") << "#!/bin/sh\n[ \"$1\" = -z ] && exec /usr/bin/gbak -z\n"
+        std::ofstream(program_ / "gbak") << "#!/bin/sh\n[ \"$1\" = -z ] && exec gbak -z\n"
                                             "for target; do :; done\n"
                                          << c.body;
         fs::permissions(program_ / "gbak", fs::perms::owner_all);

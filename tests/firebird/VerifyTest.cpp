@@ -115,8 +115,9 @@ TEST_F(VerifyTest, GoodBackupRestoresWholeAndIsRemembered) {
 // Each way a backup cannot be restored, in the operator's words, with nothing touched or left.
 TEST_F(VerifyTest, BadBackupsAreToldWhy) {
     const std::string big = bytesOf(samples_ / "big.gbk");
+    const FirebirdUnderTest& firebird = firebirdUnderTest();
     std::string newer = bytesOf(samples_ / "Firma.gbk");
-    newer[3] = '\x0b';
+    newer[3] = static_cast<char>(firebird.newerFormat);
     struct Case {
         const char* name;
         std::string bytes;
@@ -129,7 +130,9 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
         {"cut", big.substr(0, big.size() / 2), "Soubor zálohy je neúplný nebo poškozený.", true,
          false},
         {"uniqueIndexFails", bytesOf(samples_ / "Index.gbk"), "Některé indexy databáze", true, true},
-        {"newerFormat", newer, "Zálohu vytvořil novější Firebird", false, false},
+        // Refused before gbak where the Firebird that writes it is known, else told by gbak.
+        {"newerFormat", newer, "Zálohu vytvořil novější Firebird", !firebird.newerKnownBeforeGbak,
+         false},
         {"notABackup", "Tohle není záloha.", "není záloha vytvořená programem gbak", false, false},
     };
     for (const Case& c : cases) {
@@ -172,8 +175,8 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
 TEST_F(VerifyTest, ValidationFindsADamagedRestore) {
     fs::copy_file(samples_ / "big.gbk", backups_ / "Firma.gbk");
     std::ofstream(program_ / "gbak")
-        << "#!/bin/sh\n[ \"$1\" = -z ] && exec /usr/bin/gbak -z\nfor target; do :; done\n"
-           "/usr/bin/gbak \"$@\" || exit $?\n"
+        << "#!/bin/sh\n[ \"$1\" = -z ] && exec gbak -z\nfor target; do :; done\n"
+           "gbak \"$@\" || exit $?\n"
            "dd if=/dev/zero of=\"$target\" bs=8192 seek=100 count=20 conv=notrunc 2>/dev/null\n";
     fs::permissions(program_ / "gbak", fs::perms::owner_all);
     EXPECT_FALSE(verify(backups_ / "Firma.gbk"));
