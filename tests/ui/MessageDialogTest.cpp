@@ -179,9 +179,24 @@ private slots:
         AnyKey = true;
         whenModalShown([](QWidget* d) {
             auto* button = d->findChild<QPushButton*>(QStringLiteral("Yes"));
-            QTest::keyRelease(button, Qt::Key_A);
+            QTest::keyClick(button, Qt::Key_A);
         });
         QCOMPARE(MessageDlgPosHelp(u"x", mtWarning, {mbYes, mbNo}, 0, -1, -1, u""), mrCancel);
+    }
+
+    // The release of a key pressed for the window before (the Return that closed the notice before
+    // it) is no key of this one: it stays, to be read.
+    void anyKeyIgnoresAReleaseWhosePressCameElsewhere() {
+        AnyKey = true;
+        bool stayed = false;
+        whenModalShown([&stayed](QWidget* d) {
+            auto* button = d->findChild<QPushButton*>(QStringLiteral("Yes"));
+            QTest::keyRelease(button, Qt::Key_Return);
+            stayed = d->isVisible();
+            QTest::keyClick(button, Qt::Key_A);
+        });
+        QCOMPARE(MessageDlgPosHelp(u"x", mtWarning, {mbYes, mbNo}, 0, -1, -1, u""), mrCancel);
+        QVERIFY(stayed);
     }
 
     void emptySetKeepsTheButtonRow() {

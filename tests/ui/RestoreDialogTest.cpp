@@ -225,6 +225,55 @@ private slots:
         QCOMPARE(f.form->verificationLabel()->text(), QString());
     }
 
+    // A verification never turns into a restore: its notice answered with Return, the focus is
+    // back on Storno, not on Potvrdit; a Return that reaches the window at once after the notice
+    // (the tail of the one that closed it, or one held down) presses nothing; only a deliberate
+    // press of Potvrdit later starts a restore, which ends with its notice.
+    void verificationGivesTheFocusBackAndStartsNothing() {
+        Fixture f;
+        f.show();
+        const QString backup = f.dir.filePath(QStringLiteral("firma.gbk"));
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Tohle není záloha, jen dopis.");
+        }
+        f.dialogs.answers.push_back(native(backup).toStdU16String());
+        f.form->btnFile()->click();
+        f.form->btnCancel()->setFocus();
+        QStringList notices;
+        whenModalShown([&](QWidget* w) {
+            notices << w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        QTest::keyClick(f.form->btnVerify(), Qt::Key_Space);
+        QCOMPARE(notices, QStringList{QStringLiteral("Ověření zálohy")});
+        QCOMPARE(f.form->focusWidget(), f.form->btnCancel());
+        // At once after: on Storno, on Potvrdit itself, held down: nothing is pressed.
+        QStringList clicked;
+        for (QPushButton* button : f.form->findChildren<QPushButton*>()) {
+            QObject::connect(button, &QPushButton::clicked,
+                             [&clicked, button] { clicked << button->objectName(); });
+        }
+        QTest::keyClick(f.form->btnCancel(), Qt::Key_Return);
+        f.form->btnOK()->setFocus();
+        QTest::keyClick(f.form->btnOK(), Qt::Key_Return);
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f.form->btnOK(), &held);
+        QVERIFY(clicked.isEmpty());
+        QVERIFY(f.form->isVisible());
+        QVERIFY(!f.form->workingLabel()->isVisibleTo(f.form.get()));
+        // A deliberate press, later: the restore runs and tells its end.
+        QTest::qWait(500);
+        whenModalShown([&](QWidget* w) {
+            notices << w->windowTitle();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        QTest::keyClick(f.form->btnOK(), Qt::Key_Return);
+        QCOMPARE(clicked, QStringList{QStringLiteral("BtnOK")});
+        QCOMPARE(notices.size(), 2);
+    }
+
     // Under the target its journal's last restore; beside it, where a kept database exists, the
     // undo, which asks first: Enter and Esc there mean Storno, and nothing moves.
     void undoButtonAndTheJournalLine() {

@@ -107,7 +107,7 @@ TMessageForm::TMessageForm(QWidget* owner) : QDialog(owner) {
 }
 
 void TMessageForm::FormKeyUp() {
-    if (AnyKey) done(mrCancel);
+    if (AnyKey && keyPressedHere_) done(mrCancel);
 }
 
 void TMessageForm::HelpButtonClick() {
@@ -115,12 +115,14 @@ void TMessageForm::HelpButtonClick() {
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
+    keyPressedHere_ = true;
     if (!pressButtonForKey(event, focusWidget(), defaultButton_, cancelButton_)) {
         QDialog::keyPressEvent(event);
     }
 }
 
 bool TMessageForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) keyPressedHere_ = true;
     if (event->type() == QEvent::KeyRelease && qobject_cast<QPushButton*>(watched)) FormKeyUp();
     return QDialog::eventFilter(watched, event);
 }

@@ -51,6 +51,9 @@ private:
     QPushButton* defaultButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     bool centreOverMainForm_ = false;
+    // A key was pressed while this form was shown: only its release closes an any-key form, not
+    // the release of a key pressed for the window before it.
+    bool keyPressedHere_ = false;
 };
 
 // What the help button asks for; does nothing until the application installs a help system.

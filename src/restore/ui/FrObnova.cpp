@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -137,6 +138,11 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     setTabOrder(BtnNalistujSlozku_, CbZaloha_);
     setTabOrder(CbZaloha_, BtnVratit_);
 
+    for (QWidget* control : std::initializer_list<QWidget*>{BtnCancel_, BtnOK_, BtnOverit_, BtnVratit_,
+                                                           BtnNalistujSoubor_, BtnNalistujSlozku_,
+                                                           CbZaloha_}) {
+        control->installEventFilter(this);
+    }
     connect(BtnCancel_, &QPushButton::clicked, this, &TFrObnova::BtnCancelClick);
     connect(BtnOK_, &QPushButton::clicked, this, &TFrObnova::BtnOKClick);
     connect(BtnOverit_, &QPushButton::clicked, this, &TFrObnova::BtnOveritClick);
@@ -244,6 +250,8 @@ void TFrObnova::BtnCancelClick() { close(); }
 
 void TFrObnova::BtnOveritClick() {
     if (!choice_.okEnabled() || verifying_ || working_) return;
+    // Where the focus was, it returns: Potvrdit, enabled again, must not take it.
+    QPointer<QWidget> focused = focusWidget();
     verifying_ = true;
     QWidget* const controls[] = {BtnOK_, BtnCancel_, BtnOverit_, BtnNalistujSoubor_,
                                  BtnNalistujSlozku_, CbZaloha_};
@@ -260,7 +268,15 @@ void TFrObnova::BtnOveritClick() {
     }
     CbZaloha_->setEnabled(true);
     showChoice();
+    if (focused && focused->isEnabled() && focused != BtnOK_) {
+        focused->setFocus();
+    } else {
+        BtnCancel_->setFocus();
+    }
+    givenBack();
 }
+
+void TFrObnova::givenBack() { givenBack_.start(); }
 
 void TFrObnova::BtnVratitClick() {
     if (working_ || verifying_) return;
@@ -289,7 +305,25 @@ void TFrObnova::BtnVratitClick() {
     warned_ = pipeline.warned();
 }
 
+bool TFrObnova::strayReturn(const QEvent* event) const {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    constexpr qint64 kStrayKeyMs = 400;
+    return key->isAutoRepeat() || (givenBack_.isValid() && givenBack_.elapsed() < kStrayKeyMs);
+}
+
+bool TFrObnova::eventFilter(QObject* watched, QEvent* event) {
+    // A focused button takes Return itself: the stray one is stopped before it gets there.
+    if (strayReturn(event)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFrObnova::keyPressEvent(QKeyEvent* event) {
+    if (strayReturn(event)) {
+        event->accept();
+        return;
+    }
     if (!prompt::pressButtonForKey(event, focusWidget(), BtnOK_, BtnCancel_)) {
         QDialog::keyPressEvent(event);
     }
@@ -356,6 +390,7 @@ void TFrObnova::showNotice(const std::u16string& caption,
     if (!QApplication::activeWindow()) QApplication::alert(this);
     // Good news with the information icon, anything else with the warning one.
     prompt::Info(caption, lines, isGoodNews(caption) ? 3 : 1, -1, -1, 0, u"");
+    givenBack();
 }
 
 void TFrObnova::closeDialog() {

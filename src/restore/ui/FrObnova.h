@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -74,6 +75,11 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Marks the moment the window is given back by a notice or a verification; whether a key
+    // event is a Return meant for the window that has just closed.
+    void givenBack();
+    bool strayReturn(const QEvent* event) const;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;
@@ -90,6 +96,10 @@ private:
     bool closing_ = false;
     bool allRestored_ = true;
     bool warned_ = false;
+    // When a notice or a verification last gave the window back: a Return that comes at once
+    // after it, or repeats as it is held, was meant for the window that has just closed, and
+    // starts nothing here.
+    QElapsedTimer givenBack_;
     // Given by the progress window's Přerušit; a new one for each run, since a stop is never
     // taken back.
     std::unique_ptr<platform::StopToken> stop_ = std::make_unique<platform::StopToken>();
