@@ -71,7 +71,7 @@ constexpr const char* kUsage =
     "  --jobs N          kolik záloh ze složky obnovovat současně (1 až 64);\n"
     "                    bez přepínače podle [SOUBEZNE] v nastavení, jinak tolik,\n"
     "                    kolik má počítač jader (přes server po jedné)\n"
-    "  --help, /?        vypíše tuto nápovědu\n"
+    "  -h, --help, /?    vypíše tuto nápovědu\n"
     "  --version         vypíše verzi programu\n"
     "\n"
     "Návratový kód:\n"
@@ -123,10 +123,16 @@ void haltForTests(RestorePipeline& pipeline) {
 }
 #endif
 
+// What was wrong, and where the whole help is: the help itself would bury the line.
 int usageError(std::ostream& err, const std::string& what) {
-    err << "obnova: " << what << "\n\n" << usage();
+    err << "obnova: " << what << "\nNápovědu vypíše: obnova --help\n";
     return 2;
 }
+
+bool isHelp(const std::u16string& a) { return a == u"--help" || a == u"-h" || a == u"/?"; }
+
+// "-x", "--bogus": an option. A path that begins with a dash is named "./-x.gbk".
+bool isOption(const std::u16string& a) { return a.size() > 1 && a[0] == u'-'; }
 
 }  // namespace
 
@@ -173,10 +179,10 @@ int restoreOrVerify(const std::vector<std::u16string>& arguments, std::ostream& 
             if (i + 1 >= arguments.size()) return usageError(err, "za --jobs zadejte číslo od 1 do 64");
             jobs = app::jobsFrom(arguments[++i]);
             if (!jobs) return usageError(err, "za --jobs zadejte číslo od 1 do 64, ne " + utf8(arguments[i]));
-        } else if (a == u"--help" || a == u"/?") {
+        } else if (isHelp(a)) {
             out << usage();
             return 0;
-        } else if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') {
+        } else if (isOption(a)) {
             return usageError(err, "neznámý přepínač " + utf8(a));
         } else if (given.empty()) {
             given = a;
@@ -233,11 +239,11 @@ int keptDatabaseCommand(const std::vector<std::u16string>& arguments, std::ostre
     std::vector<std::u16string> given;
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::u16string& a = arguments[i];
-        if (a == u"--help" || a == u"/?") {
+        if (isHelp(a)) {
             out << usage();
             return 0;
         }
-        if (a.size() > 1 && a[0] == u'-' && a[1] == u'-') return usageError(err, "neznámý přepínač " + utf8(a));
+        if (isOption(a)) return usageError(err, "neznámý přepínač " + utf8(a));
         given.push_back(a);
     }
     if (given.size() != paths) {
@@ -269,8 +275,8 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     // arguments[0] is the program.
     if (arguments.size() < 2) return std::nullopt;
     const std::u16string& verb = arguments[1];
-    // "/?" is how Windows' own programs are asked for help.
-    if (arguments.size() == 2 && (verb == u"--help" || verb == u"/?")) {
+    // "/?" is how Windows' own programs are asked for help, "-h" how others are.
+    if (arguments.size() == 2 && isHelp(verb)) {
         out << usage();
         return 0;
     }
@@ -288,6 +294,8 @@ std::optional<int> runCommandLine(const std::vector<std::u16string>& arguments, 
     if (verb == u"--history" || verb == u"--undo" || verb == u"--forget") {
         return keptDatabaseCommand(arguments, out, err, console);
     }
+    // An option this program does not know is never taken for a backup's path.
+    if (isOption(verb)) return usageError(err, "neznámý přepínač " + utf8(verb));
     return std::nullopt;
 }
 

@@ -124,7 +124,17 @@ restore::VerifyReport restorableReport() {
 restore::VerifyReport brokenReport() {
     restore::VerifyReport report;
     report.backup = kEarlier;
+    report.restored = true;
     report.why = restore::verifyFailedLines({}, kGbakSays, kLog, GbakFailure::BackupCut, {});
+    return report;
+}
+
+// Refused before gbak: nothing was verified.
+restore::VerifyReport notVerifiedReport() {
+    restore::VerifyReport report;
+    report.backup = kBackup;
+    report.why = {u"Vybraný soubor není záloha vytvořená programem gbak:", kBackup,
+                  u"Ověřte místo něj soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
     return report;
 }
 
@@ -342,8 +352,8 @@ std::vector<NoticeCase> allNotices() {
                             kLog),
          true},
         {"passwordFileExpired",
-         restoreFailedLines(kBackup, kDatabase, true, {passwordFileExpiredLine(15)}, kGbakSays,
-                            kLog, GbakFailure::LoginRefused, kSettings),
+         restoreFailedLines(kBackup, kDatabase, true, {}, kGbakSays, kLog,
+                            GbakFailure::PasswordNotRead, kSettings),
          true},
         {"verifiedWhole", verifyReportLines(wholeReport()), false},
         {"verifiedNotWhole", verifyReportLines(brokenReport()), true},
@@ -357,6 +367,9 @@ std::vector<NoticeCase> allNotices() {
         {"verifyValidationNotRun", validationNotRunLines(kTool), true},
         {"verifyIndexes", indexesNotActivatedLines(), true},
         {"verifiedRestorable", verifyReportLines(restorableReport()), true},
+        {"notVerified", verifyReportLines(notVerifiedReport()), true},
+        {"verifiedFolderWithOneNotVerified",
+         verifyNoticeLines({wholeReport(), notVerifiedReport(), brokenReport()}, false), true},
         {"verifyStopped", verifyReportLines(stoppedReport()), false},
         {"verifyRunaway", validationRunawayLines(u"/var/log/firebird/firebird3.0.log"), true},
         {"verifyRunawayInItsWords", validationRunawayLines({}), true},

@@ -105,8 +105,17 @@ TEST_F(BatchTest, UsageErrorsHelpAndVersion) {
         EXPECT_EQ(r.status, 2) << jobs;
         EXPECT_THAT(r.output, HasSubstr("za --jobs zadejte číslo od 1 do 64")) << jobs;
     }
-    // "/?" is how Windows' own programs are asked.
-    for (const char* asked : {"--help", "/?"}) {
+    // An option it does not know is a usage error, never a backup's path: one line says which,
+    // and where the help is.
+    for (const char* unknown : {"--bogus", "-x", "--batch zalohy -x", "--verify --bogus zalohy"}) {
+        const ShellResult r = batch(unknown);
+        EXPECT_EQ(r.status, 2) << unknown << r.output;
+        EXPECT_THAT(r.output, HasSubstr("obnova: neznámý přepínač -")) << unknown;
+        EXPECT_THAT(r.output, HasSubstr("Nápovědu vypíše: obnova --help")) << unknown;
+        EXPECT_THAT(r.output, testing::Not(HasSubstr("Archivační soubor"))) << unknown;
+    }
+    // "/?" is how Windows' own programs are asked, "-h" how others are.
+    for (const char* asked : {"--help", "-h", "/?"}) {
         const ShellResult help = batch(asked);
         EXPECT_EQ(help.status, 0) << asked;
         EXPECT_THAT(help.output, HasSubstr("--batch CESTA")) << asked;
@@ -371,7 +380,7 @@ TEST_F(BatchTest, HistoryTellsWhatHappenedNewestFirst) {
         ASSERT_NE(found, std::string::npos) << what << " after " << at << ":\n" << history.output;
         at = found + what.size();
     }
-    EXPECT_THAT(history.output, HasSubstr("Záloha se dá obnovit celá."));
+    EXPECT_THAT(history.output, HasSubstr("Záloha je v pořádku, lze ji obnovit."));
     EXPECT_THAT(history.output, HasSubstr("Obnova se podařila."));
     const ShellResult none = batch("--history " + quoted(program_ / "data" / "Neni" / "x"));
     EXPECT_EQ(none.status, 1) << none.output;
@@ -653,7 +662,7 @@ TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
     EXPECT_EQ(one.status, 0) << one.output;
     EXPECT_THAT(one.output, HasSubstr("Záloha ověřena:\n  Soubor zálohy:\n  " +
                                       (backups_ / "A.gbk").string() +
-                                      "\n  Záloha se dá obnovit celá"));
+                                      "\n  Záloha je v pořádku, lze ji obnovit"));
     const std::string big = bytesOf(samples_ / "big.gbk");
     std::ofstream(backups_ / "B.gbk", std::ios::binary) << big.substr(0, big.size() / 2);
     const ShellResult folder =
@@ -661,9 +670,9 @@ TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
               " --verify " + quoted(backups_) + " 2>&1");
     EXPECT_EQ(folder.status, 1) << folder.output;
     EXPECT_THAT(folder.output, HasSubstr("V pořádku ("));
-    EXPECT_THAT(folder.output, HasSubstr("Nelze obnovit celou: " + (backups_ / "B.gbk").string() +
+    EXPECT_THAT(folder.output, HasSubstr("Nelze obnovit bez chyb: " + (backups_ / "B.gbk").string() +
                                          "\n  Soubor zálohy je neúplný nebo poškozený."));
-    EXPECT_THAT(folder.output, HasSubstr("Ověřeno záloh: 2, celých: 1, nelze obnovit: 1."));
+    EXPECT_THAT(folder.output, HasSubstr("Ověřeno záloh: 2, v pořádku: 1, nelze obnovit bez chyb: 1."));
     EXPECT_TRUE(fs::is_empty(temporary));
     EXPECT_FALSE(fs::exists(program_ / "data" / "A"));
     const ShellResult usage = batch("--verify");

@@ -150,7 +150,7 @@ TEST_F(DamagedBackupTest, NeverWholeNeverReplacedAndToldTableByTable) {
         EXPECT_FALSE(report.whole);
         EXPECT_FALSE(report.restorable);
         const std::string said = text(restore::verifyReportLines(report));
-        EXPECT_THAT(said, HasSubstr("Zálohu nelze obnovit celou."));
+        EXPECT_THAT(said, HasSubstr("Zálohu nelze obnovit bez chyb."));
         EXPECT_THAT(said, HasSubstr("Co se ze zálohy obnovilo:")) << said;
         EXPECT_TRUE(fs::is_empty(temporary)) << "left in the temporary folder";
         // Remembered as it is: the dialog shows it under the backup.

@@ -93,7 +93,7 @@ TEST_F(VerifyTest, GoodBackupRestoresWholeAndIsRemembered) {
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Záloha ověřena");
     const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
-    EXPECT_THAT(said, HasSubstr("Záloha se dá obnovit celá"));
+    EXPECT_THAT(said, HasSubstr("Záloha je v pořádku, lze ji obnovit"));
     EXPECT_THAT(said, HasSubstr("Obnoveno: 1\u00a0tabulka, 20\u00a0000\u00a0záznamů."));
     // The restore's own records are not the verification's.
     EXPECT_FALSE(fs::exists(program_ / "ob.BAT"));
@@ -148,8 +148,9 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
         ASSERT_EQ(view_.notices.size(), 1u);
         EXPECT_EQ(view_.notices[0].caption, u"Ověření zálohy");
         const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
-        EXPECT_THAT(said, HasSubstr(c.restorable ? "Záloha se dá obnovit, ale ne celá:"
-                                                 : "Zálohu nelze obnovit celou."));
+        EXPECT_THAT(said, HasSubstr(!c.gbakRan      ? "Záloha nebyla ověřena."
+                                    : c.restorable ? "Zálohu lze obnovit, ale s chybou:"
+                                                   : "Zálohu nelze obnovit bez chyb."));
         EXPECT_THAT(said, HasSubstr(c.says));
         EXPECT_THAT(said, testing::Not(HasSubstr("Obnova neproběhla")));
         // Every verdict on the backup is remembered and shown under it; a newer format says
@@ -161,7 +162,7 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
             EXPECT_FALSE(record->whole);
             EXPECT_EQ(record->restorable, c.restorable);
             EXPECT_THAT(platform::toUtf8Lossy(restore::verifiedNote(*record)),
-                        HasSubstr(c.restorable ? "dá se obnovit, ale její indexy je třeba opravit"
+                        HasSubstr(c.restorable ? "lze ji obnovit, ale její indexy je třeba opravit"
                                                : "neprošla"));
         } else {
             EXPECT_FALSE(record.has_value());
@@ -201,10 +202,10 @@ TEST_F(VerifyTest, FolderReportsEachBackupAndASummary) {
     EXPECT_EQ(view_.verifiedReports[2].convertedFrom, u"WIN1250");
     ASSERT_EQ(view_.notices.size(), 1u);
     const std::vector<std::u16string>& lines = view_.notices[0].lines;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Ověřeno záloh: 3, celých: 2, nelze obnovit: 1."),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Ověřeno záloh: 3, v pořádku: 2, nelze obnovit bez chyb: 1."),
               lines.end());
     EXPECT_EQ(lines[3], (backups_ / "B.gbk").u16string());
-    EXPECT_EQ(lines[2], u"Nelze obnovit celou:");
+    EXPECT_EQ(lines[2], u"Nelze obnovit bez chyb:");
 }
 
 // A stop during a long verification: gbak ends, nothing is left, the run says it was stopped.

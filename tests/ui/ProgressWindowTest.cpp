@@ -382,6 +382,7 @@ private slots:
         QString status;
         QString running;
         QString title;
+        QString asked;
         whenModalShown([&](QWidget* progress) {
             QTRY_VERIFY_WITH_TIMEOUT(begun.load(), 10000);
             now = 4000;
@@ -395,11 +396,20 @@ private slots:
                 progress->grab().save(qEnvironmentVariable("OBNOVA_UI_SHOTS") +
                                       QStringLiteral("/slozka.png"));
             }
-            whenModalShown([](QWidget* question) { QTest::keyClick(question, Qt::Key_Return); },
-                           progress);
+            whenModalShown(
+                [&asked](QWidget* question) {
+                    if (auto* text = question->findChild<QWidget*>(QStringLiteral("Message"))) {
+                        asked = text->accessibleName();
+                    }
+                    QTest::keyClick(question, Qt::Key_Return);
+                },
+                progress);
             QTest::keyClick(progress, Qt::Key_Escape);
         });
         execWithin(window, "the folder's window after Přerušit", 30);
+        // What a stop keeps, true at that moment: those restored stay restored.
+        QCOMPARE(asked, QStringLiteral("Přerušit obnovu? Databáze, které se už obnovily, zůstanou "
+                                       "obnovené, ostatní zůstanou beze změny."));
         window.outcome();
         QVERIFY(stop.requested());
         QVERIFY2(QRegularExpression(QStringLiteral(

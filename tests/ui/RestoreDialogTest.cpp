@@ -218,7 +218,7 @@ private slots:
         f.form->btnFile()->click();
         QVERIFY(f.form->btnVerify()->isEnabled());
         QCOMPARE(f.form->verificationLabel()->text(),
-                 QStringLiteral("Záloha ověřena 12. 12. 2026, obnova trvala 3 min"));
+                 QStringLiteral("Záloha ověřena 12. 12. 2026, zkušební obnova trvala 3 min"));
         f.dialogs.answers.push_back(native(f.dir.path()).toStdU16String());
         f.form->btnFolder()->click();
         QVERIFY(f.form->btnVerify()->isEnabled());

@@ -266,7 +266,7 @@ damaged_verified=$(bounded 300 "obnova.com --verify to verify a damaged backup" 
 damaged_verify_status=$?
 check "damaged: the verification exits 1 ($damaged_verified)" test "$damaged_verify_status" -eq 1
 check "damaged: the verification says it cannot be restored whole" \
-    grep -qF "Zálohu nelze obnovit celou." <<<"$damaged_verified"
+    grep -qF "Zálohu nelze obnovit bez chyb." <<<"$damaged_verified"
 check "damaged: the verification names the hole" grep -qF "samých nul" <<<"$damaged_verified"
 check "damaged: the verification tells the table as it came back" \
     grep -qF "Tabulka FIRMA:" <<<"$damaged_verified"
@@ -405,7 +405,7 @@ verified=$(bounded 300 "obnova.com --verify to verify Firma.gbk" \
     wine "$program/obnova.com" --verify "$(winpath "$backups/Firma.gbk")" 2>&1)
 verified_status=$?
 check "verify: exit status 0 ($verified)" test "$verified_status" -eq 0
-check "verify: the report says it restores whole" grep -qF "Záloha se dá obnovit celá" <<<"$verified"
+check "verify: the report says it restores whole" grep -qF "Záloha je v pořádku, lze ji obnovit" <<<"$verified"
 cut_verified=$(bounded 300 "obnova.com --verify to verify a cut backup" \
     wine "$program/obnova.com" --verify "$(winpath "$backups/Rozbita.gbk")" 2>&1)
 cut_status=$?

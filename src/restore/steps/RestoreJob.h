@@ -47,6 +47,9 @@ struct RestoreJobOutcome {
     // restored; how long it ran.
     GbakEnd end = GbakEnd::Unsaid;
     GbakOutput words;
+    // Where gbak reads the password from a file: gbak had not read it by its limit, and the file
+    // went.
+    bool passwordNotRead = false;
     std::uint64_t tables = 0;
     std::uint64_t records = 0;
     std::int64_t elapsedMs = 0;

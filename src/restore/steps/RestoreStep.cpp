@@ -118,11 +118,9 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
         if (!run.gbakReadHeld) run.gbakReadHeld = run.backup.nameLeadsHere();
     };
     RestoreJobOutcome outcome = runJob(c, job);
-    if (secret && secret->removedAtLimit() && outcome.run.exitCode != 0) {
-        // gbak had not opened the file by then (a machine too busy to start it): the notice
-        // says why the server was not given the password.
-        outcome.error.push_back(passwordFileExpiredLine(kPasswordFileLimitMs / 1000));
-    }
+    // gbak had not opened the file by then (a machine too busy to start it): the notice says
+    // why the server was not given the password, not that the password is wrong.
+    outcome.passwordNotRead = secret && secret->removedAtLimit() && outcome.run.exitCode != 0;
     return outcome;
 }
 
@@ -261,7 +259,11 @@ bool judge(StepContext& c) {
 
     const std::u16string said = platform::decodeToolOutput(run.job.run.outputTail);
     const bool logWritten = run.job.run.started && run.job.run.outputFileError == 0;
-    const GbakFailure failure = gbakFailureOf(said);
+    GbakFailure failure = gbakFailureOf(said);
+    if (run.job.passwordNotRead &&
+        (failure == GbakFailure::LoginRefused || failure == GbakFailure::Unknown)) {
+        failure = GbakFailure::PasswordNotRead;
+    }
     const std::u16string log = logWritten ? plan.log : std::u16string();
     const bool cameBack = signs.fileThere && signs.header.has_value();
     run.outcome.reason = signs.damaged ? Reason::BackupDamaged : Reason::GbakFailed;

@@ -30,9 +30,13 @@ std::u16string whatText(const JournalEntry& entry) {
 
 std::u16string outcomeText(const JournalEntry& entry) {
     if (entry.kind == JournalKind::Verification) {
-        if (entry.outcome == "whole") return u"Záloha se dá obnovit celá.";
+        if (entry.outcome == "whole") return u"Záloha je v pořádku, lze ji obnovit.";
+        if (entry.outcome == "restorable") {
+            return u"Zálohu lze obnovit, ale její indexy je třeba opravit.";
+        }
         if (entry.outcome == "stopped") return u"Ověření bylo přerušeno.";
-        return u"Zálohu nelze obnovit celou.";
+        if (entry.outcome == "not-verified") return u"Záloha nebyla ověřena.";
+        return u"Zálohu nelze obnovit bez chyb.";
     }
     if (entry.kind == JournalKind::Forget || entry.kind == JournalKind::Released) {
         return u"Smazán soubor " + entry.file + u".";

@@ -290,12 +290,6 @@ Lines jobFailedLines(const std::u16string& detail, bool outOfMemory) {
     return {u"V programu nastala neočekávaná chyba:", detail};
 }
 
-std::u16string passwordFileExpiredLine(long long seconds) {
-    return u"Program gbak si do " + number(seconds) +
-           u" sekund nepřečetl přihlašovací údaje pro server, a proto byl dočasný soubor s nimi "
-           u"odstraněn.";
-}
-
 Lines interruptedPreviousRecoveredLines(const std::u16string& database,
                                         const std::u16string& recoveredAt) {
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,

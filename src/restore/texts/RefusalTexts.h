@@ -114,9 +114,6 @@ Lines toolNotStartedLines(const std::u16string& program);
 
 Lines jobFailedLines(const std::u16string& detail, bool outOfMemory);
 
-// A password file gbak had not opened when its time was up (through a server).
-std::u16string passwordFileExpiredLine(long long seconds);
-
 // "Upozornění": an earlier run was stopped after it had replaced the database and before the
 // previous database took the safety copy's name; this run gave it a name of its own, which no
 // step of this run can overwrite.

@@ -159,6 +159,11 @@ inline CauseAndStep causeAndStep(GbakFailure failure, bool gbakSaidSomething,
                     u"Požádejte správce databáze o pomoc.",
                     inSettings(u"je-li text zálohy v jiné kódové stránce (například WIN1252 pro "
                                u"němčinu), zapište její název do oddílu [KODOVANI]")};
+        case GbakFailure::PasswordNotRead:
+            return {u"Počítač byl příliš vytížený: program gbak si včas nepřečetl přihlašovací "
+                    u"údaje pro server, a server proto přihlášení odmítl.",
+                    u"Zavřete programy, které počítač právě vytěžují, a zkuste obnovu znovu.",
+                    {}};
         case GbakFailure::Unknown:
             break;
     }

@@ -131,22 +131,26 @@ Lines inactiveLines(const std::vector<std::string>& indexes) {
 Lines verifyReportLines(const VerifyReport& report) {
     Lines lines{u"Soubor zálohy:", report.backup};
     if (report.stopped) return lines + report.why;
+    // One verdict a backup, first: in order, not verified at all (refused before gbak), restorable
+    // with indexes to mend, not restorable without errors.
+    if (!report.restored) return lines + Lines{u"Záloha nebyla ověřena."} + report.why;
     if (!report.whole) {
-        const std::u16string verdict = report.restorable ? u"Záloha se dá obnovit, ale ne celá:"
-                                                         : u"Zálohu nelze obnovit celou.";
+        const std::u16string verdict = report.restorable ? u"Zálohu lze obnovit, ale s chybou:"
+                                                         : u"Zálohu nelze obnovit bez chyb.";
         return lines + Lines{verdict} + inactiveLines(report.inactiveInBackup) + report.why;
     }
     const std::u16string indexes = report.inactiveInBackup.empty()
                                        ? u"všechny indexy se vytvořily"
                                        : u"všechny aktivní indexy se vytvořily";
     lines = lines +
-            Lines{u"Záloha se dá obnovit celá: program gbak ji obnovil bez chyby, " + indexes +
+            Lines{u"Záloha je v pořádku, lze ji obnovit: program gbak ji obnovil bez chyby, " +
+                      indexes +
                       u", obnovená databáze obsahuje každý záznam, který program gbak "
                       u"obnovil, a kontrola databáze programem gfix nenašla chyby.",
                   u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
                       u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") + u"."} +
             inactiveLines(report.inactiveInBackup) +
-            Lines{u"Obnova trvala " + durationText(report.restoreMs) +
+            Lines{u"Zkušební obnova trvala " + durationText(report.restoreMs) +
                       u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
                   u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
                       u"; tolik místa obnova potřebuje."};
@@ -159,10 +163,11 @@ Lines verifyReportLines(const VerifyReport& report) {
 
 std::u16string verifyLine(const VerifyReport& report) {
     if (report.stopped) return u"Neověřeno (přerušeno): " + report.backup;
-    if (report.restorable && !report.whole) return u"Dá se obnovit, ale ne celá: " + report.backup;
-    if (!report.whole) {
-        return u"Nelze obnovit celou: " + report.backup;
+    if (!report.restored) return u"Neověřeno: " + report.backup;
+    if (report.restorable && !report.whole) {
+        return u"Lze obnovit, ale s chybou indexů: " + report.backup;
     }
+    if (!report.whole) return u"Nelze obnovit bez chyb: " + report.backup;
     std::u16string details = durationText(report.restoreMs) + u", " +
                              counted(report.records, u"záznam", u"záznamy", u"záznamů");
     if (!report.convertedFrom.empty()) {
@@ -172,22 +177,26 @@ std::u16string verifyLine(const VerifyReport& report) {
 }
 
 std::u16string verifySummaryLine(const std::vector<VerifyReport>& reports, bool stopped) {
+    // What happened to each: verified (in order, in good order, restorable with an index to mend,
+    // not restorable without errors), or not verified at all.
     size_t whole = 0;
     size_t restorable = 0;
-    size_t stoppedOnes = 0;
+    size_t notVerified = 0;
     for (const VerifyReport& report : reports) {
         whole += report.whole ? 1 : 0;
         restorable += report.restorable && !report.whole ? 1 : 0;
-        stoppedOnes += report.stopped ? 1 : 0;
+        notVerified += report.stopped || !report.restored ? 1 : 0;
     }
-    const size_t verified = reports.size() - stoppedOnes;
+    const size_t verified = reports.size() - notVerified;
     std::u16string line = u"Ověřeno záloh: " + number(static_cast<long long>(verified)) +
-                          u", celých: " + number(static_cast<long long>(whole));
+                          u", v pořádku: " + number(static_cast<long long>(whole));
     if (restorable > 0) {
-        line += u", obnovitelných s chybou indexů: " + number(static_cast<long long>(restorable));
+        line += u", s chybou indexů: " + number(static_cast<long long>(restorable));
     }
-    line +=
-        u", nelze obnovit: " + number(static_cast<long long>(verified - whole - restorable)) + u".";
+    line += u", nelze obnovit bez chyb: " +
+            number(static_cast<long long>(verified - whole - restorable));
+    if (notVerified > 0) line += u"; neověřeno: " + number(static_cast<long long>(notVerified));
+    line += u".";
     if (stopped) line += u" Ověření bylo přerušeno, další zálohy nebyly ověřeny.";
     return line;
 }
@@ -207,7 +216,7 @@ Lines verifyNoticeLines(const std::vector<VerifyReport>& reports, bool stopped) 
     for (const VerifyReport& report : reports) allWhole = allWhole && report.whole;
     // One step: what cannot be restored matters more than what was not verified yet.
     if (!allWhole) {
-        lines.push_back(u"Vyberte každou zálohu, kterou nelze obnovit, samostatně a ověřte ji "
+        lines.push_back(u"Vyberte každou zálohu, která není v pořádku, samostatně a ověřte ji "
                         u"znovu: hlášení pak řekne proč a co dělat.");
     } else if (stopped) {
         lines.push_back(u"Ověření můžete kdykoli spustit znovu.");
@@ -229,10 +238,10 @@ std::u16string verifiedNote(const VerifyRecord& record) {
                number(local->tm_year + 1900);
     }
     if (record.restorable && !record.whole) {
-        return u"Záloha ověřena " + date + u": dá se obnovit, ale její indexy je třeba opravit.";
+        return u"Záloha ověřena " + date + u": lze ji obnovit, ale její indexy je třeba opravit.";
     }
-    if (!record.whole) return u"Záloha při ověření " + date + u" neprošla: celou ji obnovit nelze.";
-    return u"Záloha ověřena " + date + u", obnova trvala " + durationText(record.restoreMs);
+    if (!record.whole) return u"Záloha při ověření " + date + u" neprošla: bez chyb ji obnovit nelze.";
+    return u"Záloha ověřena " + date + u", zkušební obnova trvala " + durationText(record.restoreMs);
 }
 
 }  // namespace restore

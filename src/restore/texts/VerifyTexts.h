@@ -56,7 +56,7 @@ std::u16string verifySummaryLine(const std::vector<VerifyReport>& reports, bool 
 
 std::u16string verifyCaption(const std::vector<VerifyReport>& reports, bool stopped);
 
-// "Záloha ověřena 12. 12. 2026, obnova trvala 3 min" (local date), or that it did not pass.
+// "Záloha ověřena 12. 12. 2026, zkušební obnova trvala 3 min" (local date), or that it did not pass.
 struct VerifyRecord;
 std::u16string verifiedNote(const VerifyRecord& record);
 

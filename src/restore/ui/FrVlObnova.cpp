@@ -305,7 +305,11 @@ void TFrVlObnova::askToStop() {
     const prompt::CustomCaptions captions{u"P&okračovat", u"B2", u"B3", u"B4", u"B5"};
     const std::unique_ptr<prompt::TMessageForm> question = prompt::CreateMessageDialog(
         verification_ ? u"Přerušit ověření zálohy? Dočasná data se smažou."
-                      : u"Přerušit obnovu? Databáze zůstane beze změny.",
+        // True at the moment it is asked: a folder's backups restored so far stay restored; a
+        // single restore is asked only while gbak runs, before anything is replaced.
+        : folder_ ? u"Přerušit obnovu? Databáze, které se už obnovily, zůstanou obnovené, ostatní "
+                    u"zůstanou beze změny."
+                  : u"Přerušit obnovu? Databáze zůstane beze změny.",
         prompt::mtConfirmation,
         {prompt::mbAbort, prompt::mbB1}, &captions);
     question->setObjectName(QStringLiteral("stopQuestion"));

@@ -183,6 +183,9 @@ enum class GbakFailure {
     CreateFailed,       // the database file could not be made, for another reason
     OldText,            // text in an old code page that gbak would not convert
     UnknownCodePage,    // a code page Firebird does not know
+    // The server was not given the password: gbak did not read its file in time (a machine too
+    // busy to start it), and the server then refused the login it never got.
+    PasswordNotRead,
 };
 GbakFailure gbakFailureOf(const std::u16string& gbakOutput);
 

@@ -45,13 +45,32 @@ void remember(StepContext& c, const VerifyReport& report) {
     entry.database = plan.targetDatabase;
     entry.backup = plan.backup;
     entry.backupStamp = run.backupStamp;
-    entry.outcome = run.outcome.ending == Ending::Stopped ? "stopped"
-                    : report.whole                       ? "whole"
-                                                         : "not-whole";
+    entry.outcome = report.stopped      ? "stopped"
+                    : !report.restored  ? "not-verified"
+                    : report.whole      ? "whole"
+                    : report.restorable ? "restorable"
+                                        : "not-whole";
     entry.reason = std::string(reasonName(run.outcome.reason));
     entry.times = report.times;
     entry.elapsedMs = report.restoreMs;
     appendJournal(entry, plan.sharedData);
+}
+
+// A refusal's step as a verification's: verify, not restore.
+std::u16string forVerification(std::u16string line) {
+    static constexpr std::pair<std::u16string_view, std::u16string_view> kWords[] = {
+        {u"zkuste obnovu znovu", u"zkuste ověření znovu"},
+        {u"Zkuste obnovu znovu", u"Zkuste ověření znovu"},
+        {u"a obnovte soubor zálohy", u"a ověřte soubor zálohy"},
+        {u"Obnovte místo něj", u"Ověřte místo něj"},
+        {u"a zkuste obnovu", u"a zkuste ověření"},
+    };
+    for (const auto& [restore, verify] : kWords) {
+        for (size_t at; (at = line.find(restore)) != std::u16string::npos;) {
+            line.replace(at, restore.size(), verify);
+        }
+    }
+    return line;
 }
 
 // Every verdict on a backup, remembered with the stamp of the file it is on: what gbak read.
@@ -263,8 +282,9 @@ VerifyReport verifyBackup(StepContext& c) {
         report.whole = false;
         for (const Notice& notice : run.outcome.notices) {
             for (const std::u16string& line : notice.lines) {
-                // A refusal's words are a restore's; here nothing was to be restored.
-                report.why.push_back(line == u"Obnova neproběhla" ? u"Záloha nebyla ověřena." : line);
+                // A refusal's words are a restore's: here nothing was to be restored (the report
+                // says first that the backup was not verified), and its step is to verify again.
+                if (line != u"Obnova neproběhla") report.why.push_back(forVerification(line));
             }
         }
     }
