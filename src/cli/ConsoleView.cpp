@@ -1,8 +1,10 @@
 #include "cli/ConsoleView.h"
 
 #include <algorithm>
+#include <iostream>
 #include <optional>
 
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/RunControl.h"
 #include "platform/Text.h"
@@ -21,7 +23,10 @@ namespace cli {
 using namespace restore;
 
 ConsoleView::ConsoleView(std::ostream& err, bool safetyCopy, bool progressLine)
-    : err_(err), safetyCopy_(safetyCopy), progressLine_(progressLine) {}
+    : err_(err),
+      safetyCopy_(safetyCopy),
+      progressLine_(progressLine),
+      columns_(&err == &std::cerr ? platform::standardErrorColumns() : 0) {}
 
 RestoreJobOutcome ConsoleView::runProgress(const RestoreJobInput& input) {
     NullJobSink sink;
@@ -68,17 +73,32 @@ void ConsoleView::backupEnded(const BackupEnd& end) {
 }
 
 std::u16string ConsoleView::noticeText(const std::u16string& caption,
-                                       const std::vector<std::u16string>& lines) {
+                                       const std::vector<std::u16string>& lines,
+                                       std::size_t columns) {
     // Each line of the notice on a line of its own, under its caption; a line that holds
-    // several (a system's reason) is split the same way.
-    std::u16string text = caption + u":";
+    // several (a system's reason) is split the same way. On a terminal a long line is broken
+    // between words one column short of its width, where the terminal would break it mid-word
+    // (or, filling the last column, add an empty line of its own).
+    return caption + u":" + indentedLines(lines, columns);
+}
+
+std::u16string ConsoleView::indentedLines(const std::vector<std::u16string>& lines,
+                                          std::size_t columns) {
+    constexpr std::u16string_view indent = u"  ";
+    const std::size_t width = columns > indent.size() + 1 ? columns - indent.size() - 1 : 0;
+    std::u16string text;
     for (const auto& line : lines) {
         size_t start = 0;
         while (start <= line.size()) {
             size_t end = line.find(u'\n', start);
             if (end == std::u16string::npos) end = line.size();
-            text += u"\n  ";
-            text += platform::trimmed(line.substr(start, end - start));
+            for (const std::u16string& piece :
+                 platform::wrappedAtWords(platform::trimmed(line.substr(start, end - start)),
+                                          width, u"")) {
+                text += u"\n";
+                text += indent;
+                text += piece;
+            }
             start = end + 1;
         }
     }
@@ -100,7 +120,7 @@ void ConsoleView::printLines(const std::vector<std::u16string>& lines) {
 
 void ConsoleView::showNotice(const std::u16string& caption,
                              const std::vector<std::u16string>& lines) {
-    err_ << platform::toUtf8Lossy(noticeText(caption, lines)) << '\n' << std::flush;
+    err_ << platform::toUtf8Lossy(noticeText(caption, lines, columns_)) << '\n' << std::flush;
 }
 
 void ConsoleView::verified(const VerifyReport& report) {
@@ -108,13 +128,17 @@ void ConsoleView::verified(const VerifyReport& report) {
         showNotice(verifyCaption({report}, false), verifyReportLines(report));
         return;
     }
-    std::u16string text = verifyLine(report);
-    for (const std::u16string& line : report.why) text += u"\n  " + platform::trimmed(line);
-    err_ << platform::toUtf8Lossy(text) << '\n' << std::flush;
+    err_ << platform::toUtf8Lossy(verifyLine(report) + indentedLines(report.why, columns_)) << '\n'
+         << std::flush;
 }
 
 void ConsoleView::verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) {
     if (folder_) err_ << platform::toUtf8Lossy(verifySummaryLine(reports, stopped)) << '\n' << std::flush;
+}
+
+void ConsoleView::folderEnded(const restore::FolderCount& count, const std::u16string&) {
+    // One line after each backup's: the folder is named on the command line.
+    err_ << platform::toUtf8Lossy(restore::folderCountLine(count)) << '\n' << std::flush;
 }
 
 void ConsoleView::restored(const std::u16string& source, const std::u16string& database,

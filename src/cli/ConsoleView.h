@@ -37,6 +37,8 @@ public:
     // is not whole), then the summary.
     void verified(const VerifyReport& report) override;
     void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) override;
+    // A folder's end: one line that counts what happened ("Obnoveno záloh: 3 z 5, …").
+    void folderEnded(const restore::FolderCount& count, const std::u16string& folder) override;
     void setFolder(bool folder) { folder_ = folder; }
     // Lines as they are, one a line (what the program prints of itself, the history).
     void printLines(const std::vector<std::u16string>& lines);
@@ -51,8 +53,17 @@ public:
     platform::StopToken& stopToken() override { return stop_; }
 
 private:
+public:
+    // A notice as the console prints it, its lines broken between words to fit `columns`
+    // (0: as they are).
     static std::u16string noticeText(const std::u16string& caption,
-                                     const std::vector<std::u16string>& lines);
+                                     const std::vector<std::u16string>& lines,
+                                     std::size_t columns);
+
+private:
+    // Each line on a line of its own, indented, after a line break.
+    static std::u16string indentedLines(const std::vector<std::u16string>& lines,
+                                        std::size_t columns);
     static std::u16string restoredLine(const std::u16string& source, const std::u16string& database,
                                        bool usable);
 
@@ -60,6 +71,8 @@ private:
     bool safetyCopy_;
     bool progressLine_;
     bool folder_ = false;
+    // The terminal's width where the notices go to one, else 0.
+    std::size_t columns_ = 0;
     platform::StopToken stop_;
     // While a folder runs: its progress line, through which the backups' ends are printed; and
     // the backups whose "Obnoveno:" is said already.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,9 @@ private:
 
 // Whether standard error is a terminal (a console) that a line rewritten in place can go to.
 bool standardErrorIsTerminal();
+// How many characters a line of the terminal or console on standard error holds; 0 where it is
+// none (a file, a pipe) or cannot tell.
+std::size_t standardErrorColumns();
 
 // While it lives, a request to stop this console program (Ctrl+C, Ctrl+Break, SIGTERM or SIGHUP,
 // the console window closed, the session ending) calls `stop` on a thread of its own, with the

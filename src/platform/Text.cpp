@@ -98,6 +98,36 @@ std::u16string fromUtf8Lossy(std::string_view bytes) {
     return out;
 }
 
+std::vector<std::u16string> wrappedAtWords(std::u16string_view line, std::size_t width,
+                                           std::u16string_view indent) {
+    std::vector<std::u16string> lines;
+    std::u16string current;
+    bool first = true;  // the current line is the first (no indent)
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t space = line.find(u' ', at);
+        const std::u16string_view word = line.substr(at, space == std::u16string_view::npos
+                                                             ? std::u16string_view::npos
+                                                             : space - at);
+        const std::size_t prefix = first ? 0 : indent.size();
+        if (at == 0) {
+            current = word;
+        } else if (width > 0 && !current.empty() &&
+                   prefix + current.size() + 1 + word.size() > width) {
+            lines.push_back((first ? u"" : std::u16string(indent)) + current);
+            first = false;
+            current = word;
+        } else {
+            current += u' ';
+            current += word;
+        }
+        if (space == std::u16string_view::npos) break;
+        at = space + 1;
+    }
+    lines.push_back((first ? u"" : std::u16string(indent)) + current);
+    return lines;
+}
+
 std::u16string trimmed(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ std::string toUtf8Lossy(std::u16string_view text);
 
 // Removes every character with code 32 or below (blank and control characters) from both ends.
 std::u16string trimmed(std::u16string_view text);
+// A line broken into lines of at most `width` characters, between words only (a word longer
+// than the width, a path, stands whole on a line of its own); every line but the first begins
+// with `indent`, the first with nothing. The whole line where `width` is 0.
+std::vector<std::u16string> wrappedAtWords(std::u16string_view line, std::size_t width,
+                                           std::u16string_view indent);
 
 // ASCII-only case folding, enough for file-name patterns and section names.
 char16_t asciiLower(char16_t c);

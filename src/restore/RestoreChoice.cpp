@@ -21,7 +21,15 @@ void RestoreChoice::create(std::u16string parCesta,
     state_.ParCesta = std::move(parCesta);
     state_.jeden = app::kNothingChosen;
     if (loadSettings) loadSettings(state_);
-    if (!state_.ParCesta.empty()) applyFile(state_.ParCesta);
+    if (state_.ParCesta.empty()) return;
+    // A folder named on the command line (dropped on the program or its shortcut) is the folder
+    // mode, as if chosen with the chooser: never a backup named like it.
+    if (platform::directoryExists(state_.ParCesta)) {
+        applyFolder(state_.ParCesta);
+        state_.ParCesta.clear();
+        return;
+    }
+    applyFile(state_.ParCesta);
 }
 
 bool RestoreChoice::activate() {
@@ -98,7 +106,12 @@ std::u16string RestoreChoice::problem() const {
 
 void RestoreChoice::folderButton() {
     if (auto chosen = dialogs_.chooseFolder(selectDirPath_)) selectDirPath_ = *chosen;
-    state_.Adresar = selectDirPath_;
+    applyFolder(selectDirPath_);
+}
+
+void RestoreChoice::applyFolder(const std::u16string& folder) {
+    selectDirPath_ = folder;
+    state_.Adresar = folder;
     sourceLabel_ = state_.Adresar;
     // No name is derived from a folder: each of its backups gets its own target folder.
     targetLabel_ = targetLabelText(state_);

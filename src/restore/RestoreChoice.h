@@ -26,7 +26,11 @@ public:
     void fileButton();
     void folderButton();
 
-    std::u16string caption() const { return u"Obnova databáze " + state_.ParCesta; }
+    // The design's caption names the backup of the command line; a folder, however it was
+    // chosen, is named too.
+    std::u16string caption() const {
+        return u"Obnova databáze " + (state_.jeden == app::kFolder ? state_.Adresar : state_.ParCesta);
+    }
     const std::u16string& sourceLabel() const { return sourceLabel_; }
     const std::u16string& targetLabel() const { return targetLabel_; }
     // When the chosen backup (one file, as it is now) was last verified and what came of it, from
@@ -46,6 +50,7 @@ public:
 
 private:
     void applyFile(const std::u16string& path);
+    void applyFolder(const std::u16string& folder);
 
     app::RestoreState& state_;
     SourceDialogs& dialogs_;

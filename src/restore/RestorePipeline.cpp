@@ -82,6 +82,10 @@ bool RestorePipeline::run() {
         if (stopped()) {
             show_.showNotice(u"Upozornění", stoppedLines(shared_.stops(), shared_.restoredBackups(),
                                                          notRestored_, state_.jeden == app::kFolder));
+        } else if (state_.jeden == app::kFolder && folderCount_.backups > 0) {
+            // Said once at the end, also where everything went well: the window would otherwise
+            // vanish with nothing said.
+            show_.folderEnded(folderCount_, state_.Adresar);
         }
     });
     show_.closeDialog();
@@ -326,6 +330,11 @@ BackupOutcome RestorePipeline::restorePlanned(const RestorePlan& plan, FolderPro
 }
 
 void RestorePipeline::showEnded(const RestorePlan& plan, const BackupOutcome& outcome) {
+    if (plan.folderMode) {
+        ++folderCount_.backups;
+        if (outcome.restored()) ++folderCount_.restored;
+        if (outcome.ending == Ending::RestoredWithWarning) ++folderCount_.withWarning;
+    }
     // The database is the restored file: said so, whatever else its notices say.
     if (outcome.replaced) show_.restored(plan.backup, plan.database, outcome.restored());
     for (const Notice& notice : outcome.notices) show_.showNotice(notice.caption, notice.lines);

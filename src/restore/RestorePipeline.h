@@ -114,6 +114,8 @@ private:
     std::atomic<bool> warned_ = false;
     // The backups not restored because of a stop.
     std::vector<std::u16string> notRestored_;
+    // A folder run's backups as they ended, counted.
+    FolderCount folderCount_;
     // What each verified backup came to, in order.
     std::vector<VerifyReport> reports_;
 };

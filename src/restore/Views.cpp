@@ -9,6 +9,10 @@
 
 namespace restore {
 
+void RunDisplay::folderEnded(const FolderCount& count, const std::u16string& folder) {
+    showNotice(folderEndedCaption(count), folderEndedLines(count, folder));
+}
+
 void RunDisplay::verifiedAll(const std::vector<VerifyReport>& reports, bool stopped) {
     showNotice(verifyCaption(reports, stopped), verifyNoticeLines(reports, stopped));
 }

@@ -11,6 +11,7 @@
 namespace restore {
 
 struct VerifyReport;
+struct FolderCount;
 class FolderProgress;
 
 // What a restore asks of the operator: the choices made before it began.
@@ -47,6 +48,9 @@ public:
     // default one notice with each backup's report, or a folder's lines and their summary).
     virtual void verified(const VerifyReport& report) { (void)report; }
     virtual void verifiedAll(const std::vector<VerifyReport>& reports, bool stopped);
+    // A folder run has ended (not stopped): what it did, counted (by default one closing notice,
+    // after the notices of the backups that were not restored).
+    virtual void folderEnded(const FolderCount& count, const std::u16string& folder);
     virtual void closeDialog() {}
 };
 

@@ -404,6 +404,8 @@ std::vector<NoticeCase> allNotices() {
                        gbakCauseLines(GbakFailure::Unknown, kGbakSays), kTables, kKept, true,
                        kFolder + u"/obnovena-data-1/co-se-obnovilo.txt", kLog),
          true},
+        {"folderAllRestored", folderEndedLines({4, 4, 0}, kFolder), false},
+        {"folderSomeNotRestored", folderEndedLines({5, 3, 1}, kFolder), false},
         {"settingsName", settingsNameLines(u"/zálohy/Vorn.set.gbk", u"/opt/obnova/data/Vorn.set"), true},
         {"stopped",
          stoppedLines({kDatabase, StoppedAt::Unchanged, {}, false, u"SYSDBA", {}}, {kEarlier},

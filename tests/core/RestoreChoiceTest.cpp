@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <filesystem>
 
 #include "platform/Paths.h"
 #include "restore/RestoreChoice.h"
@@ -330,6 +332,40 @@ TEST(ChoiceConfirm, SourceThatIsNotThereCannotBeConfirmed) {
         EXPECT_FALSE(choice.okEnabled());
         EXPECT_EQ(choice.problem(), c.problem);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder named on the command line (dropped on the program or its shortcut) is the folder
+// mode, shown as if chosen with the chooser, its name in the caption; never a backup whose name
+// loses its last four letters.
+TEST(ChoiceCreate, FolderOnTheCommandLineIsTheFolderMode) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("obnova slozka " +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(folder);
+    const std::u16string path = folder.u16string();
+    app::RestoreState state;
+    ScriptedDialogs dialogs;
+    restore::RestoreChoice choice(state, dialogs);
+    choice.create(path, [](app::RestoreState& s) {
+        s.GlLogCestaData = kLogRoot;
+        s.GlFyzCestaData = u"phys" + S;
+    });
+    EXPECT_EQ(state.jeden, app::kFolder);
+    EXPECT_EQ(state.Adresar, path);
+    EXPECT_EQ(choice.sourceLabel(), path);
+    EXPECT_EQ(choice.targetLabel(), target(u""));
+    EXPECT_EQ(choice.caption(), u"Obnova databáze " + path);
+    EXPECT_TRUE(state.Soubor.empty());
+    // The folder button starts where it is.
+    dialogs.answers.push_back(std::nullopt);
+    choice.folderButton();
+    ASSERT_EQ(dialogs.folderDialogStartedWith.size(), 1u);
+    EXPECT_EQ(dialogs.folderDialogStartedWith[0], path);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

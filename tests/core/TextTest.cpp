@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Text.h"
 #include "prompt/DialogTables.h"
 
@@ -24,6 +27,30 @@ TEST(Trimmed, RemovesBlanksAndControlCharactersOnly) {
     EXPECT_EQ(platform::trimmed(u"\x01\t a b \r\n\x1f"), u"a b");
     EXPECT_EQ(platform::trimmed(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");
     EXPECT_EQ(platform::trimmed(u"    "), u"");
+}
+
+struct WrapCase {
+    const char16_t* line;
+    std::size_t width;
+    std::vector<std::u16string> expected;
+};
+
+// A console's notice broken where a reader expects it: between words, never inside one.
+TEST(WrappedAtWords, BreaksBetweenWordsOnly) {
+    const WrapCase cases[] = {
+        {u"Zálohu nelze obnovit bez chyb.", 0, {u"Zálohu nelze obnovit bez chyb."}},
+        {u"Zálohu nelze obnovit bez chyb.", 30, {u"Zálohu nelze obnovit bez chyb."}},
+        {u"Zálohu nelze obnovit bez chyb.", 29, {u"Zálohu nelze obnovit bez", u"> chyb."}},
+        {u"aa bb cc dd", 5, {u"aa bb", u"> cc", u"> dd"}},
+        // A path longer than the line stands whole on one of its own.
+        {u"do /var/lib/firebird/data/talux.gdb hotovo", 10,
+         {u"do", u"> /var/lib/firebird/data/talux.gdb", u"> hotovo"}},
+        {u"", 10, {u""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::wrappedAtWords(c.line, c.width, u"> "), c.expected)
+            << platform::toUtf8Lossy(c.line) << " at " << c.width;
+    }
 }
 
 struct MulDivCase {

@@ -71,6 +71,8 @@ TEST_F(BatchTest, FolderOfGoodLockedAndBrokenBackups) {
                                     " nejde přepsat. Je otevřený.\n"));
     EXPECT_EQ(rowCount(database("Firma", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("Zamcena", "talux.gdb")), 7);
+    // One closing line counts what happened to the folder.
+    EXPECT_THAT(r.output, testing::EndsWith("Obnoveno záloh: 2 z 4, nepodařilo se: 2.\n"));
 }
 
 TEST_F(BatchTest, OneBackupWithoutSafetyCopy) {

@@ -176,6 +176,10 @@ TEST_F(FirebirdTest, FolderRunNamesTheBackupThatFailedAndGoesOn) {
     EXPECT_EQ(identityOf(database("m", "talux.gdb")), before);
     EXPECT_EQ(rowCount(database("a", "talux.gdb")), 3);
     EXPECT_EQ(rowCount(database("z", "talux.gdb")), 5);
+    // And, after the failures' notices, the folder's count: once, at the end.
+    ASSERT_EQ(view_.folderCounts.size(), 1u);
+    EXPECT_EQ(view_.folderCounts[0].backups, 4u);
+    EXPECT_EQ(view_.folderCounts[0].restored, 2u);
 }
 
 }  // namespace

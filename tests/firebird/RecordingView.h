@@ -55,6 +55,9 @@ public:
         restoredQuietly.push_back(source + u" -> " + database + (usable ? u"" : u" (nepřístupná)"));
     }
     void closeDialog() override { ++closes; }
+    void folderEnded(const restore::FolderCount& count, const std::u16string&) override {
+        folderCounts.push_back(count);
+    }
     void verified(const restore::VerifyReport& report) override { verifiedReports.push_back(report); }
     platform::StopToken& stopToken() override { return *stop; }
 
@@ -68,6 +71,7 @@ public:
     std::vector<restore::RestoreJobInput> jobs;
     std::vector<Notice> notices;
     std::vector<std::u16string> restoredQuietly;
+    std::vector<restore::FolderCount> folderCounts;
     std::vector<restore::VerifyReport> verifiedReports;
     std::vector<std::u16string> windowRequests;
     std::function<void(const Notice&)> whileNoticeWaits;

@@ -89,6 +89,12 @@ TEST_F(VerifyTest, GoodBackupRestoresWholeAndIsRemembered) {
     EXPECT_EQ(report.records, 20000u);
     EXPECT_GT(report.restoreMs, 0);
     EXPECT_GT(report.databaseBytes, fs::file_size(backups_ / "Firma.gbk"));
+    // The bar named the trial file where gbak made it: in a private folder of the temporary one,
+    // not a name beside it that never existed.
+    ASSERT_EQ(view_.jobs.size(), 1u);
+    const fs::path trial(view_.jobs[0].target);
+    EXPECT_EQ(trial.parent_path().parent_path(), temporary_) << trial;
+    EXPECT_EQ(trial.filename(), "overeni.fdb");
     // Told in one notice, in Czech.
     ASSERT_EQ(view_.notices.size(), 1u);
     EXPECT_EQ(view_.notices[0].caption, u"Záloha ověřena");

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -440,6 +441,19 @@ private slots:
             QCoreApplication::removeTranslator(t);
             delete t;
         }
+    }
+
+    // The file chooser offers backups first, every file second.
+    void fileChooserOffersBackupsFirst() {
+        SourceDialogsQt dialogs;
+        QStringList filters;
+        whenModalShown([&filters](QWidget* w) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(w)) filters = chooser->nameFilters();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QVERIFY(!dialogs.chooseFile(u"").has_value());
+        QCOMPARE(filters, (QStringList{QStringLiteral("Zálohy (*.gbk *.GBK)"),
+                                       QStringLiteral("Všechny soubory (*)")}));
     }
 
     // Each chooser says in its caption what to choose.

@@ -90,6 +90,12 @@ bool standardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+std::size_t standardErrorColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 // The console calls its handler on a thread of its own. A closed window, a logoff or a shutdown
 // ends the process when the handler returns (or after about five seconds): the handler waits
 // for the program's cleanup until shortly before that. What the handler reads lives as long as

@@ -97,8 +97,10 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     const platform::HeldFile* held =
         backupOnInput && c.run.backup.held() ? &c.run.backup.file() : nullptr;
     c.run.gbakReadHeld = held != nullptr;
+    // The bar names the database a restore makes, and a verification's trial file where it
+    // really is (in its private folder).
     RestoreJobInput job{plan.backup,
-                        plan.databaseLogical,
+                        plan.verifyOnly ? c.run.beside.restored : plan.databaseLogical,
                         gbak,
                         plan.log,
                         plan.workingFolder,

@@ -4,6 +4,32 @@
 
 namespace restore {
 
+std::u16string folderCountLine(const FolderCount& count) {
+    using text_parts::number;
+    std::u16string line = u"Obnoveno záloh: " + number(static_cast<long long>(count.restored)) +
+                          u" z " + number(static_cast<long long>(count.backups));
+    if (count.withWarning > 0) {
+        line += u", s upozorněním: " + number(static_cast<long long>(count.withWarning));
+    }
+    if (count.notRestored() > 0) {
+        line += u", nepodařilo se: " + number(static_cast<long long>(count.notRestored()));
+    }
+    return line + u".";
+}
+
+Lines folderEndedLines(const FolderCount& count, const std::u16string& folder) {
+    Lines lines{folderCountLine(count), u"Složka se zálohami:", folder};
+    if (count.notRestored() > 0) {
+        lines.push_back(u"Proč se které zálohy neobnovily a co udělat, řekla hlášení před tímto.");
+    }
+    return lines;
+}
+
+std::u16string folderEndedCaption(const FolderCount& count) {
+    return count.notRestored() == 0 && count.withWarning == 0 ? u"V pořádku" : u"Upozornění";
+}
+
+
 using namespace text_parts;
 
 Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,

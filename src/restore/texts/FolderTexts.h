@@ -27,6 +27,21 @@ struct StoppedAt {
     std::uint64_t keptBytes = 0;
 };
 
+// What a folder run did with its backups, counted at its end.
+struct FolderCount {
+    std::size_t backups = 0;
+    std::size_t restored = 0;     // in place and online (with a warning too)
+    std::size_t withWarning = 0;  // of those, with something for the operator to do
+    std::size_t notRestored() const { return backups - restored; }
+};
+// "Obnoveno záloh: 3 z 5, nepodařilo se: 2." (", s upozorněním: 1" where some were).
+std::u16string folderCountLine(const FolderCount& count);
+// The folder's closing notice: the count and the folder, and where some were not restored, that
+// their notices said why.
+Lines folderEndedLines(const FolderCount& count, const std::u16string& folder);
+// Its caption: good news only where every backup was restored without a warning.
+std::u16string folderEndedCaption(const FolderCount& count);
+
 // The operator stopped the restore: where the database is, truthfully; in folder mode the
 // backups restored before and those not restored, and what starting the folder again does.
 Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u16string>& restored,

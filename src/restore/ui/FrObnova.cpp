@@ -166,6 +166,7 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
 }
 
 void TFrObnova::showChoice() {
+    setWindowTitle(prompt::toQString(choice_.caption()));
     LbObnovaCesta_->setFullText(prompt::toQString(choice_.sourceLabel()));
     LbObnovado_->setFullText(prompt::toQString(choice_.targetLabel()));
     BtnOK_->setEnabled(choice_.okEnabled());

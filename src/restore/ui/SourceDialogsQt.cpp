@@ -12,8 +12,9 @@ namespace restore {
 std::optional<std::u16string> SourceDialogsQt::chooseFile(const std::u16string& current) {
     QFileDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Vyberte soubor zálohy"));
-    // One type that takes every file, dotted or not: a backup renamed by hand is still chosen.
-    dialog.setNameFilter(QStringLiteral("Všechny soubory (*)"));
+    // Backups first, as an operator looks for them (either case of the extension); every file
+    // second, dotted or not, so that a backup renamed by hand can still be chosen.
+    dialog.setNameFilters({QStringLiteral("Zálohy (*.gbk *.GBK)"), QStringLiteral("Všechny soubory (*)")});
     // The dialog does not insist that a typed name exists; the restore dialog says it is not
     // there, and Potvrdit stays off.
     dialog.setFileMode(QFileDialog::AnyFile);
