@@ -14,6 +14,13 @@ set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
 set(CPACK_NSIS_DISPLAY_NAME "Obnova databáze")
 set(CPACK_NSIS_PACKAGE_NAME "Obnova databáze")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "obnova.exe")
+# The window's caption names the program as Czech does ("Instalace programu …", not NSIS's
+# "Instalace Obnova databáze"), the line at the foot names this program and its version rather
+# than the installer maker's build, and the space lines go: NSIS writes "32.5 MB" with a decimal
+# point whatever the language, and a program of a few megabytes needs no such line.
+set(CPACK_NSIS_DEFINES
+    "Caption \"Instalace programu Obnova databáze\"\n  UninstallCaption \"Odinstalace programu Obnova databáze\"\n  SpaceTexts none")
+set(CPACK_NSIS_BRANDING_TEXT "Obnova databáze ${PROJECT_VERSION}")
 set(CPACK_PACKAGE_EXECUTABLES "obnova" "Obnova databáze")
 # The finish page offers to start the program.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN "obnova.exe")
@@ -23,8 +30,10 @@ set(CPACK_NSIS_UNINSTALL_NAME "Odinstalovat")
 # The uninstaller deletes every file the package installed, data\Vorn.set among them: the
 # operator's settings are moved aside first and put back once the program files are gone
 # (the hook below runs after the deletions).
+# What the program wrote beside itself (its records and command files, ob.*) goes with it; data\
+# stays.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"\n  Call un.UnregisterBackupType")
+    "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\"\n  Call un.UnregisterBackupType\n  Delete \\\"$INSTDIR\\\\ob.*\\\"")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "Rename \\\"$INSTDIR\\\\data\\\\Vorn.set.ponechat\\\" \\\"$INSTDIR\\\\data\\\\Vorn.set\\\"\n  DeleteRegKey /ifempty SHCTX \\\"Software\\\\${CPACK_PACKAGE_VENDOR}\\\"")
 # An upgrade keeps the operator's settings too: data\Vorn.set is written only where none is.
@@ -71,11 +80,14 @@ set(per_user_changes
     # The folder page says whether this is a new install or an upgrade in place
     # (packaging/windows/Pages.nsh), and the uninstaller's page that data\ stays.
     "!insertmacro MUI_PAGE_DIRECTORY" "!define MUI_PAGE_CUSTOMFUNCTION_PRE ObnovaSayNewInstall\n  !define MUI_DIRECTORYPAGE_TEXT_TOP \"$ObnovaDirectoryText\"\n  !insertmacro MUI_PAGE_DIRECTORY"
-    "!insertmacro MUI_UNPAGE_CONFIRM" "!define MUI_UNCONFIRMPAGE_TEXT_TOP \"Odinstalace odstraní program Obnova databáze. Složka data s nastavením a databázemi zůstane zachována.\"\n  !insertmacro MUI_UNPAGE_CONFIRM"
+    "!insertmacro MUI_UNPAGE_CONFIRM" "!define MUI_UNCONFIRMPAGE_TEXT_TOP \"Odinstalace odstraní program Obnova databáze i jeho záznamy ve složce programu (soubory ob.*). Složka data s nastavením a databázemi zůstane zachována.\"\n  !insertmacro MUI_UNPAGE_CONFIRM"
     # The finish page starts the program by its plain path ("$INSTDIR\obnova.exe"), not
     # CPack's "$INSTDIR\.\obnova.exe".
     "@CPACK_NSIS_INSTALLER_MUI_FINISHPAGE_RUN_CODE@"
     "!define MUI_FINISHPAGE_RUN \"$INSTDIR\\@CPACK_NSIS_MUI_FINISHPAGE_RUN@\""
+    # The publisher in Programs and Features is the program's makers, not the package's
+    # lower-case name (which also names the registry key and stays).
+    "Push \"Publisher\"\n  Push \"@CPACK_PACKAGE_VENDOR@\"" "Push \"Publisher\"\n  Push \"Vývojáři programu Obnova databáze\""
     # Czech names for every shortcut.
     "\\Uninstall.lnk" "\\Odinstalovat.lnk")
 list(LENGTH per_user_changes count)

@@ -160,7 +160,7 @@ Installation loadSettingsFrom(RestoreState& state, const std::u16string& program
         // would put the database where nobody looks for it.
         const int error = platform::readError(places.settingsFile);
         installation.settingsProblem = error != 0 ? platform::reasonText(error)
-                                           : u"Soubor je větší než 1 MiB, nebo to není obyčejný soubor.";
+                                           : u"Soubor je větší než 1\u00A0MB, nebo to není obyčejný soubor.";
     }
     applySettings(state, text, places.dataRoot);
     return installation;

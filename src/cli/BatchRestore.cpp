@@ -70,13 +70,15 @@ constexpr const char* kUsage =
     "                    smaže jednu uchovanou předchozí databázi\n"
     "  --jobs N          kolik záloh ze složky obnovovat současně (1 až 64);\n"
     "                    bez přepínače podle [SOUBEZNE] v nastavení, jinak tolik,\n"
-    "                    kolik má počítač jader (přes server po jedné)\n"
+    "                    kolik má počítač jader (přes databázový server\n"
+    "                    jednu po druhé)\n"
     "  -h, --help, /?    vypíše tuto nápovědu\n"
     "  --version         vypíše verzi programu\n"
     "\n"
     "Návratový kód:\n"
-    "  0    všechny zálohy byly obnoveny (s --verify: všechny se dají obnovit)\n"
-    "  1    některou zálohu se nepodařilo obnovit (s --verify: nedá se obnovit)\n"
+    "  0    všechny zálohy byly obnoveny (s --verify: všechny jsou v pořádku)\n"
+    "  1    některou zálohu se nepodařilo obnovit (s --verify: některá není\n"
+    "       v pořádku nebo nebyla ověřena)\n"
     "  2    chybně zadané parametry\n"
     "  3    okno nelze otevřít, protože počítač nemá grafické prostředí\n"
     "       (použijte --batch)\n"
@@ -221,7 +223,7 @@ int restoreOrVerify(const std::vector<std::u16string>& arguments, std::ostream& 
         err << utf8(u"Název obsahuje znaky, které nelze přečíst:\n  " + path) << '\n';
         return 1;
     } else {
-        err << utf8(u"Soubor zálohy ani složka neexistuje:\n  " + path) << '\n';
+        err << utf8(u"Zadaná cesta neexistuje:\n  " + path) << '\n';
         return 1;
     }
     return runInConsole(err, console, safetyCopy, state.jeden == app::kFolder, state, installation,

@@ -57,6 +57,12 @@ std::u16string reasonText(int code) {
         case ErrorCause::Other:
             break;
     }
+    // The system's words follow the Czech ones, for whoever helps, inside the detail: what
+    // comes after the detail is a notice's step.
+    if (const std::u16string czech = czechWordsFor(code); !czech.empty()) {
+        return czech + u" (systém hlásí: " + withoutFullStop(systemErrorText(code)) + u", kód " +
+               number(code) + u").";
+    }
     return u"Systém hlásí: " + withoutFullStop(systemErrorText(code)) + detail;
 }
 

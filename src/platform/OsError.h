@@ -26,6 +26,10 @@ ErrorCause errorCause(int code);
 // The platform's own text for an error code (strerror, FormatMessageW), in the system's
 // language and words.
 std::u16string systemErrorText(int code);
+// Czech words for a less common cause the operator may still meet (a disk's read error, a file
+// too large, too many open files), where the system's own words may be in another language;
+// empty where there are none (on Windows the system speaks the operator's language).
+std::u16string czechWordsFor(int code);
 
 // The reason to show the operator: for the common causes a Czech sentence, the code as a detail
 // for whoever helps, and what to do ("Přístup byl odepřen (kód 13). Požádejte…"); for anything

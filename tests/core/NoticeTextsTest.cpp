@@ -46,6 +46,7 @@ const restore::PreviousDatabase kNoPrevious{{}, {}, false, {}, 0};
 const std::u16string kFolder = u"/data/data/Firma";
 const std::u16string kKept = u"/data/data/Firma/obnovena-data-1/talux.gdb";
 const std::u16string kLog = u"/var/lib/obnova/ob.log";
+const std::u16string kVerifyLog = u"/var/lib/obnova/ob.overeni.log";
 const std::u16string kLock = u"/data/data/Firma/talux.gdb.obnova-zamek";
 const std::u16string kTool = u"/opt/firebird/bin/gbak";
 const std::u16string kSettings = u"/etc/obnova/Vorn.set";
@@ -117,7 +118,7 @@ restore::VerifyReport restorableReport() {
     report.restored = true;
     report.restorable = true;
     report.inactiveInBackup = {"FIRMA_NAZEV"};
-    report.why = restore::indexesNotActivatedLines();
+    report.why = restore::indexesNotActivatedLines(kVerifyLog);
     return report;
 }
 
@@ -174,7 +175,10 @@ std::vector<NoticeCase> allNotices() {
         {"lockNotTaken", lockNotTakenLines(kLock, kWhy), true},
         {"lockNotTakenUncommon", lockNotTakenLines(kLock, kWhyWithoutStep), true},
         {"backupIsTheDatabase", backupIsTheDatabaseLines(kBackup, kDatabase), true},
-        {"notAFile", notAFileLines(kSafetyCopy), true},
+        {"notAFileLock", notAFileLines(restore::FileOfTheRestore::LockFile, kLock), true},
+        {"notAFileDatabase", notAFileLines(restore::FileOfTheRestore::Database, kDatabase), true},
+        {"notAFileSafetyCopy", notAFileLines(restore::FileOfTheRestore::SafetyCopy, kSafetyCopy),
+         true},
         {"privateFolderNotMade", privateFolderNotMadeLines(kFolder, kWhy), true},
         {"privateFolderNotMadeUncommon", privateFolderNotMadeLines(kFolder, kWhyWithoutStep), true},
         {"backupUnreadable", backupUnreadableLines(kBackup, kWhy), true},
@@ -361,21 +365,27 @@ std::vector<NoticeCase> allNotices() {
          verifyNoticeLines({wholeReport(), brokenReport(), wholeReport()}, false), true},
         {"verifiedFolderStopped", verifyNoticeLines({wholeReport(), brokenReport()}, true), true},
         {"verifyNoRoom", verifyRoomLines(u"/tmp", 300u << 20, 12u << 20, kSettings), true},
-        {"verifyValidationFailed", validationFailedLines({u"Summary of validation errors"}, false),
+        {"verifyValidationFailed", validationFailedLines({u"Summary of validation errors"}, false, kVerifyLog),
          true},
-        {"verifyValidationTimedOut", validationFailedLines({}, true), true},
+        {"verifyValidationTimedOut", validationFailedLines({}, true, kVerifyLog), true},
         {"verifyValidationNotRun", validationNotRunLines(kTool), true},
-        {"verifyIndexes", indexesNotActivatedLines(), true},
+        {"verifyIndexes", indexesNotActivatedLines(kVerifyLog), true},
+        {"verifyIndexesAndValidation",
+         furtherCause(indexesNotActivatedLines(kVerifyLog),
+                      validationFailedLines({u"Summary of validation errors"}, false, kVerifyLog)),
+         true},
+        {"verifyIndexesAndCounts",
+         furtherCause(indexesNotActivatedLines(kVerifyLog), countsDisagreeLines(kTables)), true},
         {"verifiedRestorable", verifyReportLines(restorableReport()), true},
         {"notVerified", verifyReportLines(notVerifiedReport()), true},
         {"verifiedFolderWithOneNotVerified",
          verifyNoticeLines({wholeReport(), notVerifiedReport(), brokenReport()}, false), true},
         {"verifyStopped", verifyReportLines(stoppedReport()), false},
-        {"verifyRunaway", validationRunawayLines(u"/var/log/firebird/firebird3.0.log"), true},
-        {"verifyRunawayInItsWords", validationRunawayLines({}), true},
+        {"verifyRunaway", validationRunawayLines(u"/var/log/firebird/firebird3.0.log", kVerifyLog), true},
+        {"verifyRunawayInItsWords", validationRunawayLines({}, kVerifyLog), true},
         {"verifyCountsDisagree", countsDisagreeLines(kTables), true},
-        {"verifyIsqlMissing", countsNotReadLines({}), true},
-        {"verifyIsqlFailed", countsNotReadLines(u"/usr/bin/isql-fb"), true},
+        {"verifyIsqlMissing", countsNotReadLines({}, kVerifyLog), true},
+        {"verifyIsqlFailed", countsNotReadLines(u"/usr/bin/isql-fb", kVerifyLog), true},
         {"verifyDamaged",
          notWholeVerifyLines(notWholeCause(GbakFailure::Unknown, true, false), damageWhy(), {}, kLog,
                              kTables),
@@ -564,6 +574,25 @@ TEST_P(Notice, EndsWithOneStepForTheOperator) {
     EXPECT_EQ(steps, 1) << platform::toUtf8Lossy(all);
 }
 
+// Whatever the notice, the operator is never given two things to do, nor a step with more of
+// the notice after it: a system's own step is dropped where the notice has one of its own.
+TEST_P(Notice, NeverTwoStepsAndAStepLast) {
+    std::vector<std::u16string> operatorsLines;
+    for (const std::u16string& line : GetParam().lines) {
+        if (line.rfind(u"Pro správce", 0) == 0) break;
+        if (isPath(line) || isGbaksOwn(line) || isDesignLine(line)) continue;
+        operatorsLines.push_back(line);
+    }
+    std::u16string all;
+    for (const std::u16string& line : GetParam().lines) all += line + u"\n";
+    const auto steps = std::count_if(operatorsLines.begin(), operatorsLines.end(),
+                                     [](const std::u16string& line) { return isStep(line); });
+    EXPECT_LE(steps, 1) << platform::toUtf8Lossy(all);
+    if (steps == 1) {
+        EXPECT_TRUE(isStep(operatorsLines.back())) << platform::toUtf8Lossy(all);
+    }
+}
+
 // Good news is shown with the information icon, never the warning one; everything else keeps it.
 TEST(Notices, OnlyGoodNewsIsInformation) {
     for (const std::u16string caption : {u"V pořádku", u"Záloha ověřena"}) {
@@ -666,7 +695,7 @@ TEST_P(Failure, IsToldInTheOperatorsWordsWithItsStep) {
         for (const auto& line : lines) text += line + u"\n";
         return text;
     }();
-    EXPECT_EQ(all.find(u"Zkopírujte soubor zálohy znovu") != std::u16string::npos,
+    EXPECT_EQ(all.find(u"Zkopírujte soubor zálohy ještě jednou") != std::u16string::npos,
               c.failure == GbakFailure::BackupCut || c.failure == GbakFailure::NotABackup);
     EXPECT_NE(all.find(u"Hlášení programu gbak:"), std::u16string::npos);
 }
@@ -675,8 +704,8 @@ const std::u16string kServerStep =
     u"Ověřte, zda je počítač připojený k síti, a zkuste obnovu znovu. Pokud se chyba opakuje, "
     u"požádejte správce databáze, aby server Firebirdu spustil.";
 const std::u16string kCopyAgain =
-    u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a zkuste "
-    u"obnovu znovu.";
+    u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší zálohu), a "
+    u"zkuste obnovu znovu.";
 const std::u16string kFreeSpace = u"Uvolněte místo na disku s databází a zkuste obnovu znovu.";
 const std::u16string kAskForTheRight =
     u"Požádejte správce počítače o oprávnění k zápisu do složky databáze a zkuste obnovu znovu.";
@@ -831,7 +860,7 @@ std::vector<ReasonCase> reasonCases() {
             {"hostUnreachable", EHOSTUNREACH, u"Server nebo sdílená složka v síti není dostupná"},
             {"refused", ECONNREFUSED, u"Server nebo sdílená složka v síti není dostupná"},
             {"staleNfs", ESTALE, u"Server nebo sdílená složka v síti není dostupná"},
-            {"other", EIO, u"Systém hlásí: "}};
+            {"other", EPROTO, u"Systém hlásí: "}};
 #endif
 }
 
@@ -882,5 +911,56 @@ TEST_P(Reason, CzechSentenceAndTheCodeAsADetail) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, Reason, ::testing::ValuesIn(reasonCases()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+#ifndef _WIN32
+// A less common cause reads in Czech too, whatever the locale, and the system's own words follow
+// inside the detail for whoever helps: nothing after it is taken for a step.
+TEST(Reason, LessCommonCausesInCzechWithTheSystemsWords) {
+    const ReasonCase cases[] = {
+        {"io", EIO, u"Při čtení nebo zápisu na disk nastala chyba"},
+        {"isDir", EISDIR, u"Na místě souboru je složka"},
+        {"tooManyFiles", EMFILE, u"Systém má otevřeno příliš mnoho souborů"},
+        {"noMemory", ENOMEM, u"Počítači došla paměť"},
+        {"tooLarge", EFBIG, u"Soubor je pro tento disk příliš velký"},
+        {"exists", EEXIST, u"Soubor nebo složka s tímto názvem už existuje"},
+    };
+    for (const ReasonCase& c : cases) {
+        std::setlocale(LC_ALL, "C");
+        const std::u16string reason = platform::reasonText(c.code);
+        SCOPED_TRACE(platform::toUtf8Lossy(reason));
+        EXPECT_EQ(reason.rfind(c.begins, 0), 0u);
+        EXPECT_NE(reason.find(u" (systém hlásí: " + platform::systemErrorText(c.code).substr(0, 3)),
+                  std::u16string::npos);
+        EXPECT_TRUE(reason.ends_with(u", kód " + platform::fromUtf8Lossy(std::to_string(c.code)) +
+                                     u")."));
+        const Lines lines = restore::notStartedLines(
+            kBackup, platform::OsError(c.code, u"Soubor nelze zapsat:", kLog).lines());
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines.at(4), reason);
+        EXPECT_EQ(lines.at(6), u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete toto "
+                               u"hlášení správci počítače.");
+    }
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// Sizes as an operator reads them: megabytes below a gigabyte, gigabytes with a decimal comma from
+// there, the number and its unit held together.
+TEST(Notices, SizesReadAsCzechWritesThem) {
+    for (const auto& [bytes, says] : std::vector<std::pair<std::uint64_t, std::u16string>>{
+             {512ull << 20, u"zabírá 512\u00A0MB;"},
+             {1536ull << 20, u"zabírá 1,5\u00A0GB;"},
+             {1ull << 30, u"zabírá 1\u00A0GB;"},
+             {100ull << 10, u"zabírá méně než 1\u00A0MB;"}}) {
+        restore::VerifyReport report = wholeReport();
+        report.databaseBytes = bytes;
+        std::u16string all;
+        for (const std::u16string& line : restore::verifyReportLines(report)) all += line + u"\n";
+        EXPECT_NE(all.find(says), std::u16string::npos) << platform::toUtf8Lossy(all);
+    }
+}
 
 }  // namespace

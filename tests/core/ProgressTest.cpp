@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The data's share before the pace is known: 10 % read of a restore whose indexes take
         // 0.85 and last steps 0.01 of the data.
         EstimateCase{"dataShareFirst", {{1000, kData}}, {{2000, 100}}, 3000, std::nullopt,
-                     u"Načítám data · 5 % · uplynulo 0:03"},
+                     u"Načítám data · 5\u00A0% · uplynulo 0:03"},
         // 400 bytes in 6 s since the reading began, 500 to go: 7.5 s of data, 14.5 s of data in
         // all, 12.3 s of indexes and 0.15 s of last steps.
         EstimateCase{"dataPaceAndIndexesAfter",
@@ -155,18 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {{2000, 100}, {8000, 500}},
                      8000,
                      std::nullopt,
-                     u"Načítám data · 28 % · uplynulo 0:08 · zbývá asi 20 s"},
+                     u"Načítám data · 28\u00A0% · uplynulo 0:08 · zbývá asi 20\u00A0s"},
         // The same with what this database took last time: its indexes twice its data.
         EstimateCase{"dataWithHistory",
                      {{1000, kData}},
                      {{2000, 100}, {8000, 500}},
                      8000,
                      PhaseTimes{1000, 10000, 20000, 1000},
-                     u"Načítám data · 17 % · uplynulo 0:08 · zbývá asi 40 s"},
+                     u"Načítám data · 17\u00A0% · uplynulo 0:08 · zbývá asi 40\u00A0s"},
         // Nothing read is known (Windows' counters under Wine): the last restore alone, whose
         // backup was twice the size: 20 s of data, 10 s of indexes.
         EstimateCase{"historyAlone", {{1000, kData}}, {}, 5000, PhaseTimes{2000, 40000, 20000, 0},
-                     u"Načítám data · 16 % · uplynulo 0:05 · zbývá asi 30 s"},
+                     u"Načítám data · 16\u00A0% · uplynulo 0:05 · zbývá asi 30\u00A0s"},
         // 100 s of data, so 85 s of indexes expected: 17 ms a record of their tables (5000
         // in all); A 5 s into its 17 s.
         EstimateCase{"firstIndex",
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      106000,
                      std::nullopt,
-                     u"Vytvářím indexy: 1 z 3 · 56 % · uplynulo 1:46 · zbývá asi 1 min"},
+                     u"Vytvářím indexy: 1 z 3 · 56\u00A0% · uplynulo 1:46 · zbývá asi 1\u00A0min"},
         // A took 10 s: 10 ms a record; B 3 s into its 10 s, C's 30 s after it.
         EstimateCase{"paceOfTheIndexesBuilt",
                      {{1000, kIndexes},
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      114000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 75 % · uplynulo 1:54 · zbývá asi 40 s"},
+                     u"Vytvářím indexy: 2 z 3 · 75\u00A0% · uplynulo 1:54 · zbývá asi 40\u00A0s"},
         // B three times as long as expected: still C's 30 s ahead, never "a few seconds".
         EstimateCase{"overrunIndex",
                      {{1000, kIndexes},
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      141000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 81 % · uplynulo 2:21 · zbývá asi 35 s"},
+                     u"Vytvářím indexy: 2 z 3 · 81\u00A0% · uplynulo 2:21 · zbývá asi 35\u00A0s"},
         EstimateCase{"lastSteps",
                      {{1000, kIndexes},
                       {101000, kCreating},
@@ -202,14 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      161000,
                      std::nullopt,
-                     u"Dokončuji obnovu · 99 % · uplynulo 2:41 · zbývá pár sekund"},
+                     u"Dokončuji obnovu · 99\u00A0% · uplynulo 2:41 · zbývá pár sekund"},
         // An index line without the indexes named before: counted, the phase as a whole.
         EstimateCase{"indexesNotNamed",
                      {{1000, kData}, {101000, kCreating}, {101000, kActivate + "X\n"}},
                      {},
                      131000,
                      std::nullopt,
-                     u"Vytvářím indexy (1) · 70 % · uplynulo 2:11 · zbývá asi 1 min"}),
+                     u"Vytvářím indexy (1) · 70\u00A0% · uplynulo 2:11 · zbývá asi 1\u00A0min"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A firm's database: a table of one row whose index gbak builds first (in 50 ms), then a table of
@@ -258,16 +258,30 @@ TEST(RestoreProgress, SmallIndexFirstDoesNotSetThePace) {
     EXPECT_GT(worst, 0);
 }
 
-// The time left below a minute goes in steps of five seconds.
+// The time left below a minute goes in steps of five seconds, then whole minutes, then hours and
+// minutes ("1 h", not "1 h 0 min"); a number and its unit never apart.
 TEST(RestoreProgress, BelowAMinuteInStepsOfFiveSeconds) {
     ProgressSnapshot snapshot;
     snapshot.phase = RestorePhase::Data;
     for (const auto& [ms, says] : std::vector<std::pair<std::int64_t, std::u16string>>{
-             {9000, u"zbývá pár sekund"}, {11000, u"zbývá asi 15 s"}, {15000, u"zbývá asi 15 s"},
-             {42000, u"zbývá asi 45 s"}, {58000, u"zbývá asi 1 min"}, {200000, u"zbývá asi 3 min"}}) {
+             {9000, u"zbývá pár sekund"},
+             {11000, u"zbývá asi 15\u00A0s"},
+             {15000, u"zbývá asi 15\u00A0s"},
+             {42000, u"zbývá asi 45\u00A0s"},
+             {58000, u"zbývá asi 1\u00A0min"},
+             {200000, u"zbývá asi 3\u00A0min"},
+             {3600000, u"zbývá asi 1\u00A0h ·"},
+             {3900000, u"zbývá asi 1\u00A0h 5\u00A0min"}}) {
         snapshot.remainingMs = ms;
-        const std::u16string line = restore::progressLine(snapshot);
+        const std::u16string line = restore::progressLine(snapshot) + u" ·";
         EXPECT_NE(line.find(says), std::u16string::npos) << platform::toUtf8Lossy(line);
+    }
+    for (const auto& [ms, says] : std::vector<std::pair<std::int64_t, std::u16string>>{
+             {400, u"1\u00A0s"},
+             {59000, u"59\u00A0s"},
+             {3600000, u"1\u00A0h"},
+             {7500000, u"2\u00A0h 5\u00A0min"}}) {
+        EXPECT_EQ(restore::durationText(ms), says) << ms;
     }
 }
 
@@ -323,7 +337,7 @@ TEST(FolderProgress, PartDoneAndTimeLeftWeighTheBackupsBySize) {
     // Not yet: one second says little of the rest.
     EXPECT_EQ(snapshot.remainingMs, std::nullopt);
     EXPECT_EQ(restore::folderProgressLine(snapshot),
-              u"Hotovo 1 z 2 (neobnoveno 1) · běží 1 · 25 % · uplynulo 0:01");
+              u"Hotovo 1 z 2 (nepodařilo se: 1) · běží 1 · 25\u00A0% · uplynulo 0:01");
     EXPECT_EQ(restore::runningBackupsText(snapshot), u"Obnovuji B.gbk (příprava)");
     time.now = 4000;
     snapshot = folder.snapshot();

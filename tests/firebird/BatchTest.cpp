@@ -135,8 +135,8 @@ TEST_F(BatchTest, WrongExtensionOrANameWithoutADatabaseIsReportedNotRestored) {
         std::string says;
     };
     for (const Case& c :
-         {Case{backups_ / "Firma.fbk", "Jeden soubor zálohy program obnoví, jen když má příponu .gbk "
-                                       "nebo .GBK:\n  " +
+         {Case{backups_ / "Firma.fbk", "Program obnovuje jen soubory záloh s příponou .gbk nebo .GBK "
+                                       "a tento soubor ji nemá:\n  " +
                                            (backups_ / "Firma.fbk").string() + "\n"},
           Case{backups_ / ".gbk", "nelze odvodit složku databáze, vedla by mimo složku data:\n  " +
                                       (backups_ / ".gbk").string() + "\n"}}) {
@@ -159,7 +159,7 @@ TEST_F(BatchTest, NothingToRestoreIsSaidInPlainWords) {
          {Case{"--batch " + quoted(empty),
                "Ve složce není žádná záloha (soubor .gbk):\n  " + empty.string() + "\n"},
           Case{"--batch " + quoted(backups_ / "Frima.gbk"),
-               "Soubor zálohy ani složka neexistuje:\n  " + (backups_ / "Frima.gbk").string() +
+               "Zadaná cesta neexistuje:\n  " + (backups_ / "Frima.gbk").string() +
                    "\n"}}) {
         const ShellResult r = batch(c.arguments);
         EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.output;

@@ -86,7 +86,7 @@ TEST_F(FirebirdTest, FailedRestoreLeavesTheDatabaseAndItsSafetyCopyAsTheyWere) {
         EXPECT_EQ(lines[1], u"Soubor zálohy je neúplný nebo poškozený.");
         EXPECT_EQ(lines[2], u"Soubor zálohy:");
         EXPECT_EQ(lines[3], u16(backups_ / "Firma.gbk"));
-        EXPECT_EQ(lines[4], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:");
+        EXPECT_EQ(lines[4], c.databaseThere ? u"Databáze zůstala beze změny:" : u"Databáze nebyla vytvořena:");
         EXPECT_EQ(lines[5], u16(database("Firma", "talux.gdb")));
         EXPECT_EQ(lines[6], u"Program gbak při obnově hlásil poškozená data zálohy:");
         const std::u16string all = view_.notices[0].text();

@@ -26,7 +26,7 @@ inline RecordingView::Notice missingSource(const fs::path& backup) {
     return {u"Chyba",
             {u"Archivační soubor neexistuje", u16(backup), u"Obnova neproběhla",
              u"Soubor zálohy byl možná přesunut nebo přejmenován.",
-             u"Obnovte ho z místa, kde je teď."}};
+             u"Vyberte ho tam, kde je teď, a zkuste obnovu znovu."}};
 }
 
 MATCHER_P(IsNotice, expected, "") {

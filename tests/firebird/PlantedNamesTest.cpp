@@ -75,8 +75,11 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
         std::u16string says;
     };
     const Case cases[] = {
-        {folder / "talux.gdb.obnova-zamek", false, u"Na místě souboru je složka nebo jiná položka:"},
-        {folder / "zaltalux.gdb", false, u"Na místě souboru je složka nebo jiná položka:"},
+        {folder / "talux.gdb.obnova-zamek", false,
+         u"Na místě souboru, který brání dvěma obnovám téže databáze najednou, je složka nebo "
+         u"jiná položka:"},
+        {folder / "zaltalux.gdb", false,
+         u"Na místě bezpečnostní kopie databáze je složka nebo jiná položka:"},
         {program_ / "ob.log", true, u"Obnova se podařila"},
     };
     for (const Case& c : cases) {
@@ -102,7 +105,7 @@ TEST_F(FirebirdTest, FolderAtANameTheRestoreWritesIsRefusedOrSurvived) {
     fs::create_directories(folder / "talux.gdb");
     EXPECT_FALSE(restoreFile(backups_ / "Firma.gbk"));
     ASSERT_EQ(view_.notices.size(), 1u);
-    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě souboru je složka nebo jiná položka:");
+    EXPECT_EQ(view_.notices[0].lines.at(0), u"Na místě databáze je složka nebo jiná položka:");
     EXPECT_EQ(view_.notices[0].lines.at(1), u16(folder / "talux.gdb"));
     EXPECT_TRUE(fs::is_directory(folder / "talux.gdb"));
 }

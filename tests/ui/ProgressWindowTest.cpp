@@ -413,7 +413,7 @@ private slots:
         window.outcome();
         QVERIFY(stop.requested());
         QVERIFY2(QRegularExpression(QStringLiteral(
-                     "^Hotovo 0 z 3 · běží 2 · ([0-9]+) % · uplynulo 0:04 · zbývá asi .+$"))
+                     "^Hotovo 0 z 3 · běží 2 · ([0-9]+)\u00A0% · uplynulo 0:04 · zbývá asi .+$"))
                      .match(status)
                      .hasMatch(),
                  qPrintable(status));
@@ -446,7 +446,7 @@ private slots:
         // 45 % of the backup read is the data's share of the whole restore so far: the indexes
         // and the last steps take 0.86 of the data's time again. The part read is what the tool
         // has taken of the backup this process feeds it, the same on every system.
-        QCOMPARE(title, QStringLiteral("Obnova dat – 24 %"));
+        QCOMPARE(title, QStringLiteral("Obnova dat – 24\u00A0%"));
         QCOMPARE(bar, 24 * 110 / 100);
     }
 
@@ -486,14 +486,14 @@ private slots:
         QCOMPARE(seen.size(), size_t(2));
         // The whole restore: 129 s of data at the pace of the reading, the indexes and the last
         // steps after them.
-        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 25 %"));
+        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 25\u00A0%"));
         QCOMPARE(seen[0].status,
-                 QStringLiteral("Načítám data · 25 % · uplynulo 1:00 · zbývá asi 3 min"));
+                 QStringLiteral("Načítám data · 25\u00A0% · uplynulo 1:00 · zbývá asi 3\u00A0min"));
         QCOMPARE(seen[0].bar, 25 * 110 / 100);
         // The data took 61 s: the indexes are expected to take 0.85 of it.
-        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 53 %"));
+        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 53\u00A0%"));
         QCOMPARE(seen[1].status,
-                 QStringLiteral("Vytvářím indexy (1) · 53 % · uplynulo 1:01 · zbývá asi 55 s"));
+                 QStringLiteral("Vytvářím indexy (1) · 53\u00A0% · uplynulo 1:01 · zbývá asi 55\u00A0s"));
         QCOMPARE(seen[1].bar, 53 * 110 / 100);
     }
 

@@ -219,7 +219,7 @@ private slots:
         f.form->btnFile()->click();
         QVERIFY(f.form->btnVerify()->isEnabled());
         QCOMPARE(f.form->verificationLabel()->text(),
-                 QStringLiteral("Záloha ověřena 12. 12. 2026, zkušební obnova trvala 3 min"));
+                 QStringLiteral("Záloha ověřena 12. 12. 2026, zkušební obnova trvala 3\u00A0min"));
         f.dialogs.answers.push_back(native(f.dir.path()).toStdU16String());
         f.form->btnFolder()->click();
         QVERIFY(f.form->btnVerify()->isEnabled());
@@ -397,12 +397,37 @@ private slots:
         QVERIFY(!f.form->findChild<QWidget*>(QStringLiteral("PanA"))->isVisible());
         QVERIFY(!f.form->btnOK()->isEnabled());
         QVERIFY(!f.form->btnCancel()->isEnabled());
+        QVERIFY(!f.form->btnVerify()->isEnabled());
+        QVERIFY(!f.form->btnUndo()->isVisible());
         QTest::keyClick(f.form.get(), Qt::Key_Escape);
         f.form->close();
         QVERIFY(f.form->isVisible());
         QVERIFY(f.form->cbZaloha()->isChecked());
         f.form->closeDialog();
         QVERIFY(!f.form->isVisible());
+    }
+
+    // Behind the notice of a run that has ended, the dialog no longer says it restores, and
+    // nothing of the choice is armed again.
+    void noticeAfterTheWorkStandsBeforeADialogThatSaysItEnded() {
+        Fixture f(nativeU16(u"/zal/firma.gbk"));
+        f.show();
+        f.form->enterWorkingState();
+        QCOMPARE(f.form->workingLabel()->text(), QStringLiteral("Obnovuji"));
+        QString behind;
+        bool verifyArmed = true;
+        whenModalShown([&](QWidget* notice) {
+            behind = f.form->workingLabel()->text();
+            verifyArmed = f.form->btnVerify()->isEnabled();
+            QTest::keyClick(notice, Qt::Key_Escape);
+        });
+        f.form->showNotice(u"V pořádku", {u"Obnova se podařila"});
+        QCOMPARE(behind, QStringLiteral("Obnova skončila"));
+        QVERIFY(!verifyArmed);
+        QVERIFY(f.form->workingLabel()->isVisible());
+        const QRect label = f.form->workingLabel()->geometry();
+        QVERIFY2(label.right() < f.form->width(), "the word fits the dialog");
+        f.form->closeDialog();
     }
 
     // The dialog is activated again whenever a notice or the progress window closes; that must

@@ -183,7 +183,11 @@ check "the second install keeps the databases" test -f "$folder/data/Firma/talux
 check "the second install leaves .gbk to the other program" grep -qx '@="jiny.program"' <<<"$(user_class .gbk)"
 check "the second install keeps obnova under Open with" grep -qx '"obnova.gbk"=""' <<<"$(user_class '.gbk\\OpenWithProgids')"
 
-# 4. Uninstall: the program, its shortcuts and its registry entries go; data\ stays.
+# 4. Uninstall: the program, its shortcuts, its registry entries and what it wrote beside itself
+# go; data\ stays.
+for record in ob.BAT ob.log ob.casy ob.zdroje ob.overeni ob.overeni.Firma.BAT ob.overeni.Firma.log; do
+    echo "zapsal program" >"$folder/$record"
+done
 bounded 300 "the uninstaller to finish" wine "$folder/Odinstalovat.exe" /S "_?=$(winpath "$folder")"
 rm -f "$folder/Odinstalovat.exe" "$folder/gbak.exe" "$folder/gfix.exe" "$folder/isql.exe"
 check "uninstaller removes the program" test ! -e "$folder/obnova.exe"
@@ -198,6 +202,8 @@ check "uninstaller removes Ověřit zálohu" \
 check "uninstaller leaves .gbk to the other program" grep -qx '@="jiny.program"' <<<"$(user_class .gbk)"
 check "uninstaller keeps the settings" cmp -s "$folder/data/Vorn.set" "$work/settings"
 check "uninstaller keeps the databases" test -f "$folder/data/Firma/talux.gdb"
+check "uninstaller removes the program's records beside it" \
+    test -z "$(find "$folder" -maxdepth 1 -name 'ob.*')"
 
 echo "windows installer: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -69,6 +69,49 @@ std::u16string systemErrorText(int code) {
     return fromUtf8Lossy(text ? text : buffer);
 }
 
+std::u16string czechWordsFor(int code) {
+    switch (code) {
+        case EIO:
+            return u"Při čtení nebo zápisu na disk nastala chyba (disk může být poškozený)";
+        case ENXIO:
+        case ENODEV:
+            return u"Zařízení nebo disk není dostupný";
+        case EEXIST:
+            return u"Soubor nebo složka s tímto názvem už existuje";
+        case EISDIR:
+            return u"Na místě souboru je složka";
+        case ENOTEMPTY:
+            return u"Složka není prázdná";
+        case EMFILE:
+        case ENFILE:
+            return u"Systém má otevřeno příliš mnoho souborů";
+        case ENOMEM:
+            return u"Počítači došla paměť";
+        case EFBIG:
+            return u"Soubor je pro tento disk příliš velký";
+        case ELOOP:
+            return u"Cesta vede přes příliš mnoho odkazů";
+        case EXDEV:
+            return u"Soubor nelze přesunout na jiný disk";
+        case EINVAL:
+            return u"Systém tento požadavek nepřijal";
+        case ETIMEDOUT:
+            return u"Vypršel čas na odpověď";
+        case EINTR:
+            return u"Operace byla přerušena";
+        case ENOLCK:
+            return u"Soubor nelze zamknout";
+        case EOPNOTSUPP:
+            return u"Disk nebo systém souborů tuto operaci neumí";
+        case EMLINK:
+            return u"Soubor nebo složka má příliš mnoho odkazů";
+        case EBADF:
+            return u"Soubor už není otevřený";
+        default:
+            return {};
+    }
+}
+
 int pathTooLongCode() { return ENAMETOOLONG; }
 int invalidParameterCode() { return EINVAL; }
 int unmappableCharCode() { return EILSEQ; }

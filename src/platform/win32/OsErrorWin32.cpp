@@ -56,6 +56,8 @@ std::u16string systemErrorText(int code) {
     return text;
 }
 
+std::u16string czechWordsFor(int) { return {}; }
+
 int pathTooLongCode() { return ERROR_FILENAME_EXCED_RANGE; }
 int invalidParameterCode() { return ERROR_INVALID_PARAMETER; }
 int unmappableCharCode() { return ERROR_NO_UNICODE_TRANSLATION; }

@@ -91,9 +91,9 @@ FolderProgress::Snapshot FolderProgress::snapshot() {
 std::u16string folderProgressLine(const FolderProgress::Snapshot& s) {
     std::u16string text = u"Hotovo " + number(static_cast<long long>(s.done)) + u" z " +
                           number(static_cast<long long>(s.total));
-    if (s.failed > 0) text += u" (neobnoveno " + number(static_cast<long long>(s.failed)) + u")";
+    if (s.failed > 0) text += u" (nepodařilo se: " + number(static_cast<long long>(s.failed)) + u")";
     if (!s.running.empty()) text += u" · běží " + number(static_cast<long long>(s.running.size()));
-    if (s.percent) text += u" · " + number(*s.percent) + u" %";
+    if (s.percent) text += u" · " + number(*s.percent) + u"\u00A0%";
     text += u" · uplynulo " + clockText(s.elapsedMs);
     if (s.remainingMs) text += u" · " + remainingText(*s.remainingMs);
     return text;

@@ -51,6 +51,15 @@ std::int64_t times(double part, std::int64_t ms) {
     return static_cast<std::int64_t>(part * static_cast<double>(ms));
 }
 
+// Minutes as an operator reads them: "25 min", "1 h", "1 h 5 min"; a number and its unit never
+// apart.
+std::u16string minutesText(std::int64_t minutes) {
+    if (minutes < 60) return number(minutes) + u"\u00A0min";
+    std::u16string text = number(minutes / 60) + u"\u00A0h";
+    if (minutes % 60 != 0) text += u" " + number(minutes % 60) + u"\u00A0min";
+    return text;
+}
+
 }  // namespace
 
 std::u16string clockText(std::int64_t ms) {
@@ -66,10 +75,9 @@ std::u16string clockText(std::int64_t ms) {
 std::u16string remainingText(std::int64_t ms) {
     if (ms < 10 * 1000) return u"zbývá pár sekund";
     const std::int64_t fives = (ms + 4999) / 5000 * 5;
-    if (fives < 60) return u"zbývá asi " + number(fives) + u" s";
+    if (fives < 60) return u"zbývá asi " + number(fives) + u"\u00A0s";
     const std::int64_t minutes = std::max<std::int64_t>(1, (ms + 30 * 1000) / (60 * 1000));
-    if (minutes < 60) return u"zbývá asi " + number(minutes) + u" min";
-    return u"zbývá asi " + number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
+    return u"zbývá asi " + minutesText(minutes);
 }
 
 RestoreProgress::RestoreProgress(platform::RunControl* control, std::u16string backup,
@@ -291,7 +299,7 @@ std::u16string progressLine(const ProgressSnapshot& s) {
             text = u"Dokončuji obnovu";
             break;
     }
-    if (s.percent) text += u" · " + number(*s.percent) + u" %";
+    if (s.percent) text += u" · " + number(*s.percent) + u"\u00A0%";
     text += u" · uplynulo " + clockText(s.elapsedMs);
     if (s.remainingMs) text += u" · " + remainingText(*s.remainingMs);
     return text;
@@ -299,15 +307,13 @@ std::u16string progressLine(const ProgressSnapshot& s) {
 
 std::u16string durationText(std::int64_t ms) {
     const std::int64_t seconds = std::max<std::int64_t>(1, (ms + 500) / 1000);
-    if (seconds < 60) return number(seconds) + u" s";
-    const std::int64_t minutes = (seconds + 30) / 60;
-    if (minutes < 60) return number(minutes) + u" min";
-    return number(minutes / 60) + u" h " + number(minutes % 60) + u" min";
+    if (seconds < 60) return number(seconds) + u"\u00A0s";
+    return minutesText((seconds + 30) / 60);
 }
 
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& s) {
     if (!s.percent) return caption;
-    return caption + u" – " + number(*s.percent) + u" %";
+    return caption + u" – " + number(*s.percent) + u"\u00A0%";
 }
 
 }  // namespace restore

@@ -200,7 +200,7 @@ bool hold(StepContext& c) {
     }
     platform::LockAttempt attempt = platform::tryLockFile(plan.lockFile);
     if (attempt.busy) return refuse(Reason::BeingRestored, beingRestoredLines(plan.database));
-    if (attempt.planted) return refuse(Reason::NotAFile, notAFileLines(plan.lockFile));
+    if (attempt.planted) return refuse(Reason::NotAFile, notAFileLines(FileOfTheRestore::LockFile, plan.lockFile));
     if (!attempt.lock.held()) {
         return refuse(Reason::LockNotTaken,
                       lockNotTakenLines(plan.lockFile, platform::reasonText(attempt.error)));
@@ -215,7 +215,7 @@ bool hold(StepContext& c) {
     const EntryKind database = platform::entryKind(plan.database);
     if (database == EntryKind::Link) return refuse(Reason::DatabaseIsALink, databaseIsALinkLines(plan.database));
     if (database == EntryKind::Directory || database == EntryKind::Other) {
-        return refuse(Reason::NotAFile, notAFileLines(plan.database));
+        return refuse(Reason::NotAFile, notAFileLines(FileOfTheRestore::Database, plan.database));
     }
     run.databaseExisted = database == EntryKind::File;
     if (plan.safetyCopyWanted) {
@@ -223,7 +223,7 @@ bool hold(StepContext& c) {
         // that name.
         const EntryKind copy = platform::entryKind(plan.safetyCopy);
         if (copy == EntryKind::Directory || copy == EntryKind::Other) {
-            return refuse(Reason::NotAFile, notAFileLines(plan.safetyCopy));
+            return refuse(Reason::NotAFile, notAFileLines(FileOfTheRestore::SafetyCopy, plan.safetyCopy));
         }
         if (copy == EntryKind::Link) {
             // A link is no kept database: its own name goes (never what it leads to).

@@ -254,7 +254,7 @@ bool judge(StepContext& c) {
     if (plan.verifyOnly && run.verdict == Verdict::GoodOffline) {
         // Restored, but a real restore would leave the database shut down: told, and the file is
         // still validated.
-        run.report.why = indexesNotActivatedLines();
+        run.report.why = indexesNotActivatedLines(plan.log);
         return true;
     }
     if (replaces(run.verdict)) return true;

@@ -158,8 +158,8 @@ Lines notWholeLines(const std::u16string& backup, const std::u16string& database
         lines.push_back(reportFile);
     }
     if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
-    lines.push_back(u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší "
-                    u"zálohu, a zkuste obnovu znovu.");
+    lines.push_back(u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší "
+                    u"zálohu), a zkuste obnovu znovu.");
     return lines;
 }
 
@@ -181,8 +181,8 @@ Lines notWholeVerifyLines(const std::u16string& cause, const Lines& why,
     }
     if (!logPath.empty()) lines = lines + Lines{u"Podrobnosti jsou v souboru:", logPath};
     lines.push_back(
-        u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší "
-        u"zálohu, a ověřte ji znovu.");
+        u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší "
+        u"zálohu), a ověřte ji znovu.");
     return lines;
 }
 

@@ -44,7 +44,7 @@ Lines stoppedLines(const std::vector<StoppedAt>& stops, const std::vector<std::u
                 lines = lines + Lines{u"Databáze zůstala beze změny:", stop.database};
                 break;
             case StoppedAt::NotMade:
-                lines = lines + Lines{u"Databáze nevznikla:", stop.database};
+                lines = lines + Lines{u"Databáze nebyla vytvořena:", stop.database};
                 break;
             case StoppedAt::Replaced:
             case StoppedAt::Made:

@@ -81,7 +81,7 @@ Lines safetyCopyNotStoredLines(const std::u16string& safetyCopy, const std::u16s
                                const std::u16string& previousAt) {
     return {u"Obnova se podařila, ale předchozí databázi se nepodařilo uložit jako bezpečnostní "
             u"kopii:",
-            safetyCopy, why, u"Předchozí databáze je uložena v souboru:", previousAt,
+            safetyCopy, split(why).cause, u"Předchozí databáze je uložena v souboru:", previousAt,
             u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 
@@ -188,7 +188,8 @@ Lines verdictLines(Verdict verdict, const std::u16string& why) {
             return {u"Program gbak skončil, jako by se obnova podařila, ale obnovený soubor není "
                     u"databáze Firebirdu."};
         case Verdict::Unreadable:
-            return {u"Obnovený soubor nelze přečíst, a proto nelze ověřit, že je to databáze.", why};
+            return {u"Obnovený soubor nelze přečíst, a proto nelze ověřit, že je to databáze.",
+                    split(why).cause};
         case Verdict::Disagree:
             return {u"Program gbak a obnovený soubor si odporují v tom, zda je databáze přístupná."};
         case Verdict::Good:
@@ -217,9 +218,14 @@ Lines restoredNotesLines(const RestoredNotes& notes) {
                               u"stránce, kterou program gbak sám neobnoví:",
                               converted.backup,
                               u"Text byl při obnově převeden z kódové stránky " +
-                                  converted.codePage + u".",
-                              u"Zkontrolujte, zda se v databázi správně zobrazují písmena s "
-                              u"diakritikou."};
+                                  converted.codePage + u"."};
+    }
+    // One step for them all, after the last.
+    if (notes.converted.size() == 1) {
+        lines.push_back(u"Zkontrolujte, zda se v databázi správně zobrazují písmena s diakritikou.");
+    } else if (notes.converted.size() > 1) {
+        lines.push_back(u"Zkontrolujte, zda se v těchto databázích správně zobrazují písmena s "
+                        u"diakritikou.");
     }
     return lines;
 }

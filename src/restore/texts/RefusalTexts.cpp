@@ -27,7 +27,7 @@ Lines lockedFileLines(const std::u16string& database) {
 Lines missingSourceLines(const std::u16string& backup) {
     return {u"Archivační soubor neexistuje", backup, kNotRestored,
             u"Soubor zálohy byl možná přesunut nebo přejmenován.",
-            u"Obnovte ho z místa, kde je teď."};
+            u"Vyberte ho tam, kde je teď, a zkuste obnovu znovu."};
 }
 
 Lines nameNotTextLines(const std::u16string& backup) {
@@ -83,7 +83,7 @@ Lines toolsNotFoundLines(bool gbakMissing, bool gfixMissing,
                                u"ve složce Program Files\\Firebird.");
     }
     for (const platform::SkippedTool& tool : skipped) {
-        lines = lines + Lines{u"Vynechán, protože ho mohou změnit i jiní uživatelé počítače:",
+        lines = lines + Lines{u"Program tento nástroj vynechal, protože ho mohou změnit i jiní uživatelé počítače:",
                               tool.program};
         if (tool.culprit != tool.program) {
             lines = lines + Lines{u"Jiní uživatelé mohou měnit:", tool.culprit};
@@ -130,8 +130,8 @@ Lines databaseNotBackupLines(const std::u16string& backup) {
 
 Lines emptyBackupLines(const std::u16string& backup) {
     return {u"Soubor zálohy je prázdný:", backup, kNotRestored,
-            u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a "
-            u"zkuste obnovu znovu."};
+            u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší "
+        u"zálohu), a zkuste obnovu znovu."};
 }
 
 Lines notABackupLines(const std::u16string& backup) {
@@ -190,8 +190,14 @@ Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16strin
             u"Obnovte místo něj soubor zálohy vytvořený programem gbak (s příponou .gbk)."};
 }
 
-Lines notAFileLines(const std::u16string& path) {
-    return {u"Na místě souboru je složka nebo jiná položka:", path, kNotRestored,
+Lines notAFileLines(FileOfTheRestore which, const std::u16string& path) {
+    const std::u16string_view file =
+        which == FileOfTheRestore::LockFile
+            ? u"souboru, který brání dvěma obnovám téže databáze najednou,"
+        : which == FileOfTheRestore::Database ? u"databáze"
+                                              : u"bezpečnostní kopie databáze";
+    return {u"Na místě " + std::u16string(file) + u" je složka nebo jiná položka:", path,
+            kNotRestored,
             u"Požádejte správce počítače, aby tuto položku odstranil nebo přesunul jinam."};
 }
 
@@ -217,7 +223,7 @@ Lines workingFolderLines(const std::u16string& folder, const std::u16string& why
 }
 
 Lines notABackupExtensionLines(const std::u16string& file) {
-    return {u"Jeden soubor zálohy program obnoví, jen když má příponu .gbk nebo .GBK:", file,
+    return {u"Program obnovuje jen soubory záloh s příponou .gbk nebo .GBK a tento soubor ji nemá:", file,
             kNotRestored,
             u"Je-li to záloha, přejmenujte ji tak, aby měla příponu .gbk, a zkuste obnovu znovu."};
 }
@@ -269,9 +275,13 @@ Lines settingsUnreadableLines(const std::u16string& file, const std::u16string& 
 }
 
 Lines unexpectedErrorLines(const std::u16string& detail, bool outOfMemory) {
+    // Closing other programs helps only where memory ran out; any other error is one to try
+    // again and, if it comes back, to hand on.
     Lines lines{outOfMemory ? u"Počítači došla paměť." : u"V programu nastala neočekávaná chyba.",
                 u"Obnova byla ukončena. Databáze se nahrazuje, jen když se obnova podaří.",
-                u"Zavřete ostatní programy a zkuste obnovu znovu."};
+                outOfMemory ? u"Zavřete ostatní programy a zkuste obnovu znovu."
+                            : u"Zkuste obnovu znovu. Pokud se chyba opakuje, pošlete tento popis "
+                              u"správci počítače."};
     if (!detail.empty()) {
         // The library's own words, English: for whoever helps, never the operator's step.
         lines.push_back(u"Pro správce, pokud se chyba opakuje (popis chyby v angličtině):");
@@ -311,7 +321,7 @@ Lines interruptedSafetyCopyKeptLines(const std::u16string& database,
     return {u"Předchozí obnova této databáze byla přerušena až po přepsání databáze:", database,
             u"Databázi ve stavu před přerušenou obnovou se nepodařilo uložit jako bezpečnostní "
             u"kopii.",
-            why, u"Zůstala v souboru:", previousAt,
+            split(why).cause, u"Zůstala v souboru:", previousAt,
             u"Tento soubor nemažte, dokud ho nezkontroluje správce počítače."};
 }
 

@@ -66,7 +66,10 @@ Lines lockNotTakenLines(const std::u16string& lockFile, const std::u16string& wh
 
 Lines backupIsTheDatabaseLines(const std::u16string& backup, const std::u16string& database);
 
-Lines notAFileLines(const std::u16string& path);
+// A folder or another entry (a device, a socket, a pipe) where a file of the restore belongs:
+// named as the file it stands in place of.
+enum class FileOfTheRestore { LockFile, Database, SafetyCopy };
+Lines notAFileLines(FileOfTheRestore which, const std::u16string& path);
 
 Lines privateFolderNotMadeLines(const std::u16string& folder, const std::u16string& why);
 

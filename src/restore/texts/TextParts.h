@@ -29,7 +29,7 @@ inline const std::u16string kNameDecidesFolder =
     u"ve složce data.";
 
 inline Lines unchanged(const std::u16string& database, bool existed) {
-    return {existed ? u"Databáze zůstala beze změny:" : u"Databáze nevznikla:", database};
+    return {existed ? u"Databáze zůstala beze změny:" : u"Databáze nebyla vytvořena:", database};
 }
 
 inline Lines operator+(Lines lines, const Lines& more) {
@@ -104,8 +104,8 @@ inline CauseAndStep causeAndStep(GbakFailure failure, bool gbakSaidSomething,
         return forAdministratorInSettings(sentence, settingsFile);
     };
     const std::u16string copyAgain =
-        u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, a "
-        u"zkuste obnovu znovu.";
+        u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší "
+        u"zálohu), a zkuste obnovu znovu.";
     switch (failure) {
         case GbakFailure::ServerUnreachable:
             return {u"Server databáze není dostupný.",
@@ -198,11 +198,6 @@ inline std::u16string counted(std::uint64_t n, std::u16string_view one, std::u16
                        std::u16string_view many) {
     return withThousands(n) + u"\u00A0" +
            std::u16string(n == 1 ? one : (n >= 2 && n <= 4) ? few : many);
-}
-
-inline std::u16string megabytesText(std::uint64_t bytes) {
-    if (bytes < (1 << 20)) return u"méně než 1 MB";
-    return withThousands((bytes + (1 << 19)) >> 20) + u" MB";
 }
 
 // A size as an operator reads it: megabytes below a gigabyte ("350 MB"), from there gigabytes

@@ -22,31 +22,63 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
            said.forAdministrator;
 }
 
-Lines indexesNotActivatedLines() {
-    // As a restore of it says: it restores, with the warning, and the indexes wait for the
-    // administrator.
-    return {
-        u"Některé indexy databáze se při obnově nepodařilo vytvořit. Obnova ji přesto "
-        u"obnoví a zpřístupní, ale bez nich databáze nehlídá, aby se neopakovaly hodnoty, "
-        u"které mají být jedinečné (například čísla dokladů), a některá práce s ní je pomalejší.",
-        u"Pošlete záznamy ověření správci databáze, aby indexy v databázi opravil dřív, než "
-        u"bude obnova potřeba."};
+namespace {
+
+constexpr std::u16string_view kLogIs = u"Záznam ověření je uložen v souboru:";
+
+// Where the verification's record is, then the one step, which sends it on.
+Lines logThen(const std::u16string& log, std::u16string step) {
+    if (log.empty()) return {std::move(step)};
+    return {std::u16string(kLogIs), log, std::move(step)};
 }
 
-Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut) {
-    const std::u16string next =
-        u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete záznamy ověření "
-        u"správci databáze.";
+const std::u16string kNewBackupThenSend =
+    u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete tento záznam správci "
+    u"databáze.";
+
+// Where a report's own lines end and its closing lines (the record's place, the step) begin.
+std::size_t tailStart(const Lines& lines) {
+    if (lines.size() >= 3 && lines[lines.size() - 3] == kLogIs) return lines.size() - 3;
+    return lines.empty() ? 0 : lines.size() - 1;
+}
+
+}  // namespace
+
+Lines indexesNotActivatedLines(const std::u16string& log) {
+    // As a restore of it says: it restores, with the warning, and the indexes wait for the
+    // administrator.
+    return Lines{
+               u"Některé indexy databáze se při obnově nepodařilo vytvořit. Obnova ji přesto "
+               u"obnoví a zpřístupní, ale bez nich databáze nehlídá, aby se neopakovaly hodnoty, "
+               u"které mají být jedinečné (například čísla dokladů), a některá práce s ní je "
+               u"pomalejší."} +
+           logThen(log, u"Pošlete tento záznam správci databáze, aby indexy v databázi opravil "
+                        u"dřív, než bude obnova potřeba.");
+}
+
+Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut,
+                            const std::u16string& log) {
     if (timedOut) {
-        return {u"Kontrola obnovené databáze programem gfix trvala příliš dlouho a byla ukončena.",
-                next};
+        return Lines{u"Kontrola obnovené databáze programem gfix trvala příliš dlouho a byla "
+                     u"ukončena."} +
+               logThen(log, kNewBackupThenSend);
     }
     return Lines{u"Kontrola obnovené databáze programem gfix v ní našla chyby.",
                  u"Hlášení programu gfix:"} +
-           gfixWords + Lines{next};
+           gfixWords + logThen(log, kNewBackupThenSend);
 }
 
-Lines validationRunawayLines(const std::u16string& firebirdLog) {
+Lines furtherCause(const Lines& first, const Lines& second) {
+    if (first.empty()) return second;
+    const auto firstTail = first.begin() + static_cast<std::ptrdiff_t>(tailStart(first));
+    const auto secondTail = second.begin() + static_cast<std::ptrdiff_t>(tailStart(second));
+    Lines lines(first.begin(), firstTail);
+    lines.insert(lines.end(), second.begin(), secondTail);
+    lines.insert(lines.end(), firstTail, first.end());
+    return lines;
+}
+
+Lines validationRunawayLines(const std::u16string& firebirdLog, const std::u16string& log) {
     Lines lines{
         u"Kontrola obnovené databáze programem gfix byla ukončena dřív, než skončila sama: "
         u"stále dokola hlásila tytéž chyby, a obnovená databáze je tedy poškozená."};
@@ -55,10 +87,7 @@ Lines validationRunawayLines(const std::u16string& firebirdLog) {
             u"Firebird ty chyby zapisoval do svého protokolu, který přitom rychle rostl:");
         lines.push_back(firebirdLog);
     }
-    lines.push_back(
-        u"Vytvořte novou zálohu a ověřte ji; pokud se chyba opakuje, pošlete záznamy "
-        u"ověření správci databáze.");
-    return lines;
+    return lines + logThen(log, kNewBackupThenSend);
 }
 
 Lines countsDisagreeLines(const std::vector<TableReport>& tables) {
@@ -67,20 +96,20 @@ Lines countsDisagreeLines(const std::vector<TableReport>& tables) {
                u"hlášení obnovil: záloha je poškozená."} +
            tableLines(tables, 12) +
            Lines{
-               u"Zkopírujte soubor zálohy znovu z místa, kde vznikl, nebo použijte starší zálohu, "
-               u"a ověřte ji znovu."};
+               u"Zkopírujte soubor zálohy ještě jednou z místa, kde vznikl (nebo použijte starší "
+               u"zálohu), a ověřte ji znovu."};
 }
 
-Lines countsNotReadLines(const std::u16string& isql) {
+Lines countsNotReadLines(const std::u16string& isql, const std::u16string& log) {
     if (isql.empty()) {
         return {
             u"Záznamy obnovené databáze nebylo čím spočítat: nástroj Firebirdu isql nebyl "
             u"nalezen vedle programu gbak.",
             u"Požádejte správce počítače, aby instalaci Firebirdu doplnil, a ověřte zálohu znovu."};
     }
-    return {u"Záznamy obnovené databáze se nepodařilo spočítat nástrojem Firebirdu:", isql,
-            u"Zkuste ověření znovu. Pokud se chyba opakuje, pošlete záznamy ověření správci "
-            u"počítače."};
+    return Lines{u"Záznamy obnovené databáze se nepodařilo spočítat nástrojem Firebirdu:", isql} +
+           logThen(log, u"Zkuste ověření znovu. Pokud se chyba opakuje, pošlete tento záznam "
+                        u"správci počítače.");
 }
 
 std::u16string verifiedOtherFileLine() {
@@ -96,12 +125,9 @@ Lines validationNotRunLines(const std::u16string& gfix) {
 
 Lines verifyRoomLines(const std::u16string& folder, std::uint64_t needed, std::uint64_t free,
                       const std::u16string& settingsFile) {
-    const auto megabytes = [](std::uint64_t bytes) {
-        return number(static_cast<long long>((bytes + (1 << 20) - 1) >> 20)) + u" MB";
-    };
     return Lines{u"Ve složce pro ověření není dost místa pro obnovenou databázi:", folder,
-                 u"Ověření potřebuje asi " + megabytes(needed) + u", volných je " +
-                     megabytes(free) + u".",
+                 u"Ověření potřebuje asi " + sizeText(needed) + u", volných je " +
+                     sizeText(free) + u".",
                  u"Uvolněte místo na tomto disku a zkuste ověření znovu."} +
            forAdministratorInSettings(
                u"jinou složku s dostatkem místa lze zapsat do oddílu [OVERENI]", settingsFile);
@@ -152,7 +178,7 @@ Lines verifyReportLines(const VerifyReport& report) {
             inactiveLines(report.inactiveInBackup) +
             Lines{u"Zkušební obnova trvala " + durationText(report.restoreMs) +
                       u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
-                  u"Obnovená databáze zabírá " + megabytesText(report.databaseBytes) +
+                  u"Obnovená databáze zabírá " + sizeText(report.databaseBytes) +
                       u"; tolik místa obnova potřebuje."};
     if (!report.convertedFrom.empty()) {
         lines.push_back(u"Starý text zálohy byl převeden z kódové stránky " + report.convertedFrom +

@@ -19,17 +19,22 @@ Lines verifyFailedLines(const Lines& ownWords, const std::vector<std::u16string>
                         const std::u16string& logPath, GbakFailure failure,
                         const std::u16string& settingsFile);
 
-// Indexes gbak could not activate; Firebird's validation found errors or did not end.
-Lines indexesNotActivatedLines();
+// Indexes gbak could not activate; Firebird's validation found errors or did not end. Each ends
+// with where the verification's record (`log`) is and the one step, which sends it on.
+Lines indexesNotActivatedLines(const std::u16string& log);
 
-Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut);
+Lines validationFailedLines(const std::vector<std::u16string>& gfixWords, bool timedOut,
+                            const std::u16string& log);
 // The validation went round the same errors (its words again and again, or Firebird's log, named
 // where it grew, growing fast) and was ended.
-Lines validationRunawayLines(const std::u16string& firebirdLog);
+Lines validationRunawayLines(const std::u16string& firebirdLog, const std::u16string& log);
+// A report that found a second cause: the first's lines, the second's, then the first's closing
+// lines (the record's place, its step): one step still ends it.
+Lines furtherCause(const Lines& first, const Lines& second);
 // The records the restored database holds differ from what gbak said it restored; they could
 // not be counted at all (isql missing or failing).
 Lines countsDisagreeLines(const std::vector<TableReport>& tables);
-Lines countsNotReadLines(const std::u16string& isql);
+Lines countsNotReadLines(const std::u16string& isql, const std::u16string& log);
 // The backup's name led to another file by the end: what was verified is not remembered.
 std::u16string verifiedOtherFileLine();
 

@@ -356,9 +356,22 @@ void TFrObnova::enterWorkingState() {
     PanA_->hide();
     PanB_->hide();
     PanC_->hide();
-    repaintNow();
+    // Nothing of the choice can be pressed while the work runs: a verification or an undo
+    // started now would run beside the restore.
+    BtnVratit_->hide();
     BtnOK_->setEnabled(false);
     BtnCancel_->setEnabled(false);
+    BtnOverit_->setEnabled(false);
+    repaintNow();
+}
+
+void TFrObnova::workEnded() {
+    // Behind the notices of a run that has ended the dialog no longer says that it restores.
+    if (!working_ || workEnded_) return;
+    workEnded_ = true;
+    LbPracuji_->setText(QStringLiteral("Obnova skončila"));
+    LbPracuji_->adjustSize();
+    repaintNow();
 }
 
 void TFrObnova::repaintNow() {
@@ -389,6 +402,8 @@ void TFrObnova::showNotice(const std::u16string& caption,
     // A long restore ends while the operator works elsewhere: the taskbar's button flashes (the
     // window's urgency on X11) until the notice is looked at.
     if (!QApplication::activeWindow()) QApplication::alert(this);
+    // The notices come once the work is done (its progress window has closed).
+    if (!progress_) workEnded();
     // Good news with the information icon, anything else with the warning one.
     prompt::Info(caption, lines, isGoodNews(caption) ? 3 : 1, -1, -1, 0, u"");
     givenBack();

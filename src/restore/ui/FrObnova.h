@@ -45,6 +45,8 @@ public:
 
     // RestoreView.
     void enterWorkingState() override;
+    // The run is over (its notices follow): the large word says so.
+    void workEnded();
     void repaintNow() override;
     bool safetyCopyWanted() const override;
     RestoreJobOutcome runProgress(const RestoreJobInput& input) override;
@@ -93,6 +95,7 @@ private:
     RestoreChoice choice_;
     bool working_ = false;
     bool verifying_ = false;
+    bool workEnded_ = false;
     bool closing_ = false;
     bool allRestored_ = true;
     bool warned_ = false;

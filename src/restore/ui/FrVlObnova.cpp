@@ -341,7 +341,7 @@ void TFrVlObnova::updateProgress() {
         const QString running = prompt::toQString(runningBackupsText(snapshot));
         if (running != pbProgress_->darkText()) pbProgress_->setDarkText(running);
         showProgress(snapshot.percent, prompt::toQString(folderProgressLine(snapshot)),
-             snapshot.percent ? caption_ + QStringLiteral(" – %1 %").arg(*snapshot.percent)
+             snapshot.percent ? caption_ + QStringLiteral(" – %1\u00A0%").arg(*snapshot.percent)
                               : caption_);
         return;
     }

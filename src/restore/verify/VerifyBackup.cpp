@@ -182,16 +182,12 @@ bool validate(StepContext& c) {
     const bool cut = wentRound || grownLog.has_value();
     run.validated = gfix.started && gfix.exitCode == 0 && !gfix.timedOut && !foundErrors && !cut;
     if (!run.validated) {
-        Lines why = !gfix.started ? validationNotRunLines(plan.gfixProgram)
-                    : cut         ? validationRunawayLines(grownLog.value_or(std::u16string()))
-                                  : validationFailedLines(gbakWords(said, 6), gfix.timedOut);
-        if (run.report.why.empty()) {
-            run.report.why = std::move(why);
-        } else {
-            // After the indexes' words: one step, theirs, still ends the report.
-            why.pop_back();
-            run.report.why.insert(run.report.why.end() - 1, why.begin(), why.end());
-        }
+        const Lines why =
+            !gfix.started ? validationNotRunLines(plan.gfixProgram)
+            : cut ? validationRunawayLines(grownLog.value_or(std::u16string()), plan.log)
+                  : validationFailedLines(gbakWords(said, 6), gfix.timedOut, plan.log);
+        // After the indexes' words: one step, theirs, still ends the report.
+        run.report.why = furtherCause(run.report.why, why);
     }
     return true;
 }
@@ -209,14 +205,8 @@ bool count(StepContext& c) {
     run.counted = run.counts.has_value() && everyTableWhole(run.tables);
     if (run.counts) run.report.inactiveInBackup = inactiveInTheBackup(run.job.words, *run.counts);
     if (!run.counted) {
-        Lines why =
-            run.counts ? countsDisagreeLines(run.tables) : countsNotReadLines(plan.tools.isql);
-        if (run.report.why.empty()) {
-            run.report.why = std::move(why);
-        } else {
-            why.pop_back();
-            run.report.why.insert(run.report.why.end() - 1, why.begin(), why.end());
-        }
+        run.report.why = furtherCause(run.report.why, run.counts ? countsDisagreeLines(run.tables)
+                                                      : countsNotReadLines(plan.tools.isql, plan.log));
     }
     return true;
 }
