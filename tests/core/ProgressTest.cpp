@@ -144,37 +144,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EstimateCase{"nothingKnown", {}, {}, 3000, std::nullopt,
                      u"Připravuji obnovu · uplynulo 0:03"},
-        // The data's share before the pace is known: 10 % read of a restore whose indexes take
-        // 0.85 and last steps 0.01 of the data.
+        // The part done is the work done: 10 % read of a restore whose indexes take 0.6 and
+        // last steps 0.01 of the data.
         EstimateCase{"dataShareFirst", {{1000, kData}}, {{2000, 100}}, 3000, std::nullopt,
-                     u"Načítám data · 5\u00A0% · uplynulo 0:03"},
+                     u"Načítám data · 6\u00A0% · uplynulo 0:03"},
         // 400 bytes in 6 s since the reading began, 500 to go: 7.5 s of data, 14.5 s of data in
-        // all, 12.3 s of indexes and 0.15 s of last steps.
+        // all, 8.7 s of indexes and 0.15 s of last steps; half the data read.
         EstimateCase{"dataPaceAndIndexesAfter",
                      {{1000, kData}},
                      {{2000, 100}, {8000, 500}},
                      8000,
                      std::nullopt,
-                     u"Načítám data · 28\u00A0% · uplynulo 0:08 · zbývá asi 20\u00A0s"},
+                     u"Načítám data · 31\u00A0% · uplynulo 0:08 · zbývá asi 20\u00A0s"},
         // The same with what this database took last time: its indexes twice its data.
         EstimateCase{"dataWithHistory",
                      {{1000, kData}},
                      {{2000, 100}, {8000, 500}},
                      8000,
                      PhaseTimes{1000, 10000, 20000, 1000},
-                     u"Načítám data · 17\u00A0% · uplynulo 0:08 · zbývá asi 40\u00A0s"},
+                     u"Načítám data · 16\u00A0% · uplynulo 0:08 · zbývá asi 40\u00A0s"},
         // Nothing read is known (Windows' counters under Wine): the last restore alone, whose
-        // backup was twice the size: 20 s of data, 10 s of indexes.
+        // backup was twice the size: 20 s of data, its data's part by the time; its indexes
+        // half its data (a history long enough for its ratio to hold).
         EstimateCase{"historyAlone", {{1000, kData}}, {}, 5000, PhaseTimes{2000, 40000, 20000, 0},
-                     u"Načítám data · 16\u00A0% · uplynulo 0:05 · zbývá asi 30\u00A0s"},
-        // 100 s of data, so 85 s of indexes expected: 17 ms a record of their tables (5000
-        // in all); A 5 s into its 17 s.
+                     u"Načítám data · 13\u00A0% · uplynulo 0:05 · zbývá asi 30\u00A0s"},
+        // 100 s of data, so 60 s of indexes expected: 12 ms a record of their tables (5000
+        // in all); A 5 s into its 12 s.
         EstimateCase{"firstIndex",
                      {{1000, kIndexes}, {101000, kCreating}, {101000, kActivate + "A\n"}},
                      {},
                      106000,
                      std::nullopt,
-                     u"Vytvářím indexy: 1 z 3 · 56\u00A0% · uplynulo 1:46 · zbývá asi 1\u00A0min"},
+                     u"Vytvářím indexy: 1 z 3 · 65\u00A0% · uplynulo 1:46 · zbývá asi 1\u00A0min"},
         // A took 10 s: 10 ms a record; B 3 s into its 10 s, C's 30 s after it.
         EstimateCase{"paceOfTheIndexesBuilt",
                      {{1000, kIndexes},
@@ -184,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      114000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 75\u00A0% · uplynulo 1:54 · zbývá asi 40\u00A0s"},
-        // B three times as long as expected: still C's 30 s ahead, never "a few seconds".
+                     u"Vytvářím indexy: 2 z 3 · 74\u00A0% · uplynulo 1:54 · zbývá asi 40\u00A0s"},
+        // B three times as long as expected: still C's 30 s ahead and more of B the longer it
+        // runs over, never "a few seconds".
         EstimateCase{"overrunIndex",
                      {{1000, kIndexes},
                       {101000, kCreating},
@@ -194,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      141000,
                      std::nullopt,
-                     u"Vytvářím indexy: 2 z 3 · 81\u00A0% · uplynulo 2:21 · zbývá asi 35\u00A0s"},
+                     u"Vytvářím indexy: 2 z 3 · 79\u00A0% · uplynulo 2:21 · zbývá asi 40\u00A0s"},
         EstimateCase{"lastSteps",
                      {{1000, kIndexes},
                       {101000, kCreating},
@@ -209,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      131000,
                      std::nullopt,
-                     u"Vytvářím indexy (1) · 70\u00A0% · uplynulo 2:11 · zbývá asi 1\u00A0min"}),
+                     u"Vytvářím indexy (1) · 80\u00A0% · uplynulo 2:11 · zbývá asi 35\u00A0s"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A firm's database: a table of one row whose index gbak builds first (in 50 ms), then a table of
-// a million rows with two indexes (40 s each), after 100 s of data. Looked at twice a second as
+// a million rows with two indexes (30 s each, as this machine builds them), after 100 s of data. Looked at twice a second as
 // the window does, the time left is within 25 % (or 10 s) of the truth from a fifth of the
 // restore on, and never absurd: the one-row index must not set the pace for the million rows.
 TEST(RestoreProgress, SmallIndexFirstDoesNotSetThePace) {
@@ -232,10 +234,10 @@ TEST(RestoreProgress, SmallIndexFirstDoesNotSetThePace) {
         {100500, kCreating},
         {100500, kActivate + "PK_MALA\n"},
         {100550, kActivate + "PK_VELKA\n"},
-        {140550, kActivate + "IX_VELKA\n"},
-        {180550, "gbak:finishing, closing, and going home\n"},
+        {130550, kActivate + "IX_VELKA\n"},
+        {160550, "gbak:finishing, closing, and going home\n"},
     };
-    const std::int64_t end = 181000;
+    const std::int64_t end = 161000;
     size_t next = 0;
     std::int64_t worst = 0;
     for (time.now = 0; time.now < end; time.now += 500) {
@@ -390,5 +392,223 @@ TEST(RestoreProgress, ReportsOfProgressAreToldFromWhatWentWrong) {
         EXPECT_FALSE(restore::isProgressLine(line));
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The bar says what gbak does now, and into which file.
+TEST(RestoreProgress, BarTextFollowsThePhase) {
+    struct Case {
+        RestorePhase phase;
+        int begun, total;
+        bool verification;
+        std::u16string says;
+    };
+    const Case cases[] = {
+        {RestorePhase::Starting, 0, 0, false, u"Obnovuji data do /d/talux.gdb"},
+        {RestorePhase::Data, 0, 0, false, u"Obnovuji data do /d/talux.gdb"},
+        {RestorePhase::Data, 0, 0, true, u"Zkušební obnova do /d/talux.gdb"},
+        {RestorePhase::Indexes, 3, 12, false, u"Vytvářím indexy (3 z 12) v databázi /d/talux.gdb"},
+        {RestorePhase::Indexes, 1, 0, false, u"Vytvářím indexy v databázi /d/talux.gdb"},
+        {RestorePhase::Indexes, 2, 2, true,
+         u"Vytvářím indexy (2 z 2) ve zkušební databázi /d/talux.gdb"},
+        {RestorePhase::Finishing, 2, 2, false, u"Dokončuji obnovu databáze /d/talux.gdb"},
+        {RestorePhase::Finishing, 2, 2, true, u"Dokončuji zkušební obnovu /d/talux.gdb"},
+    };
+    for (const Case& c : cases) {
+        ProgressSnapshot snapshot;
+        snapshot.phase = c.phase;
+        snapshot.indexesBegun = c.begun;
+        snapshot.indexesTotal = c.total;
+        EXPECT_EQ(restore::progressBarText(snapshot, u"/d/talux.gdb", c.verification), c.says);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A real restore as it ran (bench/transcript.py): gbak -r -v's lines with the millisecond each
+// came, and the bytes of the backup read as the system told them.
+struct Transcript {
+    std::uint64_t size = 0;
+    std::int64_t end = 0;
+    struct Event {
+        std::int64_t at;
+        bool line;
+        std::string text;
+    };
+    std::vector<Event> events;
+};
+
+Transcript readTranscript(const std::string& name) {
+    Transcript t;
+    std::ifstream in(std::string(OBNOVA_SOURCE_DIR) + "/tests/core/transcripts/" + name);
+    EXPECT_TRUE(in) << name;
+    std::string row;
+    while (std::getline(in, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        if (row.rfind("size ", 0) == 0) {
+            t.size = std::stoull(row.substr(5));
+        } else if (row.rfind("end ", 0) == 0) {
+            t.end = std::stoll(row.substr(4));
+        } else {
+            const size_t a = row.find(' ');
+            const size_t b = row.find(' ', a + 1);
+            t.events.push_back({std::stoll(row.substr(0, a)), row.substr(a + 1, b - a - 1) == "L",
+                                row.substr(b + 1)});
+        }
+    }
+    return t;
+}
+
+struct Look {
+    std::int64_t at;
+    RestorePhase phase;
+    std::optional<int> percent;
+    std::optional<std::int64_t> remaining;
+};
+
+// The bytes read at `ms` of the restore as recorded: between two readings, as the reading went
+// (the system, asked then, would have told that much).
+std::uint64_t readAt(const Transcript& t, double ms) {
+    std::pair<double, double> before{0, 0};
+    for (const auto& e : t.events) {
+        if (e.line) continue;
+        const auto at = static_cast<double>(e.at);
+        const auto bytes = static_cast<double>(std::stoull(e.text));
+        if (at >= ms) {
+            if (at == before.first) return static_cast<std::uint64_t>(bytes);
+            const double part = (ms - before.first) / (at - before.first);
+            return static_cast<std::uint64_t>(before.second + part * (bytes - before.second));
+        }
+        before = {at, bytes};
+    }
+    return static_cast<std::uint64_t>(before.second);
+}
+
+// The restore replayed, `stretch` times slower (a slower machine, the same shape), looked at
+// twice a second as the window does.
+std::vector<Look> replay(const Transcript& t, std::optional<PhaseTimes> history, int stretch,
+                         std::optional<PhaseTimes>* measured = nullptr) {
+    TestClock time;
+    RestoreProgress progress(nullptr, u"Firma.gbk", t.size, time.clock(), history);
+    std::vector<Look> looks;
+    size_t next = 0;
+    const std::int64_t end = t.end * stretch;
+    for (time.now = 0; time.now < end; time.now += 500) {
+        while (next < t.events.size() && t.events[next].at * stretch <= time.now) {
+            const auto& e = t.events[next++];
+            if (e.line) progress.heard(e.text + "\n");
+        }
+        if (const std::uint64_t read = readAt(t, static_cast<double>(time.now) / stretch); read > 0) {
+            progress.setRead(read);
+        }
+        const ProgressSnapshot s = progress.snapshot();
+        looks.push_back({time.now, s.phase, s.percent, s.remainingMs});
+    }
+    while (next < t.events.size()) {
+        const auto& e = t.events[next++];
+        time.now = e.at * stretch;
+        if (e.line) progress.heard(e.text + "\n");
+    }
+    time.now = end;
+    if (measured) *measured = progress.measured();
+    return looks;
+}
+
+// What a history says: the database's last restore, from the tiny backup of a new firm, from
+// this very backup, or from one a hundred times larger (its data and indexes a hundred times
+// longer, its last steps the same).
+struct HistoryCase {
+    const char* name;
+    const char* transcript;
+    const char* tinyTranscript;
+    int stretch;
+};
+
+class RealRestore : public ::testing::TestWithParam<HistoryCase> {};
+
+// Whatever the history, the percentage grows with the part read from the first second, the
+// estimate from a fifth of the restore on is within 25 % of the time really left (or 10 s where
+// less than 40 s are left), never several times it, and does not grow while gbak keeps its pace.
+TEST_P(RealRestore, ProgressHoldsWhateverTheHistorySays) {
+    const HistoryCase& c = GetParam();
+    const Transcript large = readTranscript(c.transcript);
+    const Transcript tiny = readTranscript(c.tinyTranscript);
+    std::optional<PhaseTimes> tinyTimes;
+    replay(tiny, std::nullopt, 1, &tinyTimes);
+    ASSERT_TRUE(tinyTimes) << "the tiny restore's phases";
+    std::optional<PhaseTimes> ownTimes;
+    replay(large, std::nullopt, c.stretch, &ownTimes);
+    ASSERT_TRUE(ownTimes);
+    PhaseTimes huge = *ownTimes;
+    huge.backupSize *= 100;
+    huge.dataMs *= 100;
+    huge.indexMs *= 100;
+    const std::pair<const char*, std::optional<PhaseTimes>> histories[] = {
+        {"nothing known", std::nullopt},
+        {"a tiny backup's", tinyTimes},
+        {"this backup's", ownTimes},
+        {"a hundred times larger backup's", huge}};
+    const std::int64_t end = large.end * c.stretch;
+    for (const auto& [what, history] : histories) {
+        SCOPED_TRACE(what);
+        const std::vector<Look> looks = replay(large, history, c.stretch);
+        std::optional<int> lastPercent;
+        std::optional<std::int64_t> lastRemaining;
+        RestorePhase lastPhase = RestorePhase::Starting;
+        std::int64_t grewAt = 0;
+        int rises = 0;
+        int looksInData = 0;
+        for (const Look& look : looks) {
+            SCOPED_TRACE("at " + std::to_string(look.at) + " ms");
+            const std::int64_t truth = end - look.at;
+            if (look.at >= 1000 * c.stretch && look.phase == RestorePhase::Data) {
+                ASSERT_TRUE(look.percent.has_value()) << "a part read, and no percentage";
+                EXPECT_GT(*look.percent, 0);
+                // More is read: the percentage never stands for longer than two of its steps
+                // take (a second at the least).
+                EXPECT_LE(look.at - grewAt, std::max<std::int64_t>(1000, end / 50) + 500)
+                    << "stood at " << *look.percent << " %";
+            }
+            if (look.percent && (!lastPercent || *look.percent > *lastPercent)) grewAt = look.at;
+            if (lastPercent && look.percent) {
+                EXPECT_GE(*look.percent, *lastPercent);
+            }
+            if (look.remaining) {
+                EXPECT_LE(*look.remaining, 3 * truth + 10000) << "several times the truth";
+                if (look.at >= end / 5) {
+                    const std::int64_t allowed = truth >= 40000 ? truth / 4 : 10000;
+                    EXPECT_LE(std::abs(*look.remaining - truth), allowed)
+                        << *look.remaining << " for " << truth;
+                }
+                // While gbak reads, the time left runs down: it rises only where the reading
+                // slowed, and then by little (gbak's pace varies by some per cent).
+                if (lastRemaining && look.phase == RestorePhase::Data &&
+                    lastPhase == RestorePhase::Data && look.at >= end / 5) {
+                    EXPECT_LE(*look.remaining, *lastRemaining + *lastRemaining / 10 + 500)
+                        << "went up while gbak read";
+                    rises += *look.remaining > *lastRemaining ? 1 : 0;
+                    looksInData += 1;
+                }
+            }
+            if (look.percent) lastPercent = look.percent;
+            if (look.remaining) lastRemaining = look.remaining;
+            lastPhase = look.phase;
+        }
+        // Mostly it runs down with the clock: never up and down look by look.
+        EXPECT_LE(rises * 10, looksInData) << rises << " rises in " << looksInData << " looks";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transcripts, RealRestore,
+    ::testing::Values(HistoryCase{"oneTable", "large.txt", "tiny.txt", 1},
+                      HistoryCase{"oneTableSlowMachine", "large.txt", "tiny.txt", 10},
+                      HistoryCase{"eightTables", "many.txt", "tiny-many.txt", 1},
+                      HistoryCase{"eightTablesSlowMachine", "many.txt", "tiny-many.txt", 10}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

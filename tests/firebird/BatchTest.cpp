@@ -662,9 +662,9 @@ TEST_F(BatchTest, VerifyExitsByWhetherEveryBackupRestoresWhole) {
     fs::copy_file(samples_ / "Firma.gbk", backups_ / "A.gbk");
     const ShellResult one = batch("--verify " + quoted(backups_ / "A.gbk"));
     EXPECT_EQ(one.status, 0) << one.output;
-    EXPECT_THAT(one.output, HasSubstr("Záloha ověřena:\n  Soubor zálohy:\n  " +
-                                      (backups_ / "A.gbk").string() +
-                                      "\n  Záloha je v pořádku, lze ji obnovit"));
+    EXPECT_THAT(one.output, HasSubstr("Záloha ověřena:\n  Záloha je v pořádku, lze ji obnovit.\n"
+                                      "  Soubor zálohy:\n  " +
+                                      (backups_ / "A.gbk").string() + "\n"));
     const std::string big = bytesOf(samples_ / "big.gbk");
     std::ofstream(backups_ / "B.gbk", std::ios::binary) << big.substr(0, big.size() / 2);
     const ShellResult folder =

@@ -155,7 +155,7 @@ TEST_F(VerifyTest, BadBackupsAreToldWhy) {
         EXPECT_EQ(view_.notices[0].caption, u"Ověření zálohy");
         const std::string said = platform::toUtf8Lossy(view_.notices[0].text());
         EXPECT_THAT(said, HasSubstr(!c.gbakRan      ? "Záloha nebyla ověřena."
-                                    : c.restorable ? "Zálohu lze obnovit, ale s chybou:"
+                                    : c.restorable ? "Zálohu lze obnovit, ale s chybou indexů."
                                                    : "Zálohu nelze obnovit bez chyb."));
         EXPECT_THAT(said, HasSubstr(c.says));
         EXPECT_THAT(said, testing::Not(HasSubstr("Obnova neproběhla")));

@@ -444,10 +444,10 @@ private slots:
         });
         execWithin(window, "the window of a tool that read part of its backup");
         // 45 % of the backup read is the data's share of the whole restore so far: the indexes
-        // and the last steps take 0.86 of the data's time again. The part read is what the tool
+        // and the last steps take 0.61 of the data's time again. The part read is what the tool
         // has taken of the backup this process feeds it, the same on every system.
-        QCOMPARE(title, QStringLiteral("Obnova dat – 24\u00A0%"));
-        QCOMPARE(bar, 24 * 110 / 100);
+        QCOMPARE(title, QStringLiteral("Obnova dat – 27\u00A0%"));
+        QCOMPARE(bar, 27 * 110 / 100);
     }
 
     // What gbak says and how far it has read: the status line, the caption and the bar.
@@ -484,17 +484,21 @@ private slots:
         });
         execWithin(window, "the window of a restore shown in phases");
         QCOMPARE(seen.size(), size_t(2));
-        // The whole restore: 129 s of data at the pace of the reading, the indexes and the last
-        // steps after them.
-        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 25\u00A0%"));
+        // The part done is the part read, 45 %, of the data's share of the whole restore; the
+        // time left: 129 s of data at the pace of the reading, the indexes and the last steps
+        // after them.
+        QCOMPARE(seen[0].title, QStringLiteral("Obnova dat – 27\u00A0%"));
         QCOMPARE(seen[0].status,
-                 QStringLiteral("Načítám data · 25\u00A0% · uplynulo 1:00 · zbývá asi 3\u00A0min"));
-        QCOMPARE(seen[0].bar, 25 * 110 / 100);
-        // The data took 61 s: the indexes are expected to take 0.85 of it.
-        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 53\u00A0%"));
+                 QStringLiteral("Načítám data · 27\u00A0% · uplynulo 1:00 · zbývá asi 2\u00A0min"));
+        QCOMPARE(seen[0].bar, 27 * 110 / 100);
+        // The data took 61 s, done: the indexes are expected to take 0.6 of it, and the bar
+        // says the phase.
+        QCOMPARE(seen[1].title, QStringLiteral("Obnova dat – 62\u00A0%"));
         QCOMPARE(seen[1].status,
-                 QStringLiteral("Vytvářím indexy (1) · 53\u00A0% · uplynulo 1:01 · zbývá asi 55\u00A0s"));
-        QCOMPARE(seen[1].bar, 53 * 110 / 100);
+                 QStringLiteral("Vytvářím indexy (1) · 62\u00A0% · uplynulo 1:01 · zbývá asi 40\u00A0s"));
+        QCOMPARE(seen[1].bar, 62 * 110 / 100);
+        QVERIFY2(window.bar()->darkText().startsWith(QStringLiteral("Vytvářím indexy v databázi ")),
+                 qPrintable(window.bar()->darkText()));
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {

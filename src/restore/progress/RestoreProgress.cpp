@@ -25,15 +25,37 @@ constexpr double kEstimateFrom = 0.02;
 constexpr std::int64_t kEstimateAfterMs = 2000;
 
 // Where no earlier restore of the database tells how this machine builds its indexes: the index
-// phase and the last steps as parts of the data phase. Measured here (gbak 3.0.11, a table with
-// its primary key and two indexes, 1, 3 and 6 million rows, two runs each): the indexes took
-// 0.78 to 0.98 of the data's time, the last steps 0.003 to 0.02 of it (bench/README.md).
-constexpr double kIndexPerData = 0.85;
+// phase and the last steps as parts of the data phase. Measured here (gbak 3.0.11, 2027-01-02,
+// bench/transcript.py): a table with its primary key and two indexes of 1, 3 and 6 million rows
+// took 0.62, 0.60 and 0.57 of the data's time for its indexes; eight tables of 2.7 million rows
+// with a primary key and an index each, 0.42; the last steps 0.1 to 0.25 s.
+constexpr double kIndexPerData = 0.6;
 constexpr double kFinishPerData = 0.01;
 
-// An index that takes longer than expected is said to have this part of its expected time left
-// (never "a few seconds" while a large one is still being built).
-constexpr double kOverrunPart = 0.1;
+// An index that takes longer than expected is said to have this part of the time it has taken so
+// far still ahead (never "a few seconds" while a large one is still being built, and more the
+// longer it runs).
+constexpr double kOverrunPart = 0.3;
+constexpr double kOverrunFloor = 0.1;
+
+// A history is taken for this run's data before its own pace is measured only where its backup
+// was at least this alike in size (the smaller size over the larger): a tiny backup's restore is
+// mostly fixed costs and says nothing of a large one's pace.
+constexpr double kAlikeEnough = 0.5;
+
+// A history's ratio of indexes to data holds once its data phase took this long: the fixed cost
+// of starting the indexes (tens of milliseconds) is then a small part of it. A new firm's first
+// backup, restored in a few milliseconds, tells nothing of the ratio.
+constexpr std::int64_t kRatioHoldsAfterMs = 5000;
+
+// Of the work a phase has, the part counted done while its last unit still runs: never all of it
+// before gbak says the next.
+constexpr double kUnitAtMost = 0.95;
+
+// The time left shown grows only where a new estimate is this much over it (a part of the time
+// shown, at least kGrowAfterMs): the small jitter of the pace never makes it go up.
+constexpr double kGrowAfter = 0.2;
+constexpr std::int64_t kGrowAfterMs = 3000;
 
 // The indexes' own pace is trusted once this part of their work is done: before, one small index
 // (a table of one row built first) would say what a table of millions takes.
@@ -49,6 +71,15 @@ constexpr double kSmoothing = 0.3;
 
 std::int64_t times(double part, std::int64_t ms) {
     return static_cast<std::int64_t>(part * static_cast<double>(ms));
+}
+
+// What is left of something expected to take `expectedMs` that has taken `spentMs`: the rest,
+// and once it runs over, a part of its expected time that grows with the time it runs over.
+std::int64_t leftOf(std::int64_t expectedMs, std::int64_t spentMs) {
+    if (spentMs < expectedMs) {
+        return std::max(expectedMs - spentMs, times(kOverrunFloor, expectedMs));
+    }
+    return std::max(times(kOverrunFloor, expectedMs), times(kOverrunPart, spentMs - expectedMs));
 }
 
 // Minutes as an operator reads them: "25 min", "1 h", "1 h 5 min"; a number and its unit never
@@ -108,14 +139,28 @@ void RestoreProgress::record(std::uint64_t bytes, std::int64_t nowMs) {
     if (!firstRead_ && read_ > 0) firstRead_ = std::make_pair(nowMs, read_);
 }
 
-double RestoreProgress::indexPerData() const {
-    return history_ ? static_cast<double>(history_->indexMs) / static_cast<double>(history_->dataMs)
-                    : kIndexPerData;
+double RestoreProgress::likeness() const {
+    if (!history_ || history_->backupSize == 0 || size_ == 0) return 0;
+    const auto a = static_cast<double>(std::min<std::uint64_t>(size_, history_->backupSize));
+    const auto b = static_cast<double>(std::max<std::uint64_t>(size_, history_->backupSize));
+    return a / b;
 }
 
-double RestoreProgress::finishPerData() const {
-    return history_ ? static_cast<double>(history_->finishMs) / static_cast<double>(history_->dataMs)
-                    : kFinishPerData;
+double RestoreProgress::indexPerData() const {
+    // The history's own ratio as far as its restore was long enough for the ratio to hold (the
+    // same database, smaller or larger since), the ratio measured here for the rest: a tiny
+    // backup's indexes took mostly the fixed cost of starting them.
+    if (!history_) return kIndexPerData;
+    const double holds = std::min(1.0, static_cast<double>(history_->dataMs) /
+                                           static_cast<double>(kRatioHoldsAfterMs));
+    const double own = static_cast<double>(history_->indexMs) / static_cast<double>(history_->dataMs);
+    return holds * own + (1 - holds) * kIndexPerData;
+}
+
+std::int64_t RestoreProgress::finishTotal(std::int64_t dataMs) const {
+    // The last steps cost what they cost, whatever the size: as last time, never scaled.
+    if (history_) return history_->finishMs;
+    return times(kFinishPerData, dataMs);
 }
 
 std::optional<std::int64_t> RestoreProgress::dataTotal(std::int64_t nowMs) const {
@@ -136,20 +181,125 @@ std::optional<std::int64_t> RestoreProgress::dataTotal(std::int64_t nowMs) const
             return nowMs - began + left;
         }
     }
-    if (history_ && history_->backupSize > 0 && size_ > 0) {
-        // As last time, for a backup of this size.
+    if (history_ && likeness() >= kAlikeEnough) {
+        // As last time, for a backup of this size, until this run's own pace is measured.
         return times(static_cast<double>(size_) / static_cast<double>(history_->backupSize),
                      history_->dataMs);
     }
     return std::nullopt;
 }
 
+double RestoreProgress::currentIndexWork(std::int64_t nowMs, double pace,
+                                         double records) const {
+    // An index's part done goes with its time at the expected pace, never to its whole.
+    const std::int64_t began = output_.lastIndexBegan().value_or(*output_.indexesBegan());
+    const double expected = pace * records;
+    if (expected <= 0) return 0;
+    const double part = static_cast<double>(nowMs - began) / expected;
+    return std::min(part, kUnitAtMost) * records;
+}
+
+RestoreProgress::IndexWork RestoreProgress::indexWork() const {
+    IndexWork w;
+    // Each index stands for the records of its table; where those are not known, all count
+    // alike.
+    for (const auto& index : output_.indexes()) {
+        w.each.push_back(static_cast<double>(output_.records(index.table)));
+    }
+    if (std::all_of(w.each.begin(), w.each.end(), [](double r) { return r == 0; })) {
+        std::fill(w.each.begin(), w.each.end(), 1.0);
+    }
+    for (double& r : w.each) r = std::max(r, 1.0);
+    w.total = std::accumulate(w.each.begin(), w.each.end(), 0.0);
+    w.current = output_.indexesBegun() - 1;
+    if (w.current >= 0 && w.current < static_cast<int>(w.each.size())) {
+        w.done = std::accumulate(w.each.begin(), w.each.begin() + w.current, 0.0);
+    }
+    return w;
+}
+
+double RestoreProgress::indexPace(const IndexWork& w, std::int64_t expectedMs) const {
+    // Milliseconds a record takes: as the indexes built so far took, once they stand for enough
+    // of the work; else as this restore's data phase says (the indexes take their part of it,
+    // spread over the records of their tables).
+    const std::int64_t phaseBegan = *output_.indexesBegan();
+    const std::int64_t curBegan = output_.lastIndexBegan().value_or(phaseBegan);
+    if (w.done >= kIndexPaceFrom * w.total && w.done > 0) {
+        return static_cast<double>(curBegan - phaseBegan) / w.done;
+    }
+    return static_cast<double>(expectedMs) / w.total;
+}
+
+std::optional<double> RestoreProgress::partDone(std::int64_t nowMs) const {
+    // Of the whole restore, from the work done: what gbak has read of the backup, the indexes
+    // built (weighed by their tables' records), the last steps; each phase weighed by its
+    // expected share of the time. Never from the time alone, so that it moves while gbak works,
+    // whatever a history says.
+    const std::optional<std::int64_t> data = dataTotal(nowMs);
+    const double indexShare = indexPerData();
+    const double finishShare =
+        data && *data > 0 ? static_cast<double>(finishTotal(*data)) / static_cast<double>(*data)
+                          : kFinishPerData;
+    const double whole = 1 + indexShare + finishShare;
+    switch (output_.phase()) {
+        case RestorePhase::Starting:
+            if (read_ == 0 || size_ == 0) return std::nullopt;
+            [[fallthrough]];
+        case RestorePhase::Data:
+            if (read_ > 0 && size_ > 0) {
+                return static_cast<double>(read_) / static_cast<double>(size_) / whole;
+            }
+            if (data && *data > 0 && output_.phase() == RestorePhase::Data) {
+                // Nothing tells what gbak has read (the system keeps no count of it): the data
+                // phase by its time as the history expects it.
+                const std::int64_t began = output_.dataBegan().value_or(start_);
+                return std::min(static_cast<double>(nowMs - began) / static_cast<double>(*data),
+                                kUnitAtMost) /
+                       whole;
+            }
+            return std::nullopt;
+        case RestorePhase::Indexes: {
+            const IndexWork w = indexWork();
+            double built = 0;
+            const std::int64_t expected =
+                data ? times(indexShare, *data) : 0;
+            if (w.each.empty() || w.current < 0 || w.current >= static_cast<int>(w.each.size())) {
+                // Nothing known of the indexes one by one: the phase as a whole, by its time.
+                if (expected > 0) {
+                    built = std::min(static_cast<double>(nowMs - *output_.indexesBegan()) /
+                                         static_cast<double>(expected),
+                                     kUnitAtMost);
+                }
+            } else {
+                const double pace = expected > 0 ? indexPace(w, expected) : 0;
+                built = (w.done + currentIndexWork(nowMs, pace, w.each[static_cast<size_t>(w.current)])) /
+                        w.total;
+                // Once the indexes built tell their pace, their share is what it makes of them.
+                if (data && *data > 0 && pace > 0) {
+                    const double share = pace * w.total / static_cast<double>(*data);
+                    return (1 + share * built) / (1 + share + finishShare);
+                }
+            }
+            return (1 + indexShare * built) / whole;
+        }
+        case RestorePhase::Finishing: {
+            const std::int64_t finish = data ? finishTotal(*data) : 0;
+            const std::int64_t began = output_.finishingBegan().value_or(nowMs);
+            const double part =
+                finish > 0 ? std::min(static_cast<double>(nowMs - began) / static_cast<double>(finish),
+                                      kUnitAtMost)
+                           : 0;
+            return (1 + indexShare + finishShare * part) / whole;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const {
     const double indexPart = indexPerData();
-    const double finishPart = finishPerData();
     const std::optional<std::int64_t> data = dataTotal(nowMs);
     if (!data) return std::nullopt;
-    const std::int64_t finish = times(finishPart, *data);
+    const std::int64_t finish = finishTotal(*data);
     switch (output_.phase()) {
         case RestorePhase::Starting:
             return *data + times(indexPart, *data) + finish;
@@ -160,44 +310,23 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
         }
         case RestorePhase::Indexes: {
             const std::int64_t expected = times(indexPart, *data);
-            const auto& indexes = output_.indexes();
-            // Each index stands for the records of its table; where those are not known, all
-            // count alike.
-            std::vector<double> work;
-            for (const auto& index : indexes) {
-                work.push_back(static_cast<double>(output_.records(index.table)));
-            }
-            if (std::all_of(work.begin(), work.end(), [](double w) { return w == 0; })) {
-                std::fill(work.begin(), work.end(), 1.0);
-            }
-            for (double& w : work) w = std::max(w, 1.0);
-            const double total = std::accumulate(work.begin(), work.end(), 0.0);
+            const IndexWork w = indexWork();
             const std::int64_t phaseBegan = *output_.indexesBegan();
-            const int current = output_.indexesBegun() - 1;
-            if (work.empty() || current < 0 || current >= static_cast<int>(work.size())) {
+            if (w.each.empty() || w.current < 0 || w.current >= static_cast<int>(w.each.size())) {
                 // Nothing known of the indexes one by one: the phase as a whole.
-                const std::int64_t spent = nowMs - phaseBegan;
-                return std::max(expected - spent, times(kOverrunPart, expected)) + finish;
+                return leftOf(expected, nowMs - phaseBegan) + finish;
             }
-            const auto cur = static_cast<size_t>(current);
-            const double done = std::accumulate(work.begin(), work.begin() + static_cast<long>(cur), 0.0);
+            const auto cur = static_cast<size_t>(w.current);
+            const double pace = indexPace(w, expected);
             const std::int64_t curBegan = output_.lastIndexBegan().value_or(phaseBegan);
-            // Milliseconds a record takes: as the indexes built so far took, once they stand for
-            // enough of the work; else as this restore's data phase says (the indexes take their
-            // part of it, spread over the records of their tables).
-            const double pace = done >= kIndexPaceFrom * total
-                                    ? static_cast<double>(curBegan - phaseBegan) / done
-                                    : static_cast<double>(expected) / total;
-            const auto expectedCurrent = static_cast<std::int64_t>(pace * work[cur]);
-            const std::int64_t spentCurrent = nowMs - curBegan;
-            const std::int64_t currentLeft = std::max(expectedCurrent - spentCurrent,
-                                                      times(kOverrunPart, expectedCurrent));
-            const double after = total - done - work[cur];
+            const auto expectedCurrent = static_cast<std::int64_t>(pace * w.each[cur]);
+            const std::int64_t currentLeft = leftOf(expectedCurrent, nowMs - curBegan);
+            const double after = w.total - w.done - w.each[cur];
             return currentLeft + static_cast<std::int64_t>(pace * after) + finish;
         }
         case RestorePhase::Finishing: {
             const std::int64_t began = output_.finishingBegan().value_or(nowMs);
-            return std::max<std::int64_t>(finish - (nowMs - began), 0);
+            return leftOf(finish, nowMs - began);
         }
     }
     return std::nullopt;
@@ -208,19 +337,30 @@ std::optional<std::int64_t> RestoreProgress::shownRemaining(std::int64_t nowMs) 
     if (!estimate) return std::nullopt;
     // Never over a sane bound: a whole restore far longer than expected is still told as long.
     if (const auto data = dataTotal(nowMs)) {
-        const auto whole = static_cast<double>(*data) * (1 + indexPerData() + finishPerData());
+        const auto whole = static_cast<double>(*data) * (1 + indexPerData()) +
+                           static_cast<double>(finishTotal(*data));
         const auto bound = static_cast<std::int64_t>(kSaneBound * whole);
         *estimate = std::min(*estimate, std::max<std::int64_t>(bound, 60 * 1000));
     }
-    // The moment the restore is expected to end, moved part of the way towards each new one;
-    // a new phase starts from its own.
+    // The moment the restore is expected to end, moved part of the way towards each new one
+    // that is sooner; a later one moves it only where it is later by more than the jitter of
+    // the pace, so that the time shown runs down with the clock while the work keeps its pace.
     const std::int64_t end = nowMs + *estimate;
-    if (!smoothedEnd_ || smoothedPhase_ != output_.phase()) {
-        smoothedEnd_ = end;
-    } else {
-        *smoothedEnd_ += static_cast<std::int64_t>(kSmoothing * static_cast<double>(end - *smoothedEnd_));
-    }
+    const bool newPhase = smoothedPhase_ != output_.phase();
     smoothedPhase_ = output_.phase();
+    if (!smoothedEnd_ || (newPhase && end < *smoothedEnd_)) {
+        // A new phase that ends sooner starts from its own estimate: what the last one expected
+        // of it is done with.
+        smoothedEnd_ = end;
+    } else if (end < *smoothedEnd_) {
+        *smoothedEnd_ += static_cast<std::int64_t>(kSmoothing * static_cast<double>(end - *smoothedEnd_));
+    } else {
+        const std::int64_t shown = std::max<std::int64_t>(*smoothedEnd_ - nowMs, 0);
+        const std::int64_t slack = std::max(times(kGrowAfter, shown), kGrowAfterMs);
+        if (end - *smoothedEnd_ > slack) {
+            *smoothedEnd_ += static_cast<std::int64_t>(kSmoothing * static_cast<double>(end - *smoothedEnd_));
+        }
+    }
     return std::max<std::int64_t>(*smoothedEnd_ - nowMs, 0);
 }
 
@@ -243,15 +383,7 @@ ProgressSnapshot RestoreProgress::snapshot() {
     snapshot.indexesBegun = output_.indexesBegun();
     snapshot.indexesTotal = static_cast<int>(output_.indexes().size());
     snapshot.remainingMs = shownRemaining(now);
-    std::optional<double> part;
-    if (snapshot.remainingMs) {
-        const auto whole = static_cast<double>(snapshot.elapsedMs + *snapshot.remainingMs);
-        if (whole > 0) part = static_cast<double>(snapshot.elapsedMs) / whole;
-    } else if (snapshot.phase <= RestorePhase::Data && read_ > 0 && size_ > 0) {
-        // The data's share of the whole restore, before the pace of the reading is known.
-        part = static_cast<double>(read_) / static_cast<double>(size_) /
-               (1 + indexPerData() + finishPerData());
-    }
+    const std::optional<double> part = partDone(now);
     if (part) {
         // Never back, and never done before gbak is.
         shownPercent_ = std::max(shownPercent_, std::min(99, static_cast<int>(*part * 100)));
@@ -309,6 +441,26 @@ std::u16string durationText(std::int64_t ms) {
     const std::int64_t seconds = std::max<std::int64_t>(1, (ms + 500) / 1000);
     if (seconds < 60) return number(seconds) + u"\u00A0s";
     return minutesText((seconds + 30) / 60);
+}
+
+std::u16string progressBarText(const ProgressSnapshot& s, const std::u16string& target,
+                               bool verification) {
+    switch (s.phase) {
+        case RestorePhase::Starting:
+        case RestorePhase::Data:
+            break;
+        case RestorePhase::Indexes: {
+            std::u16string text = u"Vytvářím indexy";
+            if (s.indexesTotal > 0 && s.indexesBegun > 0) {
+                text += u" (" + number(s.indexesBegun) + u" z " + number(s.indexesTotal) + u")";
+            }
+            return text + (verification ? u" ve zkušební databázi " : u" v databázi ") + target;
+        }
+        case RestorePhase::Finishing:
+            return (verification ? u"Dokončuji zkušební obnovu " : u"Dokončuji obnovu databáze ") +
+                   target;
+    }
+    return (verification ? u"Zkušební obnova do " : u"Obnovuji data do ") + target;
 }
 
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& s) {

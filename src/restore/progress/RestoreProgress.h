@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "restore/verdict/GbakOutput.h"
 #include "restore/records/PhaseTimes.h"
@@ -60,10 +61,29 @@ private:
     std::optional<std::int64_t> remaining(std::int64_t nowMs) const;
     // The time left as shown: bounded, and smoothed from one look to the next.
     std::optional<std::int64_t> shownRemaining(std::int64_t nowMs);
-    // The index phase's and the last steps' length for each unit of the data phase's: as the
-    // last good restore of this database took them, else as measured here once.
+    // How alike the history's backup was to this one in size: the smaller over the larger, 0
+    // without a history.
+    double likeness() const;
+    // The index phase's length for each unit of the data phase's: the history's as far as its
+    // restore was long enough to tell it, else as measured here once; the last steps' length, a
+    // fixed cost.
     double indexPerData() const;
-    double finishPerData() const;
+    std::int64_t finishTotal(std::int64_t dataMs) const;
+    // The indexes' work, each the records of its table; the one being built, and the work of
+    // those before it.
+    struct IndexWork {
+        std::vector<double> each;
+        double total = 0;
+        double done = 0;
+        int current = -1;
+    };
+    IndexWork indexWork() const;
+    // Milliseconds an index takes for each record of its table.
+    double indexPace(const IndexWork& work, std::int64_t expectedMs) const;
+    // Of the index being built, the records counted done at `nowMs`.
+    double currentIndexWork(std::int64_t nowMs, double pace, double records) const;
+    // The whole restore's part done from the work done, where anything tells it.
+    std::optional<double> partDone(std::int64_t nowMs) const;
     // The data phase's whole length: measured once over, else estimated from the pace of the
     // reading; nullopt while nothing tells it.
     std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
@@ -104,6 +124,12 @@ std::u16string clockText(std::int64_t ms);
 std::u16string remainingText(std::int64_t ms);
 // How long something took, as an operator reads it: "45 s", "3 min", "1 h 20 min".
 std::u16string durationText(std::int64_t ms);
+
+// The text on the window's bar, following the phase: "Obnovuji data do …" (a verification's
+// "Zkušební obnova do …") while gbak starts and reads, "Vytvářím indexy (3 z 12) v databázi …",
+// "Dokončuji obnovu databáze …".
+std::u16string progressBarText(const ProgressSnapshot& snapshot, const std::u16string& target,
+                               bool verification);
 
 // The window's caption with the part done, where it is known: "Obnova dat – 45 %".
 std::u16string progressCaption(const std::u16string& caption, const ProgressSnapshot& snapshot);

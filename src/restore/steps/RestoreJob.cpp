@@ -23,11 +23,11 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         if (input.verification) {
             sink.setCaption(u"Ověření zálohy");
             sink.setHeading(u"Ověřuji zálohu " + input.source);
-            sink.setBarText(u"Zkušební obnova do " + input.target);
+            sink.setBarText(progressBarText({}, input.target, true));
         } else {
             sink.setCaption(u"Obnova dat");
             sink.setHeading(u"Obnovuji data z " + input.source);
-            sink.setBarText(u"Obnovuji data do " + input.target);
+            sink.setBarText(progressBarText({}, input.target, false));
         }
         platform::RunOptions options;
         options.outputFile = input.logPath;

@@ -155,31 +155,35 @@ Lines inactiveLines(const std::vector<std::string>& indexes) {
 }  // namespace
 
 Lines verifyReportLines(const VerifyReport& report) {
-    Lines lines{u"Soubor zálohy:", report.backup};
-    if (report.stopped) return lines + report.why;
-    // One verdict a backup, first: in order, not verified at all (refused before gbak), restorable
-    // with indexes to mend, not restorable without errors.
-    if (!report.restored) return lines + Lines{u"Záloha nebyla ověřena."} + report.why;
+    // One verdict a backup, on the first line: in order, not verified at all (refused before
+    // gbak, or stopped), restorable with indexes to mend, not restorable without errors; the
+    // backup it speaks of, then why.
+    const Lines backup{u"Soubor zálohy:", report.backup};
+    if (report.stopped) {
+        return Lines(report.why.begin(), report.why.begin() + (report.why.empty() ? 0 : 1)) +
+               backup + Lines(report.why.begin() + (report.why.empty() ? 0 : 1), report.why.end());
+    }
+    if (!report.restored) return Lines{u"Záloha nebyla ověřena."} + backup + report.why;
     if (!report.whole) {
-        const std::u16string verdict = report.restorable ? u"Zálohu lze obnovit, ale s chybou:"
+        const std::u16string verdict = report.restorable ? u"Zálohu lze obnovit, ale s chybou indexů."
                                                          : u"Zálohu nelze obnovit bez chyb.";
-        return lines + Lines{verdict} + inactiveLines(report.inactiveInBackup) + report.why;
+        return Lines{verdict} + backup + inactiveLines(report.inactiveInBackup) + report.why;
     }
     const std::u16string indexes = report.inactiveInBackup.empty()
                                        ? u"všechny indexy se vytvořily"
                                        : u"všechny aktivní indexy se vytvořily";
-    lines = lines +
-            Lines{u"Záloha je v pořádku, lze ji obnovit: program gbak ji obnovil bez chyby, " +
-                      indexes +
-                      u", obnovená databáze obsahuje každý záznam, který program gbak "
-                      u"obnovil, a kontrola databáze programem gfix nenašla chyby.",
-                  u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") +
-                      u", " + counted(report.records, u"záznam", u"záznamy", u"záznamů") + u"."} +
-            inactiveLines(report.inactiveInBackup) +
-            Lines{u"Zkušební obnova trvala " + durationText(report.restoreMs) +
-                      u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
-                  u"Obnovená databáze zabírá " + sizeText(report.databaseBytes) +
-                      u"; tolik místa obnova potřebuje."};
+    Lines lines =
+        Lines{u"Záloha je v pořádku, lze ji obnovit."} + backup +
+        Lines{u"Program gbak ji obnovil bez chyby, " + indexes +
+                  u", obnovená databáze obsahuje každý záznam, který program gbak obnovil, a "
+                  u"kontrola databáze programem gfix nenašla chyby.",
+              u"Obnoveno: " + counted(report.tables, u"tabulka", u"tabulky", u"tabulek") + u", " +
+                  counted(report.records, u"záznam", u"záznamy", u"záznamů") + u"."} +
+        inactiveLines(report.inactiveInBackup) +
+        Lines{u"Zkušební obnova trvala " + durationText(report.restoreMs) +
+                  u"; asi tak dlouho bude trvat i skutečná obnova na tomto počítači.",
+              u"Obnovená databáze zabírá " + sizeText(report.databaseBytes) +
+                  u"; tolik místa obnova potřebuje."};
     if (!report.convertedFrom.empty()) {
         lines.push_back(u"Starý text zálohy byl převeden z kódové stránky " + report.convertedFrom +
                         u".");

@@ -108,6 +108,7 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
       stop_(input.stop ? *input.stop : ownStop_),
       control_(&stop_) {
     verification_ = input.verification;
+    target_ = input.target;
     build(verification_ ? QStringLiteral("Ověření zálohy") : QStringLiteral("Obnova dat"));
     progress_ = std::make_unique<RestoreProgress>(
         &control_, input.source, platform::fileSize(input.source).value_or(0), clock_,
@@ -351,6 +352,11 @@ void TFrVlObnova::updateProgress() {
         paceFrom_ = aktpozice;
     }
     phase_ = snapshot.phase;
+    // The bar says the phase once gbak has read the backup (the worker set the first words).
+    if (snapshot.phase >= RestorePhase::Indexes) {
+        const QString bar = prompt::toQString(progressBarText(snapshot, target_, verification_));
+        if (bar != pbProgress_->darkText()) pbProgress_->setDarkText(bar);
+    }
     showProgress(snapshot.percent, prompt::toQString(progressLine(snapshot)),
          prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot)));
 }

@@ -130,6 +130,8 @@ private:
     RestoreJobOutcome outcome_;
     std::unique_ptr<platform::TaskbarProgress> taskbar_;  // while the window is shown
     QString caption_;
+    // What gbak restores into, named on the bar with the phase.
+    std::u16string target_;
     // The part of the backup read, where known: the bar shows it instead of the time's pace.
     std::optional<int> percent_;
     // Where the time's pace starts again (the index phase begins at an empty bar).
