@@ -16,11 +16,11 @@ set(CPACK_NSIS_PACKAGE_NAME "Obnova databáze")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "obnova.exe")
 # The window's caption names the program as Czech does ("Instalace programu …", not NSIS's
 # "Instalace Obnova databáze"), the line at the foot names this program and its version rather
-# than the installer maker's build, and the space lines go: NSIS writes "32.5 MB" with a decimal
+# than the installer maker's build (set here: CPack's own form asks for a trim that makensis on
+# Linux refuses), and the space lines go: NSIS writes "32.5 MB" with a decimal
 # point whatever the language, and a program of a few megabytes needs no such line.
 set(CPACK_NSIS_DEFINES
-    "Caption \"Instalace programu Obnova databáze\"\n  UninstallCaption \"Odinstalace programu Obnova databáze\"\n  SpaceTexts none")
-set(CPACK_NSIS_BRANDING_TEXT "Obnova databáze ${PROJECT_VERSION}")
+    "Caption \\\"Instalace programu Obnova databáze\\\"\n  UninstallCaption \\\"Odinstalace programu Obnova databáze\\\"\n  SpaceTexts none\n  BrandingText \\\"Obnova databáze ${PROJECT_VERSION}\\\"")
 set(CPACK_PACKAGE_EXECUTABLES "obnova" "Obnova databáze")
 # The finish page offers to start the program.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN "obnova.exe")

@@ -32,10 +32,18 @@ RestoreJobOutcome ConsoleView::runProgress(const RestoreJobInput& input) {
     NullJobSink sink;
     // A stop given at any moment ends this gbak, also one given before it started.
     platform::RunControl control(&stop_);
-    RestoreProgress progress(&control, input.source, platform::fileSize(input.source).value_or(0),
-                             steadyMs, input.history);
+    const std::uint64_t size = platform::fileSize(input.source).value_or(0);
+    RestoreProgress progress(&control, input.source, size, steadyMs, input.history);
     std::optional<ProgressLine> line;
-    if (progressLine_) line.emplace(err_, [&progress] { return progressLine(progress.snapshot()); });
+    if (progressLine_) {
+        line.emplace(err_, [&progress, &input, size] {
+            const ProgressSnapshot own = progress.snapshot();
+            if (!input.folderPlace) return progressLine(own);
+            // One of a folder restored one at a time: the folder's progress.
+            return folderPlaceLine(*input.folderPlace,
+                                   inTheFolder(own, size, *input.folderPlace));
+        });
+    }
     return runRestoreJob(input, sink, &control, &progress);
 }
 

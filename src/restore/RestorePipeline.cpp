@@ -159,6 +159,15 @@ void RestorePipeline::runFolder() {
         runConcurrently(plans, jobs);
         return;
     }
+    // One at a time, each shows the folder's progress: its place among the backups' bytes.
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t all = 0;
+    for (const RestorePlan& plan : plans) {
+        sizes.push_back(platform::fileSize(plan.backup).value_or(0));
+        all += sizes.back();
+    }
+    const std::int64_t began = steadyMs();
+    std::uint64_t before = 0;
     for (size_t i = 0; i < plans.size(); ++i) {
         if (stopped()) {
             allRestored_ = false;
@@ -166,7 +175,12 @@ void RestorePipeline::runFolder() {
             break;
         }
         show_.repaintNow();
-        const BackupOutcome outcome = restorePlanned(plans[i]);
+        std::optional<FolderPlace> place;
+        if (plans.size() > 1) {
+            place = FolderPlace{i, plans.size(), before, all - before - sizes[i], steadyMs() - began};
+        }
+        before += sizes[i];
+        const BackupOutcome outcome = restorePlanned(plans[i], nullptr, 0, place);
         showEnded(plans[i], outcome);
         if (outcome.ending == Ending::Stopped) {
             // The stopped one first, then those never begun.
@@ -319,10 +333,11 @@ BackupOutcome RestorePipeline::restoreOne(const std::u16string& workingFolder) {
 }
 
 BackupOutcome RestorePipeline::restorePlanned(const RestorePlan& plan, FolderProgress* folder,
-                                              size_t slot) {
+                                              size_t slot, std::optional<FolderPlace> place) {
     BackupRun run(plan);
     run.folder = folder;
     run.slot = slot;
+    run.folderPlace = place;
     StepContext context{run, job_, shared_, settings_};
     BackupOutcome outcome = restoreBackup(context);
     told(outcome);

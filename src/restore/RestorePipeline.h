@@ -78,7 +78,7 @@ private:
     RestorePlan planCurrent(const std::u16string& workingFolder);
     // One backup's steps, on any thread; what to tell stays in its outcome.
     BackupOutcome restorePlanned(const RestorePlan& plan, FolderProgress* folder = nullptr,
-                                 size_t slot = 0);
+                                 size_t slot = 0, std::optional<FolderPlace> place = std::nullopt);
     // Tells one backup's end.
     void showEnded(const RestorePlan& plan, const BackupOutcome& outcome);
     // How many backups of the folder are restored at once: every core (a server: one), or as

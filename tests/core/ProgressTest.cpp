@@ -612,3 +612,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A backup restored one at a time in its folder shows the folder's progress: the second of four
+// backups of 100 bytes each, half done after the first took 10 s, is three eighths of the
+// folder; what is left of it, then two more at the folder's pace.
+TEST(RestoreProgress, OneOfAFolderShowsTheFolders) {
+    ProgressSnapshot own;
+    own.phase = RestorePhase::Data;
+    own.percent = 50;
+    own.elapsedMs = 5000;
+    own.remainingMs = 5000;
+    const restore::FolderPlace place{1, 4, 100, 200, 10000};
+    const ProgressSnapshot folder = restore::inTheFolder(own, 100, place);
+    EXPECT_EQ(folder.percent, 37);
+    EXPECT_EQ(folder.elapsedMs, 15000);
+    // 150 bytes in 15 s: the 200 after take 20 s.
+    EXPECT_EQ(folder.remainingMs, 25000);
+    EXPECT_EQ(restore::folderPlaceLine(place, folder),
+              u"Záloha 2 z 4 · Načítám data · 37\u00A0% · uplynulo 0:15 · zbývá asi 25\u00A0s");
+    // The first, before anything is read: nothing to tell of the others' pace yet.
+    ProgressSnapshot starting;
+    const ProgressSnapshot first = restore::inTheFolder(starting, 100, {0, 4, 0, 300, 0});
+    EXPECT_FALSE(first.percent);
+    EXPECT_FALSE(first.remainingMs);
+}
+
+}  // namespace

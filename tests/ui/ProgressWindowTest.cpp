@@ -501,6 +501,37 @@ private slots:
                  qPrintable(window.bar()->darkText()));
     }
 
+    // One of a folder restored one at a time: the caption, the status and the bar are the
+    // folder's, not the backup's own ("zbývá pár sekund" while others are still to come).
+    void oneOfAFolderShowsTheFoldersProgress() {
+        QTemporaryDir dir;
+        std::atomic<std::int64_t> now{0};
+        RestoreJobInput input = job(dir, {u"--wait-for", releaseFile(dir)});
+        input.source = backupOf(dir, 1000);
+        QVERIFY(!input.source.empty());
+        input.folderPlace = restore::FolderPlace{1, 3, 1000, 1000, 60000};
+        TFrVlObnova window(input, nullptr, 0, [&now] { return now.load(); });
+        QString title, status;
+        whenModalShown([&](QWidget*) {
+            RestoreProgress& progress = window.progress();
+            progress.heard("gbak:restoring data for table FIRMA\n");
+            now = 10000;
+            progress.setRead(100);
+            now = 40000;
+            progress.setRead(1000);
+            window.updateProgress();
+            title = window.windowTitle();
+            status = window.status()->fullText();
+            release(dir);
+        });
+        execWithin(window, "the window of one backup of a folder");
+        // Its own: all read, 62 %; the folder's: the first backup and 62 % of this one, of
+        // three alike.
+        QCOMPARE(title, QStringLiteral("Obnova dat – 54\u00A0%"));
+        QVERIFY2(status.startsWith(QStringLiteral("Záloha 2 z 3 · Načítám data · 54\u00A0% · uplynulo 1:40")),
+                 qPrintable(status));
+    }
+
     void requestsForAWindowThatIsGoneAreDropped() {
         QTemporaryDir first;
         // Never shown: its destruction waits for the worker, whose requests are still queued.

@@ -398,6 +398,10 @@ private slots:
         QVERIFY(!f.form->btnOK()->isEnabled());
         QVERIFY(!f.form->btnCancel()->isEnabled());
         QVERIFY(!f.form->btnVerify()->isEnabled());
+        // Drawn as disabled too: its icon greyed, as Storno's is.
+        const QIcon verifyIcon = f.form->btnVerify()->icon();
+        QVERIFY(verifyIcon.pixmap(16, QIcon::Disabled).toImage() !=
+                verifyIcon.pixmap(16, QIcon::Normal).toImage());
         QVERIFY(!f.form->btnUndo()->isVisible());
         QTest::keyClick(f.form.get(), Qt::Key_Escape);
         f.form->close();

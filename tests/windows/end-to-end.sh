@@ -68,6 +68,9 @@ window_status=0
 notice=""
 # A command run while the notice waits for its OK (the hold must have ended by then).
 while_notice=""
+# Run with the dialog found, before it is confirmed; and once confirmed, with the progress window.
+before_confirm=""
+while_progress=""
 # restore_in_window ARGS...: starts obnova.exe, confirms with Tab and Enter, answers the notice
 # with Enter; sets $notice to its caption and $window_status to the program's exit status.
 restore_in_window() {
@@ -85,7 +88,15 @@ restore_in_window() {
         window_status=-1
         return
     fi
+    [ -n "$before_confirm" ] && eval "$before_confirm"
     xdotool windowfocus --sync "$id" key Tab key Return
+    if [ -n "$while_progress" ]; then
+        for _ in $(seq 300); do
+            xdotool search --onlyvisible --name '^Obnova dat' >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        eval "$while_progress"
+    fi
     # xdotool matches names without regard to case: the caption is read back exactly.
     for _ in $(seq 1200); do
         id=$(xdotool search --onlyvisible --name '^(V pořádku|Chyba|Upozornění)$' 2>/dev/null |
@@ -143,9 +154,13 @@ password_folders() { find "$WINEPREFIX/drive_c" -maxdepth 7 -name 'obnova-heslo-
 # is written.
 setup "database Firma" make_database "$database" 7
 old_inode=$(inode "$database")
-while_notice='waiting_lock=$(leftovers "$program/data/Firma"); waiting_record=$(grep -q "outcome=restored" "$database.obnova-historie" && echo saved)'
+mkdir -p "$build/screenshots"
+# The dialog, its success notice: pictures kept for looking at.
+before_confirm='sleep 0.5; import -window root "$build/screenshots/restore-dialog.png" 2>/dev/null'
+while_notice='waiting_lock=$(leftovers "$program/data/Firma"); waiting_record=$(grep -q "outcome=restored" "$database.obnova-historie" && echo saved); import -window root "$build/screenshots/restore-success-notice.png" 2>/dev/null'
 restore_in_window "$(winpath "$backups/Firma.gbk")"
 while_notice=""
+before_confirm=""
 check "one backup: no lock while the notice waits" test "${waiting_lock:-x}" = 0
 check "one backup: the journal entry is written before the notice" test "${waiting_record:-}" = saved
 check "one backup: success notice" test "$notice" = "V pořádku"
@@ -241,7 +256,9 @@ setup "backup to cut" make_backup "$work/cela.gbk" 20000
 head -c "$(($(stat -c %s "$work/cela.gbk") / 2))" "$work/cela.gbk" >"$backups/Rozbita.gbk"
 setup "database Rozbita" make_database "$program/data/Rozbita/talux.gdb" 7
 broken_inode=$(inode "$program/data/Rozbita/talux.gdb")
+while_notice='import -window root "$build/screenshots/restore-failure-notice.png" 2>/dev/null'
 restore_in_window "$(winpath "$backups/Rozbita.gbk")"
+while_notice=""
 check "failed gbak: the failure notice" test "$notice" = "CHYBA"
 check "failed gbak: exit status 1" test "$window_status" -eq 1
 check "failed gbak: nothing half-made is left" test "$(leftovers "$program/data/Rozbita")" -eq 0
@@ -399,6 +416,31 @@ check "old text: the letters read back right" \
     grep -q "ČčšáCKAX" <<<"$(echo 'select nazev from firma;' | isql-fb -q -ch UTF8 "$program/data/Stary/talux.gdb" 2>&1)"
 check "old text: the record names the conversion" grep -qF -- "-fix_fss_data WIN1250" "$program/ob.BAT"
 check "old text: the notice says it was converted" grep -qF "převeden z kódové stránky WIN1250" <<<"$old_output"
+
+# 10b. A large backup in the window: its progress window, kept as a picture; and a verification
+# in the window, its report kept as one.
+setup "large backup" make_backup "$backups/Velka.gbk" 1500000
+while_progress='sleep 2; import -window root "$build/screenshots/restore-progress.png" 2>/dev/null'
+restore_in_window "$(winpath "$backups/Velka.gbk")"
+while_progress=""
+check "large backup: restored in the window" test "$notice" = "V pořádku"
+wine "$program/obnova.exe" --verify-window "$(winpath "$backups/Firma.gbk")" >/dev/null 2>&1 &
+verify_pid=$!
+report=""
+for _ in $(seq 1200); do
+    report=$(xdotool search --onlyvisible --name '^(Záloha ověřena|Ověření zálohy)$' 2>/dev/null | head -n 1)
+    [ -n "$report" ] && break
+    sleep 0.1
+done
+check "verify in the window: its report" test -n "$report"
+if [ -n "$report" ]; then
+    sleep 0.5
+    import -window root "$build/screenshots/verification-report.png" 2>/dev/null
+    xdotool windowfocus --sync "$report" key Return 2>/dev/null
+fi
+for _ in $(seq 300); do kill -0 "$verify_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$verify_pid" 2>/dev/null
+wait "$verify_pid" 2>/dev/null
 
 # 11. A backup verified unattended: restored where no database lives, checked, reported, gone.
 verified=$(bounded 300 "obnova.com --verify to verify Firma.gbk" \

@@ -139,6 +139,29 @@ for key in .gbk obnova.gbk; do
     bounded 120 "reg import of $key" wine reg import "$(winpath "$work/machine-$key.reg")" >/dev/null 2>&1
 done
 if start_xvfb; then
+    # The installer's first page, as an operator sees it: its caption names the program as
+    # Czech does; the picture is kept for looking at. Left by Esc and its question's Return.
+    wine "$installer" >/dev/null 2>&1 &
+    setup_pid=$!
+    page=""
+    for _ in $(seq 300); do
+        page=$(xdotool search --onlyvisible --name '^Instalace programu Obnova databáze$' 2>/dev/null | head -n 1)
+        [ -n "$page" ] && break
+        sleep 0.1
+    done
+    check "the installer's caption is Instalace programu Obnova databáze" test -n "$page"
+    if [ -n "$page" ]; then
+        sleep 1
+        mkdir -p "$build/screenshots"
+        import -window root "$build/screenshots/installer-first-page.png" 2>/dev/null
+        xdotool windowfocus --sync "$page" key Escape 2>/dev/null
+        sleep 1
+        question=$(xdotool search --onlyvisible --name '^Instalace programu Obnova databáze$' 2>/dev/null | tail -n 1)
+        [ -n "$question" ] && xdotool windowfocus --sync "$question" key Return 2>/dev/null
+    fi
+    for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$setup_pid" 2>/dev/null
+    wait "$setup_pid" 2>/dev/null
     bounded 120 "start to open the backup" wine cmd /c start "" "$(winpath "$work/Moje zálohy/Firma.gbk")" >/dev/null 2>&1
     check "start opens the backup" test $? -eq 0
     window=""

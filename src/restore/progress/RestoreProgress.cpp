@@ -443,6 +443,36 @@ std::u16string durationText(std::int64_t ms) {
     return minutesText((seconds + 30) / 60);
 }
 
+ProgressSnapshot inTheFolder(const ProgressSnapshot& own, std::uint64_t ownSize,
+                             const FolderPlace& place) {
+    ProgressSnapshot folder = own;
+    folder.elapsedMs = place.elapsedBeforeMs + own.elapsedMs;
+    const double total = static_cast<double>(place.bytesBefore + ownSize + place.bytesAfter);
+    const double part = own.percent ? *own.percent / 100.0 : 0.0;
+    const double done = static_cast<double>(place.bytesBefore) + part * static_cast<double>(ownSize);
+    folder.percent.reset();
+    if (total > 0 && (own.percent || place.bytesBefore > 0)) {
+        folder.percent = std::min(99, static_cast<int>(done / total * 100));
+    }
+    folder.remainingMs.reset();
+    if (own.remainingMs) {
+        // Those after at the folder's pace so far, where it has done anything yet.
+        std::int64_t after = 0;
+        if (place.bytesAfter > 0) {
+            if (done <= 0) return folder;
+            after = static_cast<std::int64_t>(static_cast<double>(place.bytesAfter) *
+                                              static_cast<double>(folder.elapsedMs) / done);
+        }
+        folder.remainingMs = *own.remainingMs + after;
+    }
+    return folder;
+}
+
+std::u16string folderPlaceLine(const FolderPlace& place, const ProgressSnapshot& folder) {
+    return u"Záloha " + number(static_cast<std::int64_t>(place.index + 1)) + u" z " +
+           number(static_cast<std::int64_t>(place.count)) + u" · " + progressLine(folder);
+}
+
 std::u16string progressBarText(const ProgressSnapshot& s, const std::u16string& target,
                                bool verification) {
     switch (s.phase) {

@@ -108,6 +108,23 @@ private:
     RestorePhase smoothedPhase_ = RestorePhase::Starting;
 };
 
+// Where a backup restored one at a time stands in its folder: which of how many, the bytes of the
+// backups before and after it, and how long those before took.
+struct FolderPlace {
+    std::size_t index = 0;
+    std::size_t count = 0;
+    std::uint64_t bytesBefore = 0;
+    std::uint64_t bytesAfter = 0;
+    std::int64_t elapsedBeforeMs = 0;
+};
+
+// A backup's progress as its folder's: the part done of all the folder's bytes, the time since
+// the folder began, and the time left to the folder's end (those after at the pace so far).
+ProgressSnapshot inTheFolder(const ProgressSnapshot& own, std::uint64_t ownSize,
+                             const FolderPlace& place);
+// "Záloha 2 z 4 · " and the backup's own status line.
+std::u16string folderPlaceLine(const FolderPlace& place, const ProgressSnapshot& folder);
+
 // Milliseconds of a steady clock, the one every progress reading of a console run takes.
 std::int64_t steadyMs();
 

@@ -58,6 +58,8 @@ struct BackupRun {
     // (null: restored alone, its progress shown by the view).
     FolderProgress* folder = nullptr;
     size_t slot = 0;
+    // One of a folder restored one at a time: its place there, for the folder's progress.
+    std::optional<FolderPlace> folderPlace;
     // The backup ends here: why, in which words, and how.
     void fail(Reason reason, std::u16string caption, Lines lines, Ending how = Ending::NotRestored) {
         outcome.ending = how;

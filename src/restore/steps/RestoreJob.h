@@ -34,6 +34,8 @@ struct RestoreJobInput {
     std::optional<PhaseTimes> history;
     // A verification's restore: the window says so in its caption and texts.
     bool verification = false;
+    // One of a folder restored one at a time: the progress shown is the folder's.
+    std::optional<FolderPlace> folderPlace;
 };
 
 struct RestoreJobOutcome {

@@ -111,7 +111,8 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
                         logNote,
                         {},
                         expectedTimes(plan),
-                        plan.verifyOnly};
+                        plan.verifyOnly,
+                        c.run.folderPlace};
     if (secret) secret->removeOnceOpened(kPasswordFileLimitMs);
     // gbak has opened its backup by its first words: where it reads it by its name, the name
     // then still leading to the file held since the check means that gbak reads that file.

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <memory>
 
@@ -98,7 +99,19 @@ TFrObnova::TFrObnova(app::RestoreState& state, SourceDialogs& dialogs, std::u16s
     BtnOK_->setDefault(true);
     // A backup is only as good as its restore: tried where no database lives, before it is needed.
     BtnOverit_ = makeButton(Panel1_, "BtnOverit", QStringLiteral("Ověřit zálohu"));
-    BtnOverit_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    {
+        // The style's own icon has no greyed form of its own (Windows' style draws it dark on a
+        // disabled button): one is made, so that the button looks as disabled as it is.
+        QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+        QStyleOption option;
+        option.initFrom(BtnOverit_);
+        for (const int size : {16, 24, 32}) {
+            icon.addPixmap(style()->generatedIconPixmap(QIcon::Disabled, icon.pixmap(size, size),
+                                                        &option),
+                           QIcon::Disabled);
+        }
+        BtnOverit_->setIcon(icon);
+    }
 
     PanHl_ = makePanel(this, "PanHl", false);
     LbPracuji_ =

@@ -109,6 +109,8 @@ TFrVlObnova::TFrVlObnova(RestoreJobInput input, QWidget* owner, std::size_t work
       control_(&stop_) {
     verification_ = input.verification;
     target_ = input.target;
+    folderPlace_ = input.folderPlace;
+    sourceSize_ = platform::fileSize(input.source).value_or(0);
     build(verification_ ? QStringLiteral("Ověření zálohy") : QStringLiteral("Obnova dat"));
     progress_ = std::make_unique<RestoreProgress>(
         &control_, input.source, platform::fileSize(input.source).value_or(0), clock_,
@@ -356,6 +358,13 @@ void TFrVlObnova::updateProgress() {
     if (snapshot.phase >= RestorePhase::Indexes) {
         const QString bar = prompt::toQString(progressBarText(snapshot, target_, verification_));
         if (bar != pbProgress_->darkText()) pbProgress_->setDarkText(bar);
+    }
+    if (folderPlace_) {
+        // One of a folder restored one at a time: the folder's part done and time left.
+        const ProgressSnapshot folder = inTheFolder(snapshot, sourceSize_, *folderPlace_);
+        showProgress(folder.percent, prompt::toQString(folderPlaceLine(*folderPlace_, folder)),
+                     prompt::toQString(progressCaption(caption_.toStdU16String(), folder)));
+        return;
     }
     showProgress(snapshot.percent, prompt::toQString(progressLine(snapshot)),
          prompt::toQString(progressCaption(caption_.toStdU16String(), snapshot)));

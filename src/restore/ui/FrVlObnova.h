@@ -132,6 +132,9 @@ private:
     QString caption_;
     // What gbak restores into, named on the bar with the phase.
     std::u16string target_;
+    // One of a folder restored one at a time: its place there, and its own size.
+    std::optional<FolderPlace> folderPlace_;
+    std::uint64_t sourceSize_ = 0;
     // The part of the backup read, where known: the bar shows it instead of the time's pace.
     std::optional<int> percent_;
     // Where the time's pace starts again (the index phase begins at an empty bar).
