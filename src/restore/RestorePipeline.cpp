@@ -352,7 +352,19 @@ void RestorePipeline::showEnded(const RestorePlan& plan, const BackupOutcome& ou
     }
     // The database is the restored file: said so, whatever else its notices say.
     if (outcome.replaced) show_.restored(plan.backup, plan.database, outcome.restored());
-    for (const Notice& notice : outcome.notices) show_.showNotice(notice.caption, notice.lines);
+    for (const Notice& notice : outcome.notices) {
+        // Of a folder's several notices each says which backup it is about: a warning that
+        // names only the database is headed by its backup (the failures name it already, the
+        // locked-file notice keeps the design's lines).
+        if (plan.folderMode && notice.caption == u"Upozornění" &&
+            std::find(notice.lines.begin(), notice.lines.end(), plan.backup) == notice.lines.end()) {
+            Lines headed{u"Soubor zálohy:", plan.backup};
+            headed.insert(headed.end(), notice.lines.begin(), notice.lines.end());
+            show_.showNotice(notice.caption, headed);
+        } else {
+            show_.showNotice(notice.caption, notice.lines);
+        }
+    }
 }
 
 }  // namespace restore

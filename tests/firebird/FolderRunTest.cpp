@@ -40,6 +40,25 @@ TEST_F(FirebirdTest, FolderModeRestoresEveryBackupQuietly) {
     EXPECT_EQ(view_.closes, 1);
 }
 
+// A folder with two backups whose index cannot be activated: each warning is headed by the backup
+// it is about, in the folder's order, and the folder's closing count follows.
+TEST_F(FirebirdTest, FolderWarningsEachNameTheirBackup) {
+    fs::copy_file(samples_ / "Index.gbk", backups_ / "A.gbk");
+    fs::copy_file(samples_ / "Index.gbk", backups_ / "B.gbk");
+    EXPECT_TRUE(restoreFolder(backups_));
+    ASSERT_EQ(view_.notices.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Lines& lines = view_.notices[i].lines;
+        EXPECT_EQ(view_.notices[i].caption, u"Upozornění");
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], u"Soubor zálohy:");
+        EXPECT_EQ(lines[1], u16(backups_ / (i == 0 ? "A.gbk" : "B.gbk")));
+        EXPECT_EQ(lines[2], u"Databáze je obnovená:");
+    }
+    ASSERT_EQ(view_.folderCounts.size(), 1u);
+    EXPECT_EQ(view_.folderCounts[0].withWarning, 2u);
+}
+
 // A sub-folder named like a backup is listed as its name in brackets, and that entry is what the
 // notice names: the operator sees which entry of the folder was passed over.
 TEST_F(FirebirdTest, FolderModeReportsASubFolderNamedLikeABackupAndGoesOn) {

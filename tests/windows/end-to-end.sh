@@ -91,10 +91,7 @@ restore_in_window() {
     [ -n "$before_confirm" ] && eval "$before_confirm"
     xdotool windowfocus --sync "$id" key Tab key Return
     if [ -n "$while_progress" ]; then
-        for _ in $(seq 300); do
-            xdotool search --onlyvisible --name '^Obnova dat' >/dev/null 2>&1 && break
-            sleep 0.1
-        done
+        window_named '^Obnova dat' 300 >/dev/null
         eval "$while_progress"
     fi
     # xdotool matches names without regard to case: the caption is read back exactly.
@@ -225,12 +222,7 @@ check "held open: the database is the same file" test "$(inode "$database")" = "
 # chose not to restore).
 wine "$program/obnova.exe" "$(winpath "$backups/Neni.gbk")" >/dev/null 2>&1 &
 missing_pid=$!
-missing_id=""
-for _ in $(seq 600); do
-    missing_id=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
-    [ -n "$missing_id" ] && break
-    sleep 0.1
-done
+missing_id=$(window_named '^Obnova databáze' 600)
 missing_notice=""
 if [ -n "$missing_id" ]; then
     xdotool windowfocus --sync "$missing_id" key shift+Tab key Return
@@ -426,21 +418,15 @@ while_progress=""
 check "large backup: restored in the window" test "$notice" = "V pořádku"
 wine "$program/obnova.exe" --verify-window "$(winpath "$backups/Firma.gbk")" >/dev/null 2>&1 &
 verify_pid=$!
-report=""
-for _ in $(seq 1200); do
-    report=$(xdotool search --onlyvisible --name '^(Záloha ověřena|Ověření zálohy)$' 2>/dev/null | head -n 1)
-    [ -n "$report" ] && break
-    sleep 0.1
-done
+# The good backup's report; "Ověření zálohy" is also the caption of its progress window.
+report=$(window_named '^Záloha ověřena$' 1200)
 check "verify in the window: its report" test -n "$report"
 if [ -n "$report" ]; then
     sleep 0.5
     import -window root "$build/screenshots/verification-report.png" 2>/dev/null
     xdotool windowfocus --sync "$report" key Return 2>/dev/null
 fi
-for _ in $(seq 300); do kill -0 "$verify_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$verify_pid" 2>/dev/null
-wait "$verify_pid" 2>/dev/null
+end_started "$verify_pid" 300
 
 # 11. A backup verified unattended: restored where no database lives, checked, reported, gone.
 verified=$(bounded 300 "obnova.com --verify to verify Firma.gbk" \

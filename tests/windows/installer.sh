@@ -143,12 +143,7 @@ if start_xvfb; then
     # Czech does; the picture is kept for looking at. Left by Esc and its question's Return.
     wine "$installer" >/dev/null 2>&1 &
     setup_pid=$!
-    page=""
-    for _ in $(seq 300); do
-        page=$(xdotool search --onlyvisible --name '^Instalace programu Obnova databáze$' 2>/dev/null | head -n 1)
-        [ -n "$page" ] && break
-        sleep 0.1
-    done
+    page=$(window_named '^Instalace programu Obnova databáze$' 300)
     check "the installer's caption is Instalace programu Obnova databáze" test -n "$page"
     if [ -n "$page" ]; then
         sleep 1
@@ -159,17 +154,10 @@ if start_xvfb; then
         question=$(xdotool search --onlyvisible --name '^Instalace programu Obnova databáze$' 2>/dev/null | tail -n 1)
         [ -n "$question" ] && xdotool windowfocus --sync "$question" key Return 2>/dev/null
     fi
-    for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
-    kill "$setup_pid" 2>/dev/null
-    wait "$setup_pid" 2>/dev/null
+    end_started "$setup_pid" 100
     bounded 120 "start to open the backup" wine cmd /c start "" "$(winpath "$work/Moje zálohy/Firma.gbk")" >/dev/null 2>&1
     check "start opens the backup" test $? -eq 0
-    window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '^Obnova databáze' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window=$(window_named '^Obnova databáze' 200)
     caption=$([ -n "$window" ] && xdotool getwindowname "$window")
     check "the restore dialog opens on the backup ($caption)" \
         test "$caption" = "Obnova databáze $(winpath "$work/Moje zálohy/Firma.gbk")"

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -382,7 +383,17 @@ void TFrObnova::workEnded() {
     // Behind the notices of a run that has ended the dialog no longer says that it restores.
     if (!working_ || workEnded_) return;
     workEnded_ = true;
-    LbPracuji_->setText(QStringLiteral("Obnova skončila"));
+    const QString text = QStringLiteral("Obnova skončila");
+    // Longer than the design's word: its size is cut down where the dialog's fonts would draw
+    // it past the dialog's edge.
+    QFont font = LbPracuji_->font();
+    const int room = width() - LbPracuji_->x() - 8;
+    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    if (wide > room && room > 0) {
+        font.setPixelSize(std::max(12, font.pixelSize() * room / wide));
+        LbPracuji_->setFont(font);
+    }
+    LbPracuji_->setText(text);
     LbPracuji_->adjustSize();
     repaintNow();
 }
