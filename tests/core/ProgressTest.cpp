@@ -144,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EstimateCase{"nothingKnown", {}, {}, 3000, std::nullopt,
                      u"Připravuji obnovu · uplynulo 0:03"},
+        // A tenth of the backup read before gbak's words say so (written in blocks): it reads
+        // data.
+        EstimateCase{"readBeforeItsWords", {}, {{2000, 100}}, 3000, std::nullopt,
+                     u"Načítám data · 6\u00A0% · uplynulo 0:03"},
         // The part done is the work done: 10 % read of a restore whose indexes take 0.6 and
         // last steps 0.01 of the data.
         EstimateCase{"dataShareFirst", {{1000, kData}}, {{2000, 100}}, 3000, std::nullopt,

@@ -379,6 +379,12 @@ ProgressSnapshot RestoreProgress::snapshot() {
     if (bytes) record(*bytes, now);
     ProgressSnapshot snapshot;
     snapshot.phase = output_.phase();
+    // gbak reads its data once the metadata (a small start of the backup) is restored: with more
+    // than a hundredth of the backup read it reads data, even where its words come late (a
+    // tool that writes its lines in blocks).
+    if (snapshot.phase == RestorePhase::Starting && size_ > 0 && read_ > size_ / 100) {
+        snapshot.phase = RestorePhase::Data;
+    }
     snapshot.elapsedMs = std::max<std::int64_t>(0, now - start_);
     snapshot.indexesBegun = output_.indexesBegun();
     snapshot.indexesTotal = static_cast<int>(output_.indexes().size());
