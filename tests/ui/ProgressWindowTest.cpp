@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
@@ -530,6 +532,73 @@ private slots:
         QCOMPARE(title, QStringLiteral("Obnova dat – 54\u00A0%"));
         QVERIFY2(status.startsWith(QStringLiteral("Záloha 2 z 3 · Načítám data · 54\u00A0% · uplynulo 1:40")),
                  qPrintable(status));
+    }
+
+    // The real gbak restoring a backup of 1,500,000 rows after a history from a tiny backup of
+    // the same database (a new firm's first): the caption's percentage is there within the
+    // first seconds, grows with the part read and never goes back.
+    void realRestoreAfterATinyHistoryShowsItsPart() {
+#ifdef _WIN32
+        QSKIP("The Windows program restores through the real gbak in the suite that drives it "
+              "under Wine");
+#endif
+        const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+        const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+        QVERIFY2(!gbak.isEmpty() && !isql.isEmpty(), "Firebird's gbak and isql-fb");
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("Firma.fdb"));
+        const QString backup = dir.filePath(QStringLiteral("Firma.gbk"));
+        QFile script(dir.filePath(QStringLiteral("create.sql")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral(
+                         "create database '%1' page_size 8192;\n"
+                         "create table firma (id integer not null primary key, nazev varchar(60));\n"
+                         "create index firma_nazev on firma (nazev);\n"
+                         "set term ^;\nexecute block as declare i int = 0; begin while (i < 1500000) "
+                         "do begin insert into firma values (:i, 'firma ' || :i); i = i + 1; end "
+                         "end^\nset term ;^\ncommit;\n")
+                         .arg(db)
+                         .toUtf8());
+        script.close();
+        QCOMPARE(QProcess::execute(isql, {QStringLiteral("-q"), QStringLiteral("-i"), script.fileName()}), 0);
+        QCOMPARE(QProcess::execute(gbak, {QStringLiteral("-b"), db, backup}), 0);
+        RestoreJobInput input;
+        input.source = backup.toStdU16String();
+        input.target = dir.filePath(QStringLiteral("talux.gdb")).toStdU16String();
+        input.command.program = gbak.toStdU16String();
+        for (const std::u16string& a : {std::u16string(u"-c"), std::u16string(u"-v")}) {
+            input.command.arguments.push_back(platform::Argument::plain(a));
+        }
+        input.command.arguments.push_back(platform::Argument::path(input.source));
+        input.command.arguments.push_back(platform::Argument::path(input.target));
+        input.logPath = dir.filePath(QStringLiteral("ob.log")).toStdU16String();
+        // What a tiny backup of the same database took: 5 kB, the data in 2 ms, its three
+        // indexes in 17 ms, the last steps in 165 ms (as measured here).
+        input.history = restore::PhaseTimes{5120, 2, 17, 165};
+        TFrVlObnova window(input, nullptr);
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::pair<qint64, int>> seen;  // (ms, the caption's percentage)
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &window, [&] {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("– ([0-9]+)\u00A0%$")).match(window.windowTitle());
+            if (m.hasMatch()) seen.emplace_back(clock.elapsed(), m.captured(1).toInt());
+        });
+        look.start(250);
+        execWithin(window, "the real restore's window", 120);
+        look.stop();
+        QVERIFY2(seen.size() >= 4, "the caption's percentage seen a few times");
+        QVERIFY2(seen.front().first <= 2500,
+                 qPrintable(QStringLiteral("first percentage at %1 ms").arg(seen.front().first)));
+        for (size_t i = 1; i < seen.size(); ++i) QVERIFY(seen[i].second >= seen[i - 1].second);
+        // Within the first seconds it has grown, and by the end it is most of the way.
+        const auto at2s = std::find_if(seen.begin(), seen.end(),
+                                       [&](const auto& s) { return s.first >= seen.front().first + 1500; });
+        QVERIFY(at2s != seen.end());
+        QVERIFY2(at2s->second > seen.front().second,
+                 qPrintable(QStringLiteral("%1 % then %2 %").arg(seen.front().second).arg(at2s->second)));
+        QVERIFY2(seen.back().second >= 50, qPrintable(QString::number(seen.back().second)));
     }
 
     void requestsForAWindowThatIsGoneAreDropped() {
