@@ -230,6 +230,34 @@ private slots:
     // back on Storno, not on Potvrdit; a Return that reaches the window at once after the notice
     // (the tail of the one that closed it, or one held down) presses nothing; only a deliberate
     // press of Potvrdit later starts a restore, which ends with its notice.
+    // A verification started with the program ("Ověřit zálohu" in Explorer): the dialog's first
+    // activation comes while it runs, and must not arm Potvrdit or Ověřit zálohu behind its
+    // report.
+    void activationDuringAVerificationArmsNothing() {
+        Fixture f;
+        const QString backup = f.dir.filePath(QStringLiteral("firma.gbk"));
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Tohle není záloha, jen dopis.");
+        }
+        f.dialogs.answers.push_back(native(backup).toStdU16String());
+        f.form->btnFile()->click();
+        bool okArmed = true;
+        bool verifyArmed = true;
+        whenModalShown([&](QWidget* w) {
+            f.form->FormActivate();
+            okArmed = f.form->btnOK()->isEnabled();
+            verifyArmed = f.form->btnVerify()->isEnabled();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        f.form->BtnOveritClick();
+        QVERIFY(!okArmed);
+        QVERIFY(!verifyArmed);
+        // Once it has ended, the choice is shown as it is.
+        QVERIFY(f.form->btnOK()->isEnabled());
+    }
+
     void verificationGivesTheFocusBackAndStartsNothing() {
         Fixture f;
         f.show();

@@ -241,7 +241,9 @@ void TFrObnova::FormActivate() {
     // The window is activated again after every chooser, notice and progress window; only the
     // first activation is the handler's, and a later one must not re-arm the buttons of the
     // working state.
-    if (choice_.activate()) showChoice();
+    // Not while a verification or a restore runs: the dialog's first activation can come then
+    // (a verification started with the program), and the choice is shown again at their end.
+    if (choice_.activate() && !verifying_ && !working_) showChoice();
 }
 
 void TFrObnova::BtnNalistujSouborClick() {
