@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Command.h"
 #include "platform/RunControl.h"
@@ -53,6 +55,9 @@ struct RunOptions {
     std::function<void(std::string_view)> onOutput;
     // Milliseconds the child may run; then it is ended with whatever it started. 0: no limit.
     std::int64_t timeLimitMs = 0;
+    // Variables the child gets on top of this process's environment, each replacing one of the
+    // same name (Firebird's FIREBIRD: the root of the engine a tool is to run).
+    std::vector<std::pair<std::u16string, std::u16string>> environment;
 };
 
 struct RunResult {

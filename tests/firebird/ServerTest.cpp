@@ -287,7 +287,9 @@ TEST_F(ServerTest, ServiceManagerOutOfReachFallsBackAndSaysSo) {
     EXPECT_EQ(serverRows(database("Firma", "talux.gdb")), 3);
     ASSERT_EQ(view_.jobs.size(), 2u);
     const std::string log = bytesOf(program_ / "ob.log");
-    EXPECT_EQ(log.rfind("obnova: správce služeb localhost:service_mgr není dostupný", 0), 0u) << log;
+    // Second, after the line that says the server builds the indexes itself.
+    EXPECT_NE(log.find("\nobnova: správce služeb localhost:service_mgr není dostupný"), std::string::npos) << log;
+    EXPECT_EQ(log.rfind("obnova: obnovuje server", 0), 0u) << log;
     EXPECT_THAT(platform::toUtf8Lossy(lastGbakLine()), testing::Not(HasSubstr(" -se ")));
 }
 

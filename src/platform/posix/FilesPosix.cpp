@@ -715,14 +715,12 @@ int makePrivateFolder(const std::u16string& parent, std::u16string_view prefix,
     return 0;
 }
 
-int removePrivateFolder(const std::u16string& path) {
-    const auto native = toUtf8(path);
-    if (!native) return EILSEQ;
-    // The folder itself is opened without following a link, and every entry is removed
-    // relative to it, as a name.
-    UniqueFd folder(open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.valid()) return errno == ENOENT ? 0 : errno;
-    DIR* dir = fdopendir(dup(folder.get()));
+namespace {
+
+// Every entry of an open folder, each as a name relative to it: a folder in it (never a link,
+// whose target is not touched) with its own entries first. 0 or the first error.
+int removeEntriesOf(int folder) {
+    DIR* dir = fdopendir(dup(folder));
     if (!dir) return errno;
     int error = 0;
     std::vector<std::string> names;
@@ -732,8 +730,31 @@ int removePrivateFolder(const std::u16string& path) {
     }
     closedir(dir);
     for (const std::string& name : names) {
-        if (unlinkat(folder.get(), name.c_str(), 0) != 0 && error == 0) error = errno;
+        if (unlinkat(folder, name.c_str(), 0) == 0) continue;
+        if (errno == EISDIR || errno == EPERM) {
+            UniqueFd inner(openat(folder, name.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (inner.valid()) {
+                const int failed = removeEntriesOf(inner.get());
+                if (failed != 0 && error == 0) error = failed;
+                if (unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0) continue;
+            }
+        }
+        if (error == 0) error = errno;
     }
+    return error;
+}
+
+}  // namespace
+
+int removePrivateFolder(const std::u16string& path) {
+    const auto native = toUtf8(path);
+    if (!native) return EILSEQ;
+    // The folder itself is opened without following a link, and every entry is removed
+    // relative to it, as a name.
+    UniqueFd folder(open(native->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid()) return errno == ENOENT ? 0 : errno;
+    int error = removeEntriesOf(folder.get());
     if (rmdir(native->c_str()) != 0 && error == 0) error = errno;
     return error;
 }

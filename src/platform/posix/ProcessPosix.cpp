@@ -45,14 +45,27 @@ namespace {
 // characters, and everything else as it is.
 class ToolEnvironment {
 public:
-    ToolEnvironment() {
-        if (localeIsUtf8()) return;
+    explicit ToolEnvironment(const RunOptions& options) {
+        const bool utf8 = localeIsUtf8();
+        if (utf8 && options.environment.empty()) return;
+        std::vector<std::string> added;
+        for (const auto& [name, value] : options.environment) {
+            added.push_back(toUtf8Lossy(name) + "=" + toUtf8Lossy(value));
+        }
+        const auto replaced = [&](std::string_view text) {
+            if (!utf8 && (text.starts_with("LC_ALL=") || text.starts_with("LC_CTYPE="))) return true;
+            return std::any_of(options.environment.begin(), options.environment.end(),
+                               [&](const auto& entry) {
+                                   const std::string name = toUtf8Lossy(entry.first) + "=";
+                                   return text.starts_with(name);
+                               });
+        };
         for (char** entry = environ; *entry; ++entry) {
             const std::string_view text(*entry);
-            if (text.starts_with("LC_ALL=") || text.starts_with("LC_CTYPE=")) continue;
-            entries_.emplace_back(text);
+            if (!replaced(text)) entries_.emplace_back(text);
         }
-        entries_.emplace_back("LC_CTYPE=C.UTF-8");
+        if (!utf8) entries_.emplace_back("LC_CTYPE=C.UTF-8");
+        for (std::string& entry : added) entries_.push_back(std::move(entry));
         for (std::string& entry : entries_) pointers_.push_back(entry.data());
         pointers_.push_back(nullptr);
     }
@@ -301,12 +314,12 @@ struct PosixChild {
     struct Started {
         RunningChild running;
     };
-    static std::optional<Started> start(Program& program, const RunOptions&, Input& in,
+    static std::optional<Started> start(Program& program, const RunOptions& options, Input& in,
                                         Output& out) {
         std::vector<char*> pointers;
         for (std::string& a : program.argv) pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        const ToolEnvironment environment;
+        const ToolEnvironment environment(options);
         const std::optional<pid_t> child =
             startChild(program.argv.front(), pointers.data(), environment.get(), in.input.get(),
                        out.output.get(),

@@ -571,10 +571,15 @@ int removePrivateFolder(const std::u16string& path) {
             const std::u16string name = fromWide(data.cFileName);
             if (name == u"." || name == u"..") continue;
             const std::u16string entry = path + u"\\" + name;
-            // A link is removed as a name; its target is not touched.
-            const BOOL removed = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                                     ? RemoveDirectoryW(wide(entry))
-                                     : DeleteFileW(wide(entry));
+            // A link is removed as a name; its target is not touched. A folder of its own
+            // (an engine's private root) goes with what it holds.
+            const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (folder && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                const int failed = removePrivateFolder(entry);
+                if (failed != 0 && error == 0) error = failed;
+                continue;
+            }
+            const BOOL removed = folder ? RemoveDirectoryW(wide(entry)) : DeleteFileW(wide(entry));
             if (!removed && error == 0) error = static_cast<int>(GetLastError());
         } while (FindNextFileW(find, &data));
         FindClose(find);

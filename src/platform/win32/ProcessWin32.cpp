@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -217,6 +219,47 @@ bool openChildOutput(const RunOptions& options, ChildOutputEnds& out) {
     return true;
 }
 
+// This process's environment with the options' variables on top, as a block CreateProcessW
+// takes (UTF-16, sorted by name without regard to case); empty where nothing is added, so that
+// the child inherits as it is.
+std::vector<wchar_t> environmentBlock(const RunOptions& options) {
+    std::vector<wchar_t> block;
+    if (options.environment.empty()) return block;
+    std::vector<std::wstring> entries;
+    const auto upper = [](std::wstring text) {
+        CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+        return text;
+    };
+    std::vector<std::wstring> names;
+    for (const auto& entry : options.environment) {
+        names.push_back(upper(std::wstring(entry.first.begin(), entry.first.end())) + L"=");
+        entries.push_back(std::wstring(entry.first.begin(), entry.first.end()) + L"=" +
+                          std::wstring(entry.second.begin(), entry.second.end()));
+    }
+    if (wchar_t* inherited = GetEnvironmentStringsW()) {
+        for (const wchar_t* at = inherited; *at; at += wcslen(at) + 1) {
+            const std::wstring text(at);
+            const std::wstring upperText = upper(text);
+            const bool replaced = std::any_of(names.begin(), names.end(), [&](const std::wstring& n) {
+                return upperText.compare(0, n.size(), n) == 0;
+            });
+            if (!replaced) entries.push_back(text);
+        }
+        FreeEnvironmentStringsW(inherited);
+    }
+    // "=C:=C:\\" and the like (each drive's folder) stay first, as the system keeps them.
+    std::stable_sort(entries.begin(), entries.end(), [&](const std::wstring& a, const std::wstring& b) {
+        if ((a[0] == L'=') != (b[0] == L'=')) return a[0] == L'=';
+        return upper(a.substr(0, a.find(L'=', 1))) < upper(b.substr(0, b.find(L'=', 1)));
+    });
+    for (const std::wstring& entry : entries) {
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back(L'\0');
+    }
+    block.push_back(L'\0');
+    return block;
+}
+
 // Starts the child suspended (so that it is in its job before it can start anything), hidden in
 // a new console, with these two handles alone inherited. False where it did not start, or would
 // have started without the output it must be heard through.
@@ -250,10 +293,13 @@ bool startSuspended(const Command& command, std::vector<wchar_t>& line, const Ru
     if (capture && !inherit) return false;
     const wchar_t* folder =
         options.workingDirectory.empty() ? nullptr : wide(options.workingDirectory);
+    std::vector<wchar_t> environment = environmentBlock(options);
+    if (!environment.empty()) flags |= CREATE_UNICODE_ENVIRONMENT;
     // The program by its path alone: a tool is never searched for once it was found.
     const BOOL created = CreateProcessW(wide(command.program), line.data(), nullptr, nullptr,
-                                       inherit, flags, nullptr, folder, &startup.StartupInfo,
-                                       &process);
+                                       inherit, flags,
+                                       environment.empty() ? nullptr : environment.data(), folder,
+                                       &startup.StartupInfo, &process);
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(startup.lpAttributeList);
     return created != FALSE;
 }

@@ -1,5 +1,7 @@
 #include "restore/plan/RestorePlan.h"
 
+#include <algorithm>
+
 #include "platform/Files.h"
 #include "platform/FirebirdTools.h"
 #include "platform/Paths.h"
@@ -32,6 +34,7 @@ void planCommon(RestorePlan& plan, const app::RestoreState& s, const app::Instal
     plan.privatePrefix = std::u16string(kPrivateFolderPrefix);
     plan.verifications = plan.stateFolder + std::u16string(kVerifyRecordsName);
     plan.keepLimit = s.GlUchovat;
+    plan.processLimit = std::max<std::int32_t>(s.GlSoubezne, 0);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ struct RestorePlan {
     // How many kept databases the database keeps after a restore or an undo ([UCHOVAT]): 0 every
     // one, -1 every one (the setting holds no number the program takes).
     std::int32_t keepLimit = 0;
+    // How many of Firebird's processes a run may keep at work at once ([SOUBEZNE], --jobs): the
+    // backups of a folder, or the index builders of one backup; 0: one a core.
+    std::int32_t processLimit = 0;
     // An undo: the newest kept database takes the database's place; nothing is restored.
     bool undo = false;
     // A verification: restored where no database lives (databaseFolder is the verification's

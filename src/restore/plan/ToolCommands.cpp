@@ -54,8 +54,14 @@ std::vector<Argument> gbakRestoreArguments(const RestorePlan& plan,
 
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
                               const std::u16string& passwordFile, OldTextFix oldText,
-                              bool backupOnInput) {
+                              bool backupOnInput, GbakPart part) {
     std::vector<Argument> arguments = gbakRestoreArguments(plan, passwordFile, oldText);
+    if (part == GbakPart::DataWithIndexesInactive) arguments.push_back(Argument::plain(u"-i"));
+    if (part == GbakPart::MetadataOnly) {
+        // Its words are of no use to anyone: what it restores is read from the file.
+        arguments.erase(arguments.begin() + 1);
+        arguments.push_back(Argument::plain(u"-m"));
+    }
     arguments.push_back(backupOnInput ? Argument::plain(u"stdin") : Argument::path(plan.backup));
     arguments.push_back(Argument::path(target));
     return {plan.gbakProgram, std::move(arguments)};
@@ -90,6 +96,12 @@ platform::Command gfixOnlineCommand(const RestorePlan& plan, const std::u16strin
 platform::Command isqlCountCommand(const RestorePlan& plan, const std::u16string& database,
                                    const std::u16string& script,
                                    const std::u16string& passwordFile) {
+    return isqlScriptCommand(plan, database, script, passwordFile, false);
+}
+
+platform::Command isqlScriptCommand(const RestorePlan& plan, const std::u16string& database,
+                                    const std::u16string& script,
+                                    const std::u16string& passwordFile, bool stopAtError) {
     // Names in UTF-8, whatever the database's own character set: they are compared with gbak's.
     std::vector<Argument> arguments{Argument::plain(u"-q"), Argument::plain(u"-ch"),
                                     Argument::plain(u"UTF8"), Argument::plain(u"-user"),
@@ -97,10 +109,26 @@ platform::Command isqlCountCommand(const RestorePlan& plan, const std::u16string
     for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
         arguments.push_back(std::move(argument));
     }
+    // -b: the first statement that fails ends isql with a status that says so.
+    if (stopAtError) arguments.push_back(Argument::plain(u"-b"));
     arguments.push_back(Argument::plain(u"-i"));
     arguments.push_back(Argument::path(script));
     arguments.push_back(Argument::path(database));
     return {plan.tools.isql, std::move(arguments)};
+}
+
+platform::Command gfixSwitchCommand(const RestorePlan& plan, const std::u16string& database,
+                                    std::vector<std::u16string> switches,
+                                    const std::u16string& passwordFile) {
+    std::vector<Argument> arguments;
+    for (std::u16string& text : switches) arguments.push_back(Argument::plain(std::move(text)));
+    arguments.push_back(Argument::plain(u"-user"));
+    arguments.push_back(Argument::plain(plan.gfixUser));
+    for (Argument& argument : passwordArguments(plan.gfixPassword, passwordFile)) {
+        arguments.push_back(std::move(argument));
+    }
+    arguments.push_back(Argument::path(database));
+    return {plan.gfixProgram, std::move(arguments)};
 }
 
 platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,

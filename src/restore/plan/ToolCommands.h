@@ -32,9 +32,13 @@ struct RestorePlan;
 // gbak -r -v -user U -fetch_password F -REP [-fix_fss_metadata CP] [-fix_fss_data CP] "backup"
 // "target": the conversion of old text from the plan's code page, where gbak named it. With
 // `backupOnInput` gbak reads the backup on its standard input ("stdin" in its place).
+// What of the backup gbak restores: all of it; its data with every index left inactive (-i), to
+// be built afterwards; or its metadata alone (-m, without -v), for what the backup says of its
+// indexes.
+enum class GbakPart { Whole, DataWithIndexesInactive, MetadataOnly };
 platform::Command gbakCommand(const RestorePlan& plan, const std::u16string& target,
                               const std::u16string& passwordFile, OldTextFix oldText,
-                              bool backupOnInput = false);
+                              bool backupOnInput = false, GbakPart part = GbakPart::Whole);
 // Through a server's service manager, the backup streamed on gbak's standard input:
 // gbak -r -v -user U -fetch_password F -REP -se host:service_mgr stdin "path as the server names
 // it". The server restores at its own speed instead of taking every record over the network.
@@ -50,6 +54,15 @@ platform::Command gfixOnlineCommand(const RestorePlan& plan, const std::u16strin
 platform::Command isqlCountCommand(const RestorePlan& plan, const std::u16string& database,
                                    const std::u16string& script,
                                    const std::u16string& passwordFile);
+// The same with -b where `stopAtError`: the first statement that fails ends isql with status 1.
+platform::Command isqlScriptCommand(const RestorePlan& plan, const std::u16string& database,
+                                    const std::u16string& script,
+                                    const std::u16string& passwordFile, bool stopAtError);
+// gfix SWITCHES -user U -fetch_password F "database" (gfix -write async, gfix -shut multi
+// -force 0).
+platform::Command gfixSwitchCommand(const RestorePlan& plan, const std::u16string& database,
+                                    std::vector<std::u16string> switches,
+                                    const std::u16string& passwordFile);
 // gfix -validate -full -no_update -user U -fetch_password F "database": Firebird's own check of
 // a database, which changes nothing in it.
 platform::Command gfixValidateCommand(const RestorePlan& plan, const std::u16string& database,

@@ -241,7 +241,7 @@ std::optional<double> RestoreProgress::partDone(std::int64_t nowMs) const {
         data && *data > 0 ? static_cast<double>(finishTotal(*data)) / static_cast<double>(*data)
                           : kFinishPerData;
     const double whole = 1 + indexShare + finishShare;
-    switch (output_.phase()) {
+    switch (phaseNow()) {
         case RestorePhase::Starting:
             if (read_ == 0 || size_ == 0) return std::nullopt;
             [[fallthrough]];
@@ -259,10 +259,11 @@ std::optional<double> RestoreProgress::partDone(std::int64_t nowMs) const {
             }
             return std::nullopt;
         case RestorePhase::Indexes: {
-            const IndexWork w = indexWork();
-            double built = 0;
             const std::int64_t expected =
                 data ? times(indexShare, *data) : 0;
+            if (builds_) return (1 + indexShare * buildsPart(nowMs, expected)) / whole;
+            const IndexWork w = indexWork();
+            double built = 0;
             if (w.each.empty() || w.current < 0 || w.current >= static_cast<int>(w.each.size())) {
                 // Nothing known of the indexes one by one: the phase as a whole, by its time.
                 if (expected > 0) {
@@ -284,7 +285,8 @@ std::optional<double> RestoreProgress::partDone(std::int64_t nowMs) const {
         }
         case RestorePhase::Finishing: {
             const std::int64_t finish = data ? finishTotal(*data) : 0;
-            const std::int64_t began = output_.finishingBegan().value_or(nowMs);
+            const std::int64_t began =
+                builds_ && builds_->endMs ? *builds_->endMs : output_.finishingBegan().value_or(nowMs);
             const double part =
                 finish > 0 ? std::min(static_cast<double>(nowMs - began) / static_cast<double>(finish),
                                       kUnitAtMost)
@@ -300,7 +302,7 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
     const std::optional<std::int64_t> data = dataTotal(nowMs);
     if (!data) return std::nullopt;
     const std::int64_t finish = finishTotal(*data);
-    switch (output_.phase()) {
+    switch (phaseNow()) {
         case RestorePhase::Starting:
             return *data + times(indexPart, *data) + finish;
         case RestorePhase::Data: {
@@ -310,6 +312,7 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
         }
         case RestorePhase::Indexes: {
             const std::int64_t expected = times(indexPart, *data);
+            if (builds_) return buildsLeft(nowMs, expected) + finish;
             const IndexWork w = indexWork();
             const std::int64_t phaseBegan = *output_.indexesBegan();
             if (w.each.empty() || w.current < 0 || w.current >= static_cast<int>(w.each.size())) {
@@ -325,7 +328,8 @@ std::optional<std::int64_t> RestoreProgress::remaining(std::int64_t nowMs) const
             return currentLeft + static_cast<std::int64_t>(pace * after) + finish;
         }
         case RestorePhase::Finishing: {
-            const std::int64_t began = output_.finishingBegan().value_or(nowMs);
+            const std::int64_t began =
+                builds_ && builds_->endMs ? *builds_->endMs : output_.finishingBegan().value_or(nowMs);
             return leftOf(finish, nowMs - began);
         }
     }
@@ -346,8 +350,8 @@ std::optional<std::int64_t> RestoreProgress::shownRemaining(std::int64_t nowMs) 
     // that is sooner; a later one moves it only where it is later by more than the jitter of
     // the pace, so that the time shown runs down with the clock while the work keeps its pace.
     const std::int64_t end = nowMs + *estimate;
-    const bool newPhase = smoothedPhase_ != output_.phase();
-    smoothedPhase_ = output_.phase();
+    const bool newPhase = smoothedPhase_ != phaseNow();
+    smoothedPhase_ = phaseNow();
     if (!smoothedEnd_ || (newPhase && end < *smoothedEnd_)) {
         // A new phase that ends sooner starts from its own estimate: what the last one expected
         // of it is done with.
@@ -369,7 +373,7 @@ ProgressSnapshot RestoreProgress::snapshot() {
     bool ask = false;
     {
         const std::lock_guard lock(mutex_);
-        ask = control_ && output_.phase() <= RestorePhase::Data &&
+        ask = control_ && phaseNow() <= RestorePhase::Data &&
               (!lastSample_ || now - *lastSample_ >= kSampleMs);
         if (ask) lastSample_ = now;
     }
@@ -378,7 +382,7 @@ ProgressSnapshot RestoreProgress::snapshot() {
     const std::lock_guard lock(mutex_);
     if (bytes) record(*bytes, now);
     ProgressSnapshot snapshot;
-    snapshot.phase = output_.phase();
+    snapshot.phase = phaseNow();
     // gbak reads its data once the metadata (a small start of the backup) is restored: with more
     // than a hundredth of the backup read it reads data, even where its words come late (a
     // tool that writes its lines in blocks).
@@ -388,6 +392,18 @@ ProgressSnapshot RestoreProgress::snapshot() {
     snapshot.elapsedMs = std::max<std::int64_t>(0, now - start_);
     snapshot.indexesBegun = output_.indexesBegun();
     snapshot.indexesTotal = static_cast<int>(output_.indexes().size());
+    if (builds_) {
+        snapshot.indexesBegun = static_cast<int>(
+            std::count_if(builds_->began.begin(), builds_->began.end(), [](auto b) { return b >= 0; }));
+        snapshot.indexesTotal = static_cast<int>(builds_->cost.size());
+        if (builds_->atOnce > 1) {
+            int running = 0;
+            for (size_t i = 0; i < builds_->cost.size(); ++i) {
+                if (builds_->began[i] >= 0 && builds_->ended[i] < 0) ++running;
+            }
+            snapshot.indexesAtOnce = running;
+        }
+    }
     snapshot.remainingMs = shownRemaining(now);
     const std::optional<double> part = partDone(now);
     if (part) {
@@ -398,12 +414,98 @@ ProgressSnapshot RestoreProgress::snapshot() {
     return snapshot;
 }
 
+RestorePhase RestoreProgress::phaseNow() const {
+    if (!builds_) return output_.phase();
+    return builds_->endMs ? RestorePhase::Finishing : RestorePhase::Indexes;
+}
+
+void RestoreProgress::buildsBegan(std::vector<double> costs, int atOnce) {
+    const std::lock_guard lock(mutex_);
+    Builds b;
+    for (double& c : costs) c = std::max(c, 1.0);
+    b.total = std::accumulate(costs.begin(), costs.end(), 0.0);
+    b.began.assign(costs.size(), -1);
+    b.ended.assign(costs.size(), -1);
+    b.cost = std::move(costs);
+    b.atOnce = std::max(atOnce, 1);
+    b.startMs = clock_();
+    builds_ = std::move(b);
+}
+
+void RestoreProgress::buildBegan(std::size_t index) {
+    const std::lock_guard lock(mutex_);
+    if (builds_ && index < builds_->began.size()) builds_->began[index] = clock_();
+}
+
+void RestoreProgress::buildEnded(std::size_t index) {
+    const std::lock_guard lock(mutex_);
+    if (builds_ && index < builds_->ended.size()) builds_->ended[index] = clock_();
+}
+
+void RestoreProgress::buildsEnded() {
+    const std::lock_guard lock(mutex_);
+    if (builds_) builds_->endMs = clock_();
+}
+
+double RestoreProgress::buildPace(std::int64_t expectedMs) const {
+    const Builds& b = *builds_;
+    double doneCost = 0;
+    double doneMs = 0;
+    for (size_t i = 0; i < b.cost.size(); ++i) {
+        if (b.began[i] >= 0 && b.ended[i] >= 0) {
+            doneCost += b.cost[i];
+            doneMs += static_cast<double>(b.ended[i] - b.began[i]);
+        }
+    }
+    if (doneCost >= kIndexPaceFrom * b.total && doneCost > 0 && doneMs > 0) return doneMs / doneCost;
+    // As gbak would build them one by one, in the time the phase is expected to take.
+    return expectedMs > 0 ? static_cast<double>(expectedMs) / b.total : 0;
+}
+
+double RestoreProgress::buildsPart(std::int64_t nowMs, std::int64_t expectedMs) const {
+    const Builds& b = *builds_;
+    const double pace = buildPace(expectedMs);
+    double work = 0;
+    for (size_t i = 0; i < b.cost.size(); ++i) {
+        if (b.ended[i] >= 0) {
+            work += b.cost[i];
+        } else if (b.began[i] >= 0 && pace > 0) {
+            // A build's part goes with its time at the pace, never to its whole.
+            const double part = static_cast<double>(nowMs - b.began[i]) / (pace * b.cost[i]);
+            work += std::min(part, kUnitAtMost) * b.cost[i];
+        }
+    }
+    return b.total > 0 ? std::min(work / b.total, 1.0) : 0;
+}
+
+std::int64_t RestoreProgress::buildsLeft(std::int64_t nowMs, std::int64_t expectedMs) const {
+    const Builds& b = *builds_;
+    const double pace = buildPace(expectedMs);
+    // The work left spread over the builders, but never before the longest one running ends.
+    double longestRunning = 0;
+    double waiting = 0;
+    for (size_t i = 0; i < b.cost.size(); ++i) {
+        if (b.ended[i] >= 0) continue;
+        if (b.began[i] >= 0) {
+            const auto expected = static_cast<std::int64_t>(pace * b.cost[i]);
+            longestRunning = std::max(longestRunning,
+                                      static_cast<double>(leftOf(expected, nowMs - b.began[i])));
+            waiting += static_cast<double>(leftOf(expected, nowMs - b.began[i])) / std::max(pace, 1e-9);
+        } else {
+            waiting += b.cost[i];
+        }
+    }
+    const double spread = waiting * pace / static_cast<double>(b.atOnce);
+    return static_cast<std::int64_t>(std::max(longestRunning, spread));
+}
+
 std::optional<PhaseTimes> RestoreProgress::measured() const {
     const std::lock_guard lock(mutex_);
     const std::int64_t endMs = clock_();
     const auto data = output_.dataBegan();
     const auto indexes = output_.indexesBegan();
-    const auto finishing = output_.finishingBegan();
+    const auto finishing =
+        builds_ ? builds_->endMs : output_.finishingBegan();
     if (!data || !indexes || !finishing || *indexes <= *data) return std::nullopt;
     return PhaseTimes{size_, *indexes - *data, *finishing - *indexes,
                       std::max<std::int64_t>(endMs - *finishing, 0)};
@@ -432,6 +534,7 @@ std::u16string progressLine(const ProgressSnapshot& s) {
             } else if (s.indexesBegun > 0) {
                 text += u" (" + number(s.indexesBegun) + u")";
             }
+            if (s.indexesAtOnce > 1) text += u", " + number(s.indexesAtOnce) + u" současně";
             break;
         case RestorePhase::Finishing:
             text = u"Dokončuji obnovu";
@@ -488,7 +591,9 @@ std::u16string progressBarText(const ProgressSnapshot& s, const std::u16string& 
         case RestorePhase::Indexes: {
             std::u16string text = u"Vytvářím indexy";
             if (s.indexesTotal > 0 && s.indexesBegun > 0) {
-                text += u" (" + number(s.indexesBegun) + u" z " + number(s.indexesTotal) + u")";
+                text += u" (" + number(s.indexesBegun) + u" z " + number(s.indexesTotal);
+                if (s.indexesAtOnce > 1) text += u", " + number(s.indexesAtOnce) + u" současně";
+                text += u")";
             }
             return text + (verification ? u" ve zkušební databázi " : u" v databázi ") + target;
         }

@@ -28,6 +28,9 @@ struct ProgressSnapshot {
     // In the index phase: those begun so far, of how many (0: not known).
     int indexesBegun = 0;
     int indexesTotal = 0;
+    // Of those, how many build at this moment, where several build at once (0: one at a time,
+    // as gbak builds them).
+    int indexesAtOnce = 0;
 };
 
 // Follows one restore: the phase and its moments from gbak's output (fed on the thread that
@@ -54,6 +57,14 @@ public:
 
     // For tests and other sources: the bytes read so far, as known at the clock's now.
     void setRead(std::uint64_t bytes);
+
+    // The indexes built after gbak by several builders at once (gbak restored the data with
+    // every index inactive): what each costs, how many build at once; each as it begins and
+    // ends; and the end of them all, after which the last steps run.
+    void buildsBegan(std::vector<double> costs, int atOnce);
+    void buildBegan(std::size_t index);
+    void buildEnded(std::size_t index);
+    void buildsEnded();
 
 private:
     void record(std::uint64_t bytes, std::int64_t nowMs);
@@ -84,6 +95,14 @@ private:
     double currentIndexWork(std::int64_t nowMs, double pace, double records) const;
     // The whole restore's part done from the work done, where anything tells it.
     std::optional<double> partDone(std::int64_t nowMs) const;
+    // The phase the restore is in: gbak's, or the builds' after it.
+    RestorePhase phaseNow() const;
+    // Of the builds after gbak: the part done, and the time left to their end, at `nowMs`.
+    double buildsPart(std::int64_t nowMs, std::int64_t expectedMs) const;
+    std::int64_t buildsLeft(std::int64_t nowMs, std::int64_t expectedMs) const;
+    // Milliseconds a builder takes for a unit of cost: as those ended took, once they stand for
+    // enough of the work; else as expected of the phase.
+    double buildPace(std::int64_t expectedMs) const;
     // The data phase's whole length: measured once over, else estimated from the pace of the
     // reading; nullopt while nothing tells it.
     std::optional<std::int64_t> dataTotal(std::int64_t nowMs) const;
@@ -101,6 +120,16 @@ private:
     // When the first bytes read were seen, and how many: the estimate's pace starts there.
     std::optional<std::pair<std::int64_t, std::uint64_t>> firstRead_;
     std::optional<std::int64_t> lastSample_;
+    struct Builds {
+        std::vector<double> cost;
+        std::vector<std::int64_t> began;  // -1: not yet
+        std::vector<std::int64_t> ended;
+        double total = 0;
+        int atOnce = 1;
+        std::int64_t startMs = 0;
+        std::optional<std::int64_t> endMs;
+    };
+    std::optional<Builds> builds_;
     // The bar never goes back: the part done last shown.
     int shownPercent_ = -1;
     // When the restore was last said to end, and in which phase.

@@ -38,6 +38,7 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         options.inputFeedFrom = input.inputHeld;
         options.inputBytes = input.inputBytes;
         options.control = control;
+        options.environment = input.environment;
         bool heardAny = false;
         LineAssembler lines;
         GbakEnding ending;
@@ -62,6 +63,12 @@ RestoreJobOutcome runRestoreJob(const RestoreJobInput& input, RestoreJobSink& si
         outcome.tables = said.tables();
         outcome.records = said.allRecords();
         outcome.words = std::move(said);
+        if (outcome.run.started && input.afterGbak) {
+            input.afterGbak(outcome, progress);
+            outcome.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+        }
         if (progress) outcome.times = progress->measured();
         if (!outcome.run.started) outcome.error = toolNotStartedLines(input.command.program);
     } catch (const platform::OsError& error) {

@@ -13,6 +13,9 @@
 
 namespace restore {
 
+struct RestoreJobOutcome;
+using AfterGbak = std::function<void(RestoreJobOutcome&, RestoreProgress*)>;
+
 // What the progress window's worker runs, as copies taken on the UI thread.
 struct RestoreJobInput {
     std::u16string source;      // backup file, shown in the heading
@@ -36,6 +39,11 @@ struct RestoreJobInput {
     bool verification = false;
     // One of a folder restored one at a time: the progress shown is the folder's.
     std::optional<FolderPlace> folderPlace;
+    // Variables gbak gets on top of this process's environment (FIREBIRD: the engine's root).
+    std::vector<std::pair<std::u16string, std::u16string>> environment;
+    // What follows gbak in the same window, on the worker, once gbak has ended (the indexes
+    // built after it): told to the same progress, it may change the outcome.
+    AfterGbak afterGbak;
 };
 
 struct RestoreJobOutcome {

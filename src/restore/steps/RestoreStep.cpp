@@ -11,10 +11,12 @@
 #include "restore/progress/FolderProgress.h"
 #include "restore/records/Journal.h"
 #include "restore/records/Verifications.h"
+#include "restore/steps/SplitRoute.h"
 #include "restore/steps/Steps.h"
 #include "restore/texts/DamageTexts.h"
 #include "restore/texts/OutcomeTexts.h"
 #include "restore/texts/RefusalTexts.h"
+#include "restore/texts/SplitTexts.h"
 #include "restore/texts/VerifyTexts.h"
 #include "restore/verdict/DatabaseHeader.h"
 
@@ -48,8 +50,20 @@ RestoreJobOutcome runJob(StepContext& c, const RestoreJobInput& job) {
     return runRestoreJob(job, sink, &control, progress.get());
 }
 
-RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string logNote) {
+RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string logNote,
+                              bool plainOnly = false) {
     const RestorePlan& plan = c.plan();
+    const std::string notesBefore = logNote;
+    // The indexes built at once after gbak where this restore can have them so; else gbak
+    // builds them itself, and the log's first line says why.
+    std::unique_ptr<SplitRoute> split;
+    std::u16string routeNote;
+    if (!plainOnly) {
+        PlainRouteWhy why = PlainRouteWhy::ThroughServer;
+        std::u16string detail;
+        if (!throughService) split = SplitRoute::prepare(c, why, detail);
+        routeNote = split ? splitRouteNote(split->builders()) : plainRouteNote(why, detail);
+    }
     const BesidePlaces& beside = c.run.beside;
     const OldTextFix oldText = c.run.oldText;
     // Through a server gbak streams the backup to it on its standard input; on Windows gbak
@@ -74,7 +88,11 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     const platform::Command gbak =
         throughService
             ? gbakServiceCommand(plan, beside.restoredOnServer, passwordFile, oldText)
-            : gbakCommand(plan, beside.restoredLogical, passwordFile, oldText, backupOnInput);
+            : gbakCommand(plan, beside.restoredLogical, passwordFile, oldText, backupOnInput,
+                          split ? GbakPart::DataWithIndexesInactive : GbakPart::Whole);
+    // The record is the plain restore, which gives the same database by hand.
+    const platform::Command byHand =
+        split ? gbakCommand(plan, beside.restoredLogical, passwordFile, oldText, backupOnInput) : gbak;
     if (oldText.any()) {
         // Said first in the log: whoever reads it learns why the text may differ from the backup.
         std::u16string switches;
@@ -85,6 +103,7 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
         }
         logNote = platform::toUtf8Lossy(oldTextLogNote(plan.oldTextCodePage, switches) + u"\n") + logNote;
     }
+    if (!routeNote.empty()) logNote = platform::toUtf8Lossy(routeNote + u"\n") + logNote;
     // The record runs by hand as it stands: the backup comes on standard input where gbak reads
     // it there.
     const std::u16string input = backupOnInput ? plan.backup : std::u16string();
@@ -92,7 +111,7 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     // written for the command interpreter that would run it as it stands; a password file's name
     // (gone after the run) is masked.
     prompt::ZapisPrikaz(plan.record,
-                        platform::renderRecordLine(gbak, passwordSwitch(passwordFile), input));
+                        platform::renderRecordLine(byHand, passwordSwitch(passwordFile), input));
     // Fed from the file held since the check: gbak reads the very file that was looked at.
     const platform::HeldFile* held =
         backupOnInput && c.run.backup.held() ? &c.run.backup.file() : nullptr;
@@ -112,7 +131,9 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
                         {},
                         expectedTimes(plan),
                         plan.verifyOnly,
-                        c.run.folderPlace};
+                        c.run.folderPlace,
+                        {},
+                        {}};
     if (secret) secret->removeOnceOpened(kPasswordFileLimitMs);
     // gbak has opened its backup by its first words: where it reads it by its name, the name
     // then still leading to the file held since the check means that gbak reads that file.
@@ -120,7 +141,21 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
         if (secret) secret->remove();
         if (!run.gbakReadHeld) run.gbakReadHeld = run.backup.nameLeadsHere();
     };
+    if (split) {
+        job.environment = split->environment();
+        split->startCatalog(c, backupOnInput, held);
+        job.afterGbak = [&c, &split](RestoreJobOutcome& done, RestoreProgress* progress) {
+            split->build(c, done, progress);
+        };
+    }
     RestoreJobOutcome outcome = runJob(c, job);
+    if (split && split->fallBack() && !c.stopTaken()) {
+        // The route failed where a plain restore would not: restored again, as always.
+        const std::u16string why = *split->fallBack();
+        split.reset();
+        return runGbakOnce(c, throughService, platform::toUtf8Lossy(why + u"\n") + notesBefore,
+                           true);
+    }
     // gbak had not opened the file by then (a machine too busy to start it): the notice says
     // why the server was not given the password, not that the password is wrong.
     outcome.passwordNotRead = secret && secret->removedAtLimit() && outcome.run.exitCode != 0;

@@ -22,6 +22,8 @@ constexpr size_t kStructureAt = 18;
 constexpr size_t kFlagsAt = 42;
 // hdr_shutdown_multi 0x80, hdr_shutdown_full 0x1000, hdr_shutdown_single both.
 constexpr unsigned kShutdownMask = 0x1080;
+// hdr_force_write
+constexpr unsigned kForcedWrites = 0x2;
 
 }  // namespace
 
@@ -36,7 +38,10 @@ std::optional<DatabaseHeader> parseDatabaseHeader(std::string_view bytes) {
         return std::nullopt;
     }
     // The first bytes of a file (the chooser's look at it) may end before the flags.
-    header.online = (littleEndian16(bytes, kFlagsAt) & kShutdownMask) == 0;
+    const unsigned flags = littleEndian16(bytes, kFlagsAt);
+    header.shutdown = flags & kShutdownMask;
+    header.online = header.shutdown == 0;
+    header.forcedWrites = (flags & kForcedWrites) != 0;
     return header;
 }
 

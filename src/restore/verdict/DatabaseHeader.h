@@ -14,6 +14,10 @@ struct DatabaseHeader {
     unsigned pageSize = 0;
     unsigned structure = 0;  // the on-disk structure's major version (12: Firebird 3)
     bool online = true;
+    // Every page written through to the disk as it is written (gfix -write sync).
+    bool forcedWrites = false;
+    // Which shutdown (hdr_shutdown_* bits) where it is not online.
+    unsigned shutdown = 0;
 };
 
 // How many bytes parseDatabaseHeader looks at.

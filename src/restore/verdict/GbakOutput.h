@@ -45,6 +45,9 @@ public:
     std::optional<std::int64_t> lastIndexBegan() const { return lastIndexBegan_; }
     // The indexes gbak could not activate ("cannot commit index X").
     const std::vector<std::string>& failedIndexes() const { return failedIndexes_; }
+    // An index built after gbak, not by it, that could not be activated: as gbak's "cannot
+    // commit index X" tells one.
+    void indexNotActivated(std::string name) { failedIndexes_.push_back(std::move(name)); }
     // The records gbak has said it restored into a table; the tables it restored data of, and
     // their records together.
     std::uint64_t records(std::string_view table) const;
