@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ public:
         if (stopAtJob == jobs.size()) stop->request();
         return outcome;
     }
+    // Every short tool (gfix, isql, gbak -z) goes through here: a test may look at it first, or
+    // answer for it (`tool` returns a result instead of running it).
+    platform::RunResult runTool(const platform::Command& command,
+                                const platform::RunOptions& options) override {
+        if (tool) {
+            if (auto answered = tool(command, options)) return *answered;
+        }
+        return restore::JobRunner::runTool(command, options);
+    }
+    std::function<std::optional<platform::RunResult>(const platform::Command&,
+                                                     const platform::RunOptions&)>
+        tool;
     void showNotice(const std::u16string& caption,
                     const std::vector<std::u16string>& lines) override {
         notices.push_back({caption, lines});

@@ -93,6 +93,7 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
     // The record is the plain restore, which gives the same database by hand.
     const platform::Command byHand =
         split ? gbakCommand(plan, beside.restoredLogical, passwordFile, oldText, backupOnInput) : gbak;
+    if (!routeNote.empty()) logNote = platform::toUtf8Lossy(routeNote + u"\n") + logNote;
     if (oldText.any()) {
         // Said first in the log: whoever reads it learns why the text may differ from the backup.
         std::u16string switches;
@@ -103,7 +104,6 @@ RestoreJobOutcome runGbakOnce(StepContext& c, bool throughService, std::string l
         }
         logNote = platform::toUtf8Lossy(oldTextLogNote(plan.oldTextCodePage, switches) + u"\n") + logNote;
     }
-    if (!routeNote.empty()) logNote = platform::toUtf8Lossy(routeNote + u"\n") + logNote;
     // The record runs by hand as it stands: the backup comes on standard input where gbak reads
     // it there.
     const std::u16string input = backupOnInput ? plan.backup : std::u16string();

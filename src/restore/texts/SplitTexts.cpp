@@ -48,9 +48,12 @@ std::u16string plainRouteNote(PlainRouteWhy why, const std::u16string& detail) {
 }
 
 std::u16string splitRouteNote(unsigned builders) {
+    const std::u16string count = platform::fromUtf8Lossy(std::to_string(builders));
+    const std::u16string processes = builders == 1   ? u"jeden proces Firebirdu"
+                                     : builders <= 4 ? count + u" procesy Firebirdu souběžně"
+                                                     : count + u" procesů Firebirdu souběžně";
     return u"obnova: gbak obnovuje data s neaktivními indexy; indexy pak vytvoří nejvýš " +
-           platform::fromUtf8Lossy(std::to_string(builders)) +
-           u" procesů Firebirdu souběžně (ServerMode = Classic).";
+           processes + u" (ServerMode = Classic).";
 }
 
 std::u16string indexNotBuiltNote(const std::u16string& index) {
