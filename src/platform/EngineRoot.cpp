@@ -29,16 +29,23 @@ bool holdsAnEngine(const fs::path& plugins) {
     return false;
 }
 
-// A second name of `from` (the file a link there leads to) at `to`, else a copy.
+// A second name of `from` (the file a link there leads to) at `to`, else a copy. On Windows
+// always a copy, writable by this account: a second name of an installed file could not be
+// removed again by an account that may not change that file.
 int linkOrCopyInstalled(const fs::path& from, const fs::path& to) {
     std::error_code error;
     const fs::path file = fs::canonical(from, error);
     if (error) return error.value();
+#ifndef _WIN32
     fs::create_hard_link(file, to, error);
     if (!error) return 0;
     error.clear();
+#endif
     fs::copy_file(file, to, fs::copy_options::none, error);
-    return error ? (error.value() != 0 ? error.value() : 1) : 0;
+    if (error) return error.value() != 0 ? error.value() : 1;
+    // An installed file may be read-only; its copy goes with the folder.
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, error);
+    return 0;
 }
 
 int copyFolderFiles(const fs::path& from, const fs::path& to, bool required) {

@@ -1,6 +1,6 @@
 // Test bridge, built as gbak.exe, gfix.exe and isql.exe: runs the host's real Firebird tool of the
 // same name (isql is Debian's isql-fb there)
-// with the same arguments, taken as Firebird's own tools take them (a narrow main: the command
+// with the same arguments (and the root of the engine it is given, FIREBIRD), taken as Firebird's own tools take them (a narrow main: the command
 // line in the ANSI code page, a character it lacks best-fitted or lost), Windows paths turned into the host's paths by Wine's own mapping, and
 // ends with the tool's exit status. Wine starts a host program but does not wait for it, so the
 // host side writes the status into a file that the bridge waits for.
@@ -72,7 +72,14 @@ int main(int argc, char** argv) {
     const std::wstring status = stem.str() + L".status";
     const std::wstring output = stem.str() + L".out";
 
-    std::string line = "PATH=/usr/bin:/bin " + shellQuoted(utf8(tool));
+    std::string line = "PATH=/usr/bin:/bin ";
+    // The engine's root a tool is given (FIREBIRD, a Windows path) is the host's folder there.
+    std::vector<wchar_t> root(32768);
+    const DWORD rootLength = GetEnvironmentVariableW(L"FIREBIRD", root.data(), 32768);
+    if (rootLength > 0 && rootLength < 32768) {
+        line += "FIREBIRD=\"$(readlink -f -- " + shellQuoted(hostPath(root.data())) + ")\" ";
+    }
+    line += shellQuoted(utf8(tool));
     for (int i = 1; i < argc; ++i) {
         const std::wstring a = fromAnsi(argv[i]);
         // A path on drive C: reaches the host through the prefix's dosdevices/c: link, whose

@@ -28,6 +28,11 @@ rows() {  # rows DATABASE: rows of table firma, or -1
     awk '/^ *[0-9]+ *$/ { print $1; exit }' <<<"$out"
 }
 
+inactive_indexes() {  # inactive_indexes DATABASE: how many of its own indexes are inactive
+    echo 'select count(*) from rdb$indices where rdb$system_flag = 0 and rdb$index_inactive = 1;' |
+        isql-fb -q "$1" 2>/dev/null | awk '/^ *[0-9]+ *$/ { print $1; exit }'
+}
+
 make_database() {  # make_database PATH ROWS (replacing what is there)
     mkdir -p "$(dirname "$1")"
     rm -f "$1"
@@ -344,10 +349,19 @@ drive_c="$WINEPREFIX/drive_c"
 fb3="$drive_c/Program Files/Firebird/Firebird_3_0"
 fb25="$drive_c/FB25"
 rm -f "$program/gbak.exe" "$program/gfix.exe" "$program/isql.exe"
-restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDOWS_TOOL_FOLDER
-    local what=$1 folder=$2 windows=$3
+# Firebird's installer puts the engine's root (firebird.conf, intl\, plugins\) beside its tools;
+# here the host's engine files, which the bridged tools run under the root they are given.
+engine_root=$(ls -d /usr/lib/*/firebird/3.0 | head -n 1)
+restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDOWS_TOOL_FOLDER [root]
+    local what=$1 folder=$2 windows=$3 root=${4:-}
     mkdir -p "$folder"
     cp "$build/tests/windows/gbak.exe" "$build/tests/windows/gfix.exe" "$build/tests/windows/isql.exe" "$folder/"
+    if [ -n "$root" ]; then
+        cp -L "$engine_root/firebird.conf" "$engine_root/firebird.msg" "$engine_root/plugins.conf" "$folder/"
+        mkdir -p "$folder/intl" "$folder/plugins"
+        cp -L "$engine_root/intl/"* "$folder/intl/"
+        cp -L "$engine_root/plugins/"* "$folder/plugins/"
+    fi
     setup "database Firma" make_database "$database" 7
     local output status
     output=$(bounded 300 "obnova.com --batch with $what" \
@@ -356,6 +370,16 @@ restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDO
     check "$what: restored unattended ($output)" test "$status:$(rows "$database")" = "0:3"
     check "$what: the record names the tool that ran" \
         grep -qiF "\"$windows\\gbak.exe\"" "$program/ob.BAT"
+    if [ -n "$root" ]; then
+        check "$what: the indexes built at once under the engine's own root ($(head -n 1 "$program/ob.log"))" \
+            grep -q "^obnova: gbak obnovuje data s neaktivními indexy" <(head -n 1 "$program/ob.log")
+        check "$what: every index active" test "$(inactive_indexes "$database")" -eq 0
+        check "$what: nothing of the engine's root is left in the temporary folder" \
+            test "$(find "$drive_c/users" -maxdepth 6 -name 'obnova-firebird-*' | wc -l)" -eq 0
+    else
+        check "$what: gbak builds the indexes, and the log says why ($(head -n 1 "$program/ob.log"))" \
+            grep -q "^obnova: u programu gbak není kořen Firebirdu" <(head -n 1 "$program/ob.log")
+    fi
     setup "database Firma" make_database "$database" 7
     restore_in_window "$(winpath "$backups/Firma.gbk")"
     check "$what: restored in the window" test "$notice:$(rows "$database")" = "V pořádku:3"
@@ -363,12 +387,12 @@ restore_with_firebird() {  # restore_with_firebird DESCRIPTION TOOL_FOLDER WINDO
 }
 unregister
 wine reg add "$instances" /v DefaultInstance /d 'C:\Program Files\Firebird\Firebird_3_0\' /f /reg:64 >/dev/null 2>&1
-restore_with_firebird "Firebird 3 registered" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0'
+restore_with_firebird "Firebird 3 registered" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0' root
 unregister
 wine reg add "$instances" /v DefaultInstance /d 'C:\FB25' /f /reg:32 >/dev/null 2>&1
 restore_with_firebird "32-bit Firebird 2.5 registered" "$fb25/bin" 'C:\FB25\bin'
 unregister
-restore_with_firebird "Firebird 3 in its default folder" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0'
+restore_with_firebird "Firebird 3 in its default folder" "$fb3" 'C:\Program Files\Firebird\Firebird_3_0' root
 # Nowhere: the notice names every place looked at, and nothing is touched.
 setup "database Firma" make_database "$database" 7
 nowhere_inode=$(inode "$database")

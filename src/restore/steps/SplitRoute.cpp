@@ -142,16 +142,16 @@ bool SplitRoute::engineTakesItsSettings(StepContext& c, std::u16string& detail) 
     const RestorePlan& plan = c.plan();
     const std::u16string probe = platform::joinPath(folder_, kProbeName);
     const std::u16string script = platform::joinPath(folder_, kProbeScriptName);
-    const std::optional<std::u16string> named = platform::pathForAnsiProgram(probe);
-    if (!named) return false;
-    std::string literal;
-    for (const char ch : platform::textForTools(*named)) {
-        literal += ch;
-        if (ch == '\'') literal += '\'';
+    // Named from the folder isql runs in: no path stands in the script, whatever characters
+    // the temporary folder's holds.
+    std::string user;
+    for (const char ch : platform::textForTools(plan.gfixUser)) {
+        user += ch;
+        if (ch == '\'') user += '\'';
     }
-    std::string text = "create database '" + literal + "' user '" +
-                       platform::textForTools(plan.gfixUser) + "';\n" +
-                       "set list on;\nselect mon$page_buffers as obnova_stranky from mon$database;\n";
+    const std::string text = "create database '" + platform::toUtf8Lossy(kProbeName) + "' user '" +
+                             user + "';\n" +
+                             "set list on;\nselect mon$page_buffers as obnova_stranky from mon$database;\n";
     platform::removeFile(script);
     if (const int error = platform::appendToFile(script, text)) {
         detail = platform::reasonText(error);
@@ -160,7 +160,7 @@ bool SplitRoute::engineTakesItsSettings(StepContext& c, std::u16string& detail) 
     std::string words;
     platform::RunControl control(&c.runner.stopToken());
     platform::RunOptions options;
-    options.workingDirectory = plan.workingFolder;
+    options.workingDirectory = folder_;
     options.control = &control;
     options.keepOutput = true;
     options.environment = environment();
