@@ -1,6 +1,8 @@
 // One backup on every core: gbak restores the data with its indexes inactive, builders build them
 // at once. What the route leaves is what a plain restore leaves; where it cannot run, or fails
 // where a plain restore would not, the plain route runs and the log's first line says why.
+#include <cstdlib>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -209,6 +211,12 @@ TEST_F(SplitRouteTest, PlainRouteRunsWhereTheSplitOneCannotAndSaysWhy) {
              fs::permissions(program_ / "gbak", fs::perms::owner_all);
          },
          restore::plainRouteNote(PlainRouteWhy::NoEngineRoot), 1},
+        {"a temporary folder where no root can be made",
+         [&] {
+             std::ofstream(root_ / "no folder") << "a file";
+             ::setenv("TMPDIR", (root_ / "no folder").c_str(), 1);
+         },
+         restore::plainRouteNote(PlainRouteWhy::RootNotMade), 1},
         {"an engine that reads no settings of its own",
          [&] {
              view_.tool = [&](const platform::Command& command, const platform::RunOptions&)
@@ -235,9 +243,14 @@ TEST_F(SplitRouteTest, PlainRouteRunsWhereTheSplitOneCannotAndSaysWhy) {
         fs::remove(program_ / "gbak");
         c.arrange();
         EXPECT_TRUE(restoreFile(backup));
+        ::unsetenv("TMPDIR");
         EXPECT_EQ(view_.jobs.size(), c.jobs);
+        // The note's own words, before the system's reason in brackets.
         const std::string first = firstLine(program_ / "ob.log");
-        EXPECT_EQ(first.rfind(platform::toUtf8Lossy(c.firstLine), 0), 0u) << first;
+        std::string expected = platform::toUtf8Lossy(c.firstLine);
+        expected = expected.substr(0, expected.find(" ("));
+        expected = expected.substr(0, expected.find(";"));
+        EXPECT_EQ(first.rfind(expected, 0), 0u) << first;
         EXPECT_THAT(bytesOf(program_ / "ob.log"), testing::Not(HasSubstr("obnova: vytvořeno indexů")));
         EXPECT_THAT(lookAt(database("Firma", "talux.gdb")).rows, HasSubstr("20000"));
     }

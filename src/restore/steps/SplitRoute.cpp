@@ -57,7 +57,30 @@ std::u16string lastWords(const std::string& words) {
     return text;
 }
 
+// How gfix's account's password reaches the route's gfix and isql: on their standard input, or
+// as the empty password it is.
+std::u16string passwordVia(const RestorePlan& plan) {
+    return plan.gfixPassword.empty() ? std::u16string() : std::u16string(kPasswordOnInput);
+}
+
 }  // namespace
+
+platform::RunOptions SplitRoute::toolOptions(platform::RunControl& control,
+                                             const std::u16string& folder, std::int64_t limitMs,
+                                             std::string* output, std::size_t keep) const {
+    platform::RunOptions options;
+    options.workingDirectory = folder;
+    options.control = &control;
+    options.keepOutput = true;
+    options.environment = environment();
+    options.timeLimitMs = limitMs;
+    if (output) {
+        options.onOutput = [output, keep](std::string_view piece) {
+            if (output->size() < keep) output->append(piece);
+        };
+    }
+    return options;
+}
 
 std::optional<PlainRouteWhy> plainRouteWhy(const SplitFacts& facts) {
     if (facts.throughServer) return PlainRouteWhy::ThroughServer;
@@ -159,15 +182,8 @@ bool SplitRoute::engineTakesItsSettings(StepContext& c, std::u16string& detail) 
     }
     std::string words;
     platform::RunControl control(&c.runner.stopToken());
-    platform::RunOptions options;
-    options.workingDirectory = folder_;
-    options.control = &control;
-    options.keepOutput = true;
-    options.environment = environment();
-    options.timeLimitMs = c.settings.gfixLimitMs;
-    options.onOutput = [&words](std::string_view piece) {
-        if (words.size() < 65536) words.append(piece);
-    };
+    const platform::RunOptions options =
+        toolOptions(control, folder_, c.settings.gfixLimitMs, &words, 65536);
     std::vector<platform::Argument> arguments{platform::Argument::plain(u"-q"),
                                               platform::Argument::plain(u"-i"),
                                               platform::Argument::path(script)};
@@ -206,27 +222,17 @@ platform::RunResult SplitRoute::runTool(StepContext& c, const platform::Command&
                                         std::string* output) {
     const RestorePlan& plan = c.plan();
     platform::RunControl control(&c.runner.stopToken());
-    platform::RunOptions options;
-    options.workingDirectory = plan.workingFolder;
-    options.control = &control;
-    options.keepOutput = true;
-    options.environment = environment();
-    options.timeLimitMs = c.settings.gfixLimitMs;
+    platform::RunOptions options =
+        toolOptions(control, plan.workingFolder, c.settings.gfixLimitMs, output, 8u << 20);
     if (!plan.gfixPassword.empty()) options.inputBytes = passwordInput(plan.gfixPassword);
-    if (output) {
-        options.onOutput = [output](std::string_view piece) {
-            if (output->size() < (8u << 20)) output->append(piece);
-        };
-    }
     return c.runner.runTool(command, options);
 }
 
 bool SplitRoute::gfix(StepContext& c, std::vector<std::u16string> switches, std::string& words) {
     const RestorePlan& plan = c.plan();
-    const std::u16string via =
-        plan.gfixPassword.empty() ? std::u16string() : std::u16string(kPasswordOnInput);
-    const platform::RunResult run =
-        runTool(c, gfixSwitchCommand(plan, c.run.beside.restored, std::move(switches), via), &words);
+    const platform::RunResult run = runTool(
+        c, gfixSwitchCommand(plan, c.run.beside.restored, std::move(switches), passwordVia(plan)),
+        &words);
     return run.started && !run.timedOut && run.exitCode == 0;
 }
 
@@ -250,12 +256,7 @@ void SplitRoute::readCatalog(StepContext& c, bool backupOnInput, const platform:
     std::optional<platform::SecretFile> secret;
     std::u16string passwordFile;
     platform::RunControl control(&c.runner.stopToken());
-    platform::RunOptions options;
-    options.workingDirectory = plan.workingFolder;
-    options.control = &control;
-    options.keepOutput = true;
-    options.environment = environment();
-    options.timeLimitMs = kCatalogLimitMs;
+    platform::RunOptions options = toolOptions(control, plan.workingFolder, kCatalogLimitMs);
     if (!plan.gbakPassword.empty()) {
         if (backupOnInput) {
             secret.emplace(plan.gbakPassword);
@@ -285,22 +286,13 @@ void SplitRoute::readCatalog(StepContext& c, bool backupOnInput, const platform:
         platform::removeFile(catalog);
         return;
     }
-    const std::u16string via =
-        plan.gfixPassword.empty() ? std::u16string() : std::u16string(kPasswordOnInput);
     std::string output;
     platform::RunControl isqlControl(&c.runner.stopToken());
-    platform::RunOptions isql;
-    isql.workingDirectory = plan.workingFolder;
-    isql.control = &isqlControl;
-    isql.keepOutput = true;
-    isql.environment = environment();
-    isql.timeLimitMs = kCatalogLimitMs;
+    platform::RunOptions isql =
+        toolOptions(isqlControl, plan.workingFolder, kCatalogLimitMs, &output, 64u << 20);
     if (!plan.gfixPassword.empty()) isql.inputBytes = passwordInput(plan.gfixPassword);
-    isql.onOutput = [&output](std::string_view piece) {
-        if (output.size() < (64u << 20)) output.append(piece);
-    };
-    const platform::RunResult read =
-        c.runner.runTool(isqlScriptCommand(plan, catalog, script, via, true), isql);
+    const platform::RunResult read = c.runner.runTool(
+        isqlScriptCommand(plan, catalog, script, passwordVia(plan), true), isql);
     platform::removeFile(script);
     platform::removeFile(catalog);
     if (!read.started || read.timedOut || read.exitCode != 0) {
@@ -314,8 +306,7 @@ void SplitRoute::readCatalog(StepContext& c, bool backupOnInput, const platform:
 void SplitRoute::buildAll(StepContext& c, BuildQueue& queue, RestoreProgress* progress,
                           const std::vector<std::size_t>& position) {
     const RestorePlan& plan = c.plan();
-    const std::u16string via =
-        plan.gfixPassword.empty() ? std::u16string() : std::u16string(kPasswordOnInput);
+    const std::u16string via = passwordVia(plan);
     const auto builder = [&] {
         for (;;) {
             std::optional<std::size_t> index;

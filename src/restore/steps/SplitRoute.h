@@ -75,6 +75,11 @@ private:
     // holds where it does not.
     bool engineTakesItsSettings(StepContext& c, std::u16string& detail);
     void readCatalog(StepContext& c, bool backupOnInput, const platform::HeldFile* held);
+    // The options every tool of the route runs with: in `folder`, followed by `control`, ended
+    // after `limitMs`, its engine's root given, its words kept (up to `keep` bytes in `output`).
+    platform::RunOptions toolOptions(platform::RunControl& control, const std::u16string& folder,
+                                     std::int64_t limitMs, std::string* output = nullptr,
+                                     std::size_t keep = 0) const;
     platform::RunResult runTool(StepContext& c, const platform::Command& command,
                                 std::string* output = nullptr);
     bool gfix(StepContext& c, std::vector<std::u16string> switches, std::string& words);
