@@ -24,13 +24,19 @@ table_sql() { # name rows [foreign key target]
     echo "create index $1_nazev on $1 (nazev);"
     echo "create descending index $1_datum on $1 (datum);"
     [ -n "$parent" ] && echo "alter table $1 add constraint $1_fk foreign key (rodic) references $parent (id);"
+    # A million rows a transaction: one of ten million slows down as it grows.
     echo "set term ^;"
-    echo "execute block as declare i int = 0; begin while (i < $2) do begin"
-    echo "  insert into $1 values (:i, 'Firma ' || mod(:i * 7919, 5000) || ' s.r.o.',"
-    echo "    dateadd(mod(:i, 3000) day to date '2015-01-01'), 'Pozn ' || uuid_to_char(gen_uuid()),"
-    echo "    mod(:i, 1000)); i = i + 1; end end^"
+    local from=0
+    while [ "$from" -lt "$2" ]; do
+        local to=$((from + 1000000 < $2 ? from + 1000000 : $2))
+        echo "execute block as declare i int = $from; begin while (i < $to) do begin"
+        echo "  insert into $1 values (:i, 'Firma ' || mod(:i * 7919, 5000) || ' s.r.o.',"
+        echo "    dateadd(mod(:i, 3000) day to date '2015-01-01'), 'Pozn ' || uuid_to_char(gen_uuid()),"
+        echo "    mod(:i, 1000)); i = i + 1; end end^"
+        echo "commit^"
+        from=$to
+    done
     echo "set term ;^"
-    echo "commit;"
 }
 
 make_backup() { # shape backup
