@@ -1,5 +1,7 @@
 #include "platform/EngineRoot.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,29 @@ int copyFolderFiles(const fs::path& from, const fs::path& to, bool required) {
 
 }  // namespace
 
+std::string settingName(std::string_view line) {
+    size_t at = 0;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    const size_t equals = line.find('=', at);
+    if (at >= line.size() || line[at] == '#' || equals == std::string_view::npos) return {};
+    std::string name(line.substr(at, equals - at));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::vector<std::string> settingNames(std::string_view settings) {
+    std::vector<std::string> names;
+    while (!settings.empty()) {
+        const size_t end = settings.find('\n');
+        if (std::string name = settingName(settings.substr(0, end)); !name.empty()) {
+            names.push_back(std::move(name));
+        }
+        settings = end == std::string_view::npos ? std::string_view() : settings.substr(end + 1);
+    }
+    return names;
+}
+
 std::vector<std::u16string> engineRootCandidates(const std::u16string& tool, int major, int minor) {
     std::vector<std::u16string> roots;
     const fs::path folder = pathOf(tool).parent_path();
@@ -107,8 +132,18 @@ int makeEngineRoot(const std::u16string& engineRoot, const std::u16string& into,
         std::ifstream settings(fs::canonical(from / "firebird.conf", error), std::ios::binary);
         if (error || !settings) return error ? error.value() : ENOENT;
         std::ofstream written(to / "firebird.conf", std::ios::binary);
-        written << settings.rdbuf();
-        written << "\n# obnova\n" << moreSettings;
+        // The installation's own line of a setting given here is left as a comment: which of two
+        // lines of one name counts is the engine's business, and no engine need be asked.
+        const std::vector<std::string> ours = settingNames(moreSettings);
+        for (std::string line; std::getline(settings, line);) {
+            const std::string name = settingName(line);
+            if (!name.empty() && std::find(ours.begin(), ours.end(), name) != ours.end()) {
+                written << "#" << line << "\n";
+            } else {
+                written << line << "\n";
+            }
+        }
+        written << "# obnova\n" << moreSettings;
         if (!written.flush()) return EIO;
     }
     for (const char* name : {"firebird.msg", "plugins.conf", "databases.conf", "fbtrace.conf"}) {

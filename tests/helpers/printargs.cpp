@@ -1,5 +1,5 @@
 // Test helper. Writes each of its arguments, UTF-8, followed by a NUL byte to standard output.
-// First argument modes: --exit N (exit with N), --sleep-ms N (sleep, then print "done"),
+// First argument modes: --exit N (exit with N), --env NAME (print that variable's value), --sleep-ms N (sleep, then print "done"),
 // --stdin (read standard input to its end and print how many bytes came), --cwd (print the
 // current folder), --wait-for FILE (run until FILE appears), --read-and-wait N FILE (read N
 // bytes of standard input, say "read", then wait for FILE), --open-read-and-wait PATH N FILE
@@ -204,6 +204,26 @@ int main(int argc, char** argv) {
         const std::string folder = std::filesystem::current_path().string();
         std::fwrite(folder.data(), 1, folder.size(), stdout);
 #endif
+        return 0;
+    }
+    if (args.size() >= 3 && args[1] == "--env") {
+        // The value of one variable, as the process got it.
+#ifdef _WIN32
+        std::wstring name(args[2].begin(), args[2].end());
+        wchar_t value[32768];
+        const DWORD n = GetEnvironmentVariableW(name.c_str(), value, 32768);
+        if (n == 0 || n >= 32768) return 3;
+        const int size = WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(n), nullptr, 0,
+                                             nullptr, nullptr);
+        std::string text(static_cast<size_t>(size), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(n), text.data(), size, nullptr,
+                            nullptr);
+#else
+        const char* found = std::getenv(args[2].c_str());
+        if (!found) return 3;
+        const std::string text = found;
+#endif
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     if (args.size() >= 2 && args[1] == "--stdin") {

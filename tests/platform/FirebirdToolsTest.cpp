@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "TempFolder.h"
+#include "platform/EngineRoot.h"
 #include "platform/Files.h"
 #include "platform/FirebirdTools.h"
 #include "platform/Paths.h"
@@ -371,5 +373,96 @@ TEST_F(RegisteredFirebird, RegisteredThenDefaultThenPath) {
     EXPECT_LT(at(older), at(system));
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+class EngineRootTest : public TempFolder {
+protected:
+    // An engine's root as Firebird's installer lays it out: its settings (one of them set where
+    // the route sets its own), messages, character sets and an engine among its plugins.
+    std::filesystem::path makeRoot(const std::u16string& name) {
+        const std::filesystem::path root = std::filesystem::path(path(name));
+        std::filesystem::create_directories(root / "intl");
+        std::filesystem::create_directories(root / "plugins");
+        std::ofstream(root / "firebird.conf") << "#ServerMode = Classic\n"
+                                              << "  ServerMode = Super\n"
+                                              << "RemoteBindAddress = localhost\n";
+        std::ofstream(root / "firebird.msg") << "zprávy";
+        std::ofstream(root / "intl" / "fbintl.conf") << "<intl_module fbintl>";
+        std::ofstream(root / "plugins" / "engine12.dll") << "engine";
+        return root;
+    }
+};
+
+TEST_F(EngineRootTest, FoundBesideTheToolAsInstallersLayItOut) {
+    const std::filesystem::path installed = makeRoot(u"Firebird_3_0");
+    const std::filesystem::path opt = makeRoot(u"opt");
+    std::filesystem::create_directories(opt / "bin");
+    const std::filesystem::path prefix = std::filesystem::path(path(u"usr"));
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "lib" / "x86_64-linux-gnu" / "firebird");
+    std::filesystem::rename(makeRoot(u"packaged"), prefix / "lib" / "x86_64-linux-gnu" / "firebird" / "3.0");
+    const struct {
+        const char* name;
+        std::filesystem::path tool;
+        std::optional<std::filesystem::path> root;
+    } cases[] = {
+        {"the tool's own folder", installed / "gbak.exe", installed},
+        {"above bin", opt / "bin" / "gbak", opt},
+        {"a package's lib/<arch>/firebird/<version>", prefix / "bin" / "gbak",
+         prefix / "lib" / "x86_64-linux-gnu" / "firebird" / "3.0"},
+        {"none", std::filesystem::path(path(u"prázdná")) / "gbak", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = platform::engineRootOf(c.tool.u16string(), 3, 0);
+        ASSERT_EQ(found.has_value(), c.root.has_value());
+        if (found) {
+            EXPECT_TRUE(std::filesystem::equivalent(*found, *c.root));
+        }
+    }
+    // Another version's package is no root for this one.
+    EXPECT_FALSE(platform::engineRootOf((prefix / "bin" / "gbak").u16string(), 4, 0));
+    // Without an engine among its plugins a folder is none.
+    std::filesystem::remove(installed / "plugins" / "engine12.dll");
+    EXPECT_FALSE(platform::isEngineRoot(installed.u16string()));
+}
+
+TEST_F(EngineRootTest, PrivateRootHasTheEngineWithItsOwnSettingsAlone) {
+    const std::filesystem::path installed = makeRoot(u"Firebird_3_0");
+    const std::filesystem::path into = std::filesystem::path(path(u"vlastní kořen"));
+    ASSERT_EQ(platform::makeEngineRoot(installed.u16string(), into.u16string(),
+                                       "ServerMode = Classic\nDefaultDbCachePages = 16384\n"),
+              0);
+    std::string settings;
+    {
+        std::ifstream in(into / "firebird.conf");
+        settings.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The installation's own line of a setting it gives is a comment; the others stand.
+    EXPECT_EQ(settings, "#ServerMode = Classic\n#  ServerMode = Super\nRemoteBindAddress = localhost\n"
+                        "# obnova\nServerMode = Classic\nDefaultDbCachePages = 16384\n");
+    EXPECT_TRUE(platform::isEngineRoot(into.u16string()));
+    for (const char* file : {"firebird.msg", "intl/fbintl.conf", "plugins/engine12.dll"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(into / file)) << file;
+    }
+    // What it holds goes with the folder it stands in; the installation stays.
+    EXPECT_EQ(platform::removePrivateFolder(into.u16string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(into));
+    EXPECT_TRUE(std::filesystem::is_regular_file(installed / "plugins" / "engine12.dll"));
+    // A root is made where nothing stands.
+    std::filesystem::create_directories(into);
+    EXPECT_NE(platform::makeEngineRoot(installed.u16string(), into.u16string(), ""), 0);
+}
+
+TEST(EngineRoot, SettingNamesAsTheEngineReadsThem) {
+    EXPECT_EQ(platform::settingName("ServerMode = Super"), "servermode");
+    EXPECT_EQ(platform::settingName("\tDefaultDbCachePages=2048"), "defaultdbcachepages");
+    EXPECT_EQ(platform::settingName("#ServerMode = Super"), "");
+    EXPECT_EQ(platform::settingName("include service-port.conf"), "");
+    EXPECT_EQ(platform::settingNames("A = 1\n# B = 2\nC=3"), (std::vector<std::string>{"a", "c"}));
+}
 
 }  // namespace

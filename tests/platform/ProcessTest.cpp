@@ -252,6 +252,46 @@ TEST_F(Runner, DescendantHoldingTheOutputNeverHoldsTheRun) {
     EXPECT_EQ(result.outputTail, "left\n");
 }
 
+// A tool is given variables on top of this process's environment (the engine's root): each
+// replaces one of the same name, and the rest stays as it was.
+TEST_F(Runner, ChildGetsTheVariablesItIsGivenOnTopOfItsOwn) {
+#ifdef _WIN32
+    _putenv_s("OBNOVA_TEST_KEPT", "ano");
+    _putenv_s("OBNOVA_TEST_ROOT", "stary");
+#else
+    setenv("OBNOVA_TEST_KEPT", "ano", 1);
+    setenv("OBNOVA_TEST_ROOT", "stary", 1);
+#endif
+    const struct {
+        const char* variable;
+        std::vector<std::pair<std::u16string, std::u16string>> given;
+        std::string value;
+    } cases[] = {
+        {"OBNOVA_TEST_ROOT", {{u"OBNOVA_TEST_ROOT", u"C:\\kořen Firebirdu"}}, "C:\\kořen Firebirdu"},
+        {"OBNOVA_TEST_KEPT", {{u"OBNOVA_TEST_ROOT", u"x"}}, "ano"},
+        {"OBNOVA_TEST_ROOT", {}, "stary"},
+        {"OBNOVA_TEST_NEW", {{u"OBNOVA_TEST_NEW", u"nová"}}, "nová"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        platform::RunOptions options = output(path(u"out.txt"));
+        options.environment = c.given;
+        const auto result = prompt::SpustACekej(
+            Command{helper_, {Argument::plain(u"--env"), Argument::plain(platform::fromUtf8Lossy(c.variable))}},
+            options);
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(readFile(u"out.txt"), c.value);
+    }
+#ifdef _WIN32
+    _putenv_s("OBNOVA_TEST_KEPT", "");
+    _putenv_s("OBNOVA_TEST_ROOT", "");
+#else
+    unsetenv("OBNOVA_TEST_KEPT");
+    unsetenv("OBNOVA_TEST_ROOT");
+#endif
+}
+
 #ifndef _WIN32
 // The names handed to a tool are UTF-8: where the locale would make it read them otherwise (the
 // C locale of a service, a locale this system lacks), it gets a UTF-8 one for its characters
