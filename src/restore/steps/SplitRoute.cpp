@@ -363,15 +363,21 @@ void SplitRoute::buildAll(StepContext& c, BuildQueue& queue, RestoreProgress* pr
 
 void SplitRoute::build(StepContext& c, RestoreJobOutcome& outcome, RestoreProgress* progress) {
     const RestorePlan& plan = c.plan();
+    // A database whose indexes were not all built as the backup has them never looks restored,
+    // whatever step comes next: gbak's whole run is taken as one that failed.
+    const auto notBuilt = [&outcome] {
+        outcome.run.exitCode = 1;
+        outcome.end = GbakEnd::Failed;
+    };
     if (catalogThread_.joinable()) catalogThread_.join();
-    if (c.runner.stopToken().requested()) return;
+    if (c.runner.stopToken().requested()) return notBuilt();
     const bool gbakWhole = outcome.run.exitCode == 0 && outcome.end == GbakEnd::Finished &&
                            outcome.words.damageCount() == 0 && outcome.words.unknownCount() == 0;
     // gbak failed as a plain restore fails (the engine was tried before it ran): judged as it is.
     if (!gbakWhole) return;
     if (!catalog_) {
         fail(PlainRouteWhy::CatalogUnread, catalogWhy_);
-        return;
+        return notBuilt();
     }
     int headerError = 0;
     const std::optional<DatabaseHeader> header = readDatabaseHeader(c.run.beside.restored, headerError);
@@ -386,7 +392,7 @@ void SplitRoute::build(StepContext& c, RestoreJobOutcome& outcome, RestoreProgre
     // database shut to all but its owner and the administrator, whose processes the builders are.
     if (!gfix(c, {u"-write", u"async"}, words) || !gfix(c, {u"-shut", u"multi", u"-force", u"0"}, words)) {
         if (!c.runner.stopToken().requested()) fail(PlainRouteWhy::BuildFailedOddly, lastWords(words));
-        return;
+        return notBuilt();
     }
     std::vector<std::size_t> position(catalog_->size(), 0);
     std::vector<double> costs;
@@ -399,14 +405,10 @@ void SplitRoute::build(StepContext& c, RestoreJobOutcome& outcome, RestoreProgre
     const unsigned atOnce = static_cast<unsigned>(std::min<std::size_t>(builders_, queue.toBuild()));
     if (progress) progress->buildsBegan(costs, static_cast<int>(atOnce));
     buildAll(c, queue, progress, position);
-    if (c.runner.stopToken().requested()) {
-        outcome.run.exitCode = 1;
-        outcome.end = GbakEnd::Failed;
-        return;
-    }
+    if (c.runner.stopToken().requested()) return notBuilt();
     if (oddFailure_) {
         fail(PlainRouteWhy::BuildFailedOddly, *oddFailure_);
-        return;
+        return notBuilt();
     }
     // What could not be built is told in the log as gbak tells it: each index with its words.
     std::string log;
@@ -428,7 +430,7 @@ void SplitRoute::build(StepContext& c, RestoreJobOutcome& outcome, RestoreProgre
                                                   : gfix(c, {u"-shut", u"single", u"-force", u"0"}, words);
     if (!writesBack || !stateBack) {
         if (!c.runner.stopToken().requested()) fail(PlainRouteWhy::BuildFailedOddly, lastWords(words));
-        return;
+        return notBuilt();
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started)
